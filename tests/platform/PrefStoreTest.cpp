@@ -553,11 +553,21 @@ TEST_F(PrefStoreTest, CrashAtAnyMomentLeavesOneWholeFrameOnDisk) {
             crashChild(dir, fds[1]);
         }
         ::close(fds[1]);
+        int reported = 0, value = 0;
+        if (round % 10 == 0) {
+            // Now and then, let the child get a frame onto disk first, so that every run saves
+            // progress however slow the disk, and the kill may land on a later write.
+            if (::read(fds[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                FAIL() << "round " << round << ": the child ended without saving a frame";
+            }
+            reported = value;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        int reported = 0, value = 0;
         while (::read(fds[0], &value, sizeof value) == sizeof value) reported = std::max(reported, value);
         ::close(fds[0]);
 

@@ -4,6 +4,10 @@
 #include "drive/GameTypes.h"
 
 #include "platform/Registry.h"
+#include "drive/TrainDetectingScript.h"
+#include "trackside/ExtraCamera_View.h"
+#include "trackside/Train_NextStation.h"
+#include "trackside/Tunnel_Camera.h"
 
 namespace lp {
 
@@ -13,7 +17,20 @@ void registerGameTypes() {
     done = true;
     // --- train ---
     // --- drive ---
+    Registry::add<TrainDetectingScript>("TrainDetectingScript")
+        .field("isStopFlag", &TrainDetectingScript::isStopFlag)
+        .routine("waitForHornBtnPulse", &TrainDetectingScript::waitForHornBtnPulse)
+        .routine("waitForWiperBtnPulse", &TrainDetectingScript::waitForWiperBtnPulse)
+        .routine("waitForTurnGearReset", &TrainDetectingScript::waitForTurnGearReset);
     // --- trackside ---
+    Registry::add<Tunnel_Camera>("Tunnel_Camera")
+        .field("Tunnel_Enter", &Tunnel_Camera::Tunnel_Enter)
+        .field("Tunnel_Exit", &Tunnel_Camera::Tunnel_Exit);
+    Registry::add<ExtraCamera_View>("ExtraCamera_View")
+        .field("START", &ExtraCamera_View::START)
+        .field("STOP", &ExtraCamera_View::STOP)
+        .field("Camera_Obj", &ExtraCamera_View::Camera_Obj);
+    Registry::add<Train_NextStation>("Train_NextStation").field("StopHERE_OBJ", &Train_NextStation::StopHERE_OBJ);
     // --- menus ---
     // --- presentation ---
 }

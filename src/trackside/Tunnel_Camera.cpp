@@ -1,0 +1,19 @@
+#include "trackside/Tunnel_Camera.h"
+
+#include "drive/GeneralFunctions.h"
+#include "platform/Engine.h"
+
+namespace {
+GeneralFunctions* commandHandler() {
+    lp::GameObject* all = lp::findObject("AllScripts");
+    return all ? all->getComponent<GeneralFunctions>() : nullptr;
+}
+} // namespace
+
+void Tunnel_Camera::OnTriggerEnter(lp::Collider& other) {
+    if (other.name() != "Train") return;
+    if (Tunnel_Enter)
+        if (GeneralFunctions* gf = commandHandler()) gf->Camera_Tunnel_Enter();
+    if (Tunnel_Exit)
+        if (GeneralFunctions* gf = commandHandler()) gf->Camera_Tunnel_Exit();
+}

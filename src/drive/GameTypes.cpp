@@ -4,6 +4,13 @@
 #include "drive/GameTypes.h"
 
 #include "platform/Registry.h"
+#include "drive/Complete_Dialog.h"
+#include "drive/EarnStarScript.h"
+#include "drive/GeneralFunctions.h"
+#include "drive/Live_Accuracy_CHECK.h"
+#include "drive/Station_Distance_Count.h"
+#include "menus/Calculated_TEXT_Lable.h"
+#include "menus/TextLabelUpdateScript.h"
 #include "platform/Watch.h"
 #include "drive/GamePlayManager.h"
 #include "train/TrainScript.h"
@@ -118,6 +125,89 @@ void registerGameTypes() {
         .routine("waitForHornBtnPulse", &TrainDetectingScript::waitForHornBtnPulse)
         .routine("waitForWiperBtnPulse", &TrainDetectingScript::waitForWiperBtnPulse)
         .routine("waitForTurnGearReset", &TrainDetectingScript::waitForTurnGearReset);
+    Registry::add<GeneralFunctions>("GeneralFunctions")
+        .field("popupBG", &GeneralFunctions::popupBG)
+        .field("lockLevel", &GeneralFunctions::lockLevel)
+        .field("unlockLevel", &GeneralFunctions::unlockLevel)
+        .field("starLevel", &GeneralFunctions::starLevel)
+        .field("variousTrainCamera", &GeneralFunctions::variousTrainCamera)
+        .field("detailsTxt", &GeneralFunctions::detailsTxt)
+        .field("changeSoundButtons", &GeneralFunctions::changeSoundButtons)
+        .field("levelCompleteStar", &GeneralFunctions::levelCompleteStar)
+        .field("loadingSprite", &GeneralFunctions::loadingSprite)
+        .field("lightOnOff", &GeneralFunctions::lightOnOff)
+        .field("hornSound", &GeneralFunctions::hornSound)
+        .field("travelSound", &GeneralFunctions::travelSound)
+        .field("breakSound", &GeneralFunctions::breakSound)
+        .field("trainBlastSound", &GeneralFunctions::trainBlastSound)
+        .field("buttonClip", &GeneralFunctions::buttonClip)
+        .field("soundButton", &GeneralFunctions::soundButton)
+        .field("musicButton", &GeneralFunctions::musicButton)
+        .field("_ratedialog", &GeneralFunctions::_ratedialog)
+        .field("fogLight", &GeneralFunctions::fogLight)
+        .field("levelStarImg", &GeneralFunctions::levelStarImg)
+        .field("loadingImg", &GeneralFunctions::loadingImg)
+        .field("lightImg", &GeneralFunctions::lightImg)
+        .field("isFirstRight", &GeneralFunctions::isFirstRight)
+        .field("isSecondRight", &GeneralFunctions::isSecondRight)
+        .field("isFirstLeft", &GeneralFunctions::isFirstLeft)
+        .field("isSecondLeft", &GeneralFunctions::isSecondLeft)
+        .field("isThirdLeft", &GeneralFunctions::isThirdLeft)
+        .field("isThirdRight", &GeneralFunctions::isThirdRight)
+        .field("isFourthRight", &GeneralFunctions::isFourthRight)
+        .field("cameraCounter", &GeneralFunctions::cameraCounter)
+        .field("loadIndex", &GeneralFunctions::loadIndex)
+        .field("isBackBtnPressed", &GeneralFunctions::isBackBtnPressed)
+        .field("isLightOn", &GeneralFunctions::isLightOn)
+        .method("buttonClicked", &GeneralFunctions::buttonClicked)
+        .method("Camera_Tunnel_Enter", &GeneralFunctions::Camera_Tunnel_Enter)
+        .method("Camera_Tunnel_Exit", &GeneralFunctions::Camera_Tunnel_Exit)
+        .method("soundOnOff", &GeneralFunctions::soundOnOff)
+        .method("musicOnOff", &GeneralFunctions::musicOnOff)
+        .method("buttonSoundOnOff", &GeneralFunctions::buttonSoundOnOff)
+        .method("onOffMusicSound", &GeneralFunctions::onOffMusicSound)
+        .method("levelCompleted", &GeneralFunctions::levelCompleted)
+        .method("gameOver", &GeneralFunctions::gameOver)
+        .method("scoreCalculation", &GeneralFunctions::scoreCalculation)
+        .method("Business_Calculation", &GeneralFunctions::Business_Calculation)
+        .method("nextLeveldetails", &GeneralFunctions::nextLeveldetails)
+        .method("levelSelect", &GeneralFunctions::levelSelect)
+        .method("loadingSceneLoaded", &GeneralFunctions::loadingSceneLoaded)
+        .method("gameExit", &GeneralFunctions::gameExit)
+        .method("Interstitial_ADS_Show", &GeneralFunctions::Interstitial_ADS_Show)
+        .method("Hide_BannerADS", &GeneralFunctions::Hide_BannerADS)
+        .method("Showleaderbord", &GeneralFunctions::Showleaderbord)
+        .method("ShowAchievement", &GeneralFunctions::ShowAchievement)
+        .routine("waitForEmargencyBreak", &GeneralFunctions::waitForEmargencyBreak)
+        .routine("Ratedialog", &GeneralFunctions::Ratedialog);
+    Registry::add<Station_Distance_Count>("Station_Distance_Count")
+        .field("Station", &Station_Distance_Count::Station)
+        .field("Train", &Station_Distance_Count::Train)
+        .field("Distance_TXT", &Station_Distance_Count::Distance_TXT)
+        .field("distance", &Station_Distance_Count::distance)
+        .field("KM_Dist", &Station_Distance_Count::KM_Dist)
+        .field("ROUTE_KM_TOTAL", &Station_Distance_Count::ROUTE_KM_TOTAL)
+        .field("STATION_KM", &Station_Distance_Count::STATION_KM)
+        .field("TEMP_DIST", &Station_Distance_Count::TEMP_DIST)
+        .method("Distatane_DIFF", &Station_Distance_Count::Distatane_DIFF)
+        .method("Distatane_DIFF_STATION", &Station_Distance_Count::Distatane_DIFF_STATION);
+    Watch::addInt("Station_Distance_Count.NextStation", &Station_Distance_Count::NextStation);
+    Watch::addInt("Station_Distance_Count.TotalStation", &Station_Distance_Count::TotalStation);
+    Watch::addFloat("Station_Distance_Count.Current_Dist_KM", &Station_Distance_Count::Current_Dist_KM);
+    Watch::addFloat("Station_Distance_Count.TOTAL_Dist", &Station_Distance_Count::TOTAL_Dist);
+    Registry::add<Live_Accuracy_CHECK>("Live_Accuracy_CHECK")
+        .field("Accuracy_TXT", &Live_Accuracy_CHECK::Accuracy_TXT)
+        .field("Accu_FillBar", &Live_Accuracy_CHECK::Accu_FillBar);
+    Registry::add<Complete_Dialog>("Complete_Dialog")
+        .field("Fill_Star_Obj", &Complete_Dialog::Fill_Star_Obj)
+        .field("BT_DoubleXP", &Complete_Dialog::BT_DoubleXP)
+        .method("Star_Calculation", &Complete_Dialog::Star_Calculation)
+        .method("BT_Double_XP", &Complete_Dialog::BT_Double_XP)
+        .method("BT_Double_XP_Completed", &Complete_Dialog::BT_Double_XP_Completed);
+    Registry::add<EarnStarScript>("EarnStarScript")
+        .field("totalStar", &EarnStarScript::totalStar)
+        .field("starLevel", &EarnStarScript::starLevel)
+        .method("starCalculate", &EarnStarScript::starCalculate);
     // --- trackside ---
     Registry::add<Tunnel_Camera>("Tunnel_Camera")
         .field("Tunnel_Enter", &Tunnel_Camera::Tunnel_Enter)
@@ -128,6 +218,8 @@ void registerGameTypes() {
         .field("Camera_Obj", &ExtraCamera_View::Camera_Obj);
     Registry::add<Train_NextStation>("Train_NextStation").field("StopHERE_OBJ", &Train_NextStation::StopHERE_OBJ);
     // --- menus ---
+    Registry::add<TextLabelUpdateScript>("TextLabelUpdateScript");
+    Registry::add<Calculated_TEXT_Lable>("Calculated_TEXT_Lable");
     // --- presentation ---
 }
 

@@ -1,0 +1,63 @@
+#include "drive/Station_Distance_Count.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+
+#include "platform/Object.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Widgets.h"
+#include "state/Keys.h"
+
+void Station_Distance_Count::Awake() { instance = this; }
+
+void Station_Distance_Count::Start() {
+    instance = this;
+    NextStation = 0;
+    TotalStation = static_cast<int>(Station.size());
+    ROUTE_KM_TOTAL = std::accumulate(STATION_KM.begin(), STATION_KM.end(), 0.0f);
+    TOTAL_Dist = ROUTE_KM_TOTAL;
+    // A resumed drive starts at its saved station: the stretches before it are already driven.
+    const int saved = lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP);
+    for (int i = 0; i < saved - 1; ++i) Distatane_DIFF_STATION();
+    Distatane_DIFF();
+}
+
+void Station_Distance_Count::Update() {
+    if (!Distance_TXT || !Train || !stationKnown(NextStation)) return;
+    distance = distanceToStation(NextStation);
+    const float driven = TOTAL_Dist - (ROUTE_KM_TOTAL + distance * KM_Dist);
+    TEMP_DIST = std::max(TEMP_DIST, driven);
+    Current_Dist_KM = TEMP_DIST;
+    Distance_TXT->text = std::to_string(std::lround(Current_Dist_KM)) + " km";
+}
+
+void Station_Distance_Count::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Station_Distance_Count::Distatane_DIFF() {
+    if (NextStation < 0 || NextStation >= static_cast<int>(STATION_KM.size())) return;
+    const float km = STATION_KM[static_cast<size_t>(NextStation)];
+    if (Train && stationKnown(NextStation)) {
+        distance = distanceToStation(NextStation);
+        // A train standing exactly at the station gives no scale: the previous one is kept.
+        if (distance > 0) KM_Dist = km / distance;
+    }
+    ROUTE_KM_TOTAL -= km;
+}
+
+void Station_Distance_Count::Distatane_DIFF_STATION() {
+    if (NextStation < 0 || NextStation >= static_cast<int>(STATION_KM.size())) return;
+    ROUTE_KM_TOTAL -= STATION_KM[static_cast<size_t>(NextStation)];
+    ++NextStation;
+}
+
+bool Station_Distance_Count::stationKnown(int index) const {
+    return index >= 0 && index < static_cast<int>(Station.size());
+}
+
+float Station_Distance_Count::distanceToStation(int index) const {
+    return lp::distance(Station[static_cast<size_t>(index)], Train->transform().position());
+}

@@ -34,14 +34,19 @@ std::string esc(const std::string& key) {
     if (key.find_first_of("~/") == std::string::npos) return key;
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
 
-std::string at(const std::string& ptr, size_t i) { return ptr + "/" + std::to_string(i); }
+std::string at(const std::string& ptr, size_t i) {
+    return ptr + "/" + std::to_string(i);
+}
 
 // A prefab path as written, made relative to the content root; empty if it leaves the root.
 std::string normalizedRel(const std::string& written) {
@@ -95,7 +100,7 @@ GameObject* findUnder(GameObject* root, const std::string& rest) {
 }
 
 class Loader final : public LoadContext {
-public:
+  public:
     Loader(Engine& e, fs::path root) : e_(e), root_(std::move(root)) {}
 
     // References that do not resolve are left null instead of failing (a prefab checked on its own).
@@ -107,7 +112,8 @@ public:
 
     // Runs `build`, resolves the references and, when `activate`, lets the top objects take
     // their active flags (which wakes them when they are live).
-    bool run(const std::string& label, const std::function<void()>& build, std::string& error, bool activate) {
+    bool run(const std::string& label, const std::function<void()>& build, std::string& error,
+             bool activate) {
         error.clear();
         try {
             build();
@@ -128,7 +134,8 @@ public:
     }
 
     void buildScene(const nlohmann::json& doc, const std::string& file) {
-        if (!doc.is_object()) fail(file, "", "expected a JSON object at the top, got " + detail::jsonKind(doc));
+        if (!doc.is_object())
+            fail(file, "", "expected a JSON object at the top, got " + detail::jsonKind(doc));
         for (auto it = doc.begin(); it != doc.end(); ++it) {
             const std::string& k = it.key();
             if (k == "scene") {
@@ -153,7 +160,7 @@ public:
         return o;
     }
 
-private:
+  private:
     [[noreturn]] void fail(const std::string& file, const std::string& ptr, const std::string& what) {
         throw LoadFailure{message("SCENE", file, ptr, what)};
     }
@@ -179,7 +186,8 @@ private:
             o->setActive(active);
     }
 
-    template <class T> void readValue(const nlohmann::json& v, T& out, const std::string& file, const std::string& path) {
+    template <class T>
+    void readValue(const nlohmann::json& v, T& out, const std::string& file, const std::string& path) {
         check(FieldCodec<T>::read(v, out, *this), file, path);
     }
 
@@ -214,7 +222,8 @@ private:
 
     void readParts(const nlohmann::json& j, const std::string& ptr, const std::string& file, GameObject* o,
                    Scope scope) {
-        if (auto it = j.find("components"); it != j.end()) buildComponents(*it, ptr + "/components", file, o, scope);
+        if (auto it = j.find("components"); it != j.end())
+            buildComponents(*it, ptr + "/components", file, o, scope);
         if (auto it = j.find("children"); it != j.end()) {
             if (!it->is_array()) fail(file, ptr + "/children", detail::expected("array", *it));
             for (size_t i = 0; i < it->size(); ++i)
@@ -229,8 +238,8 @@ private:
         if (!j.is_object()) fail(file, ptr, detail::expected("object", j));
         if (j.contains("prefab")) return buildInstance(j, ptr, file, parent, scope, top, startsScope);
 
-        static const char* const kKeys[] = {"name", "active", "tag", "position", "rotation", "scale",
-                                            "components", "children"};
+        static const char* const kKeys[] = {"name",     "active", "tag",        "position",
+                                            "rotation", "scale",  "components", "children"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* n) { return k == n; }))
@@ -256,8 +265,8 @@ private:
 
     GameObject* buildInstance(const nlohmann::json& j, const std::string& ptr, const std::string& file,
                               GameObject* parent, Scope scope, bool top, bool startsScope) {
-        static const char* const kKeys[] = {"prefab", "name", "active", "tag", "position", "rotation", "scale",
-                                            "components", "children"};
+        static const char* const kKeys[] = {"prefab",   "name",  "active",     "tag",     "position",
+                                            "rotation", "scale", "components", "children"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* n) { return k == n; }))
@@ -274,7 +283,8 @@ private:
         auto onStack = std::find(stack_.begin(), stack_.end(), rel);
         if (onStack != stack_.end()) {
             std::string chain;
-            for (auto s = onStack; s != stack_.end(); ++s) chain += *s + " -> ";
+            for (auto s = onStack; s != stack_.end(); ++s)
+                chain += *s + " -> ";
             fail(file, ptr + "/prefab", "prefab cycle: " + chain + rel);
         }
         if (auto nameIt = j.find("name"); nameIt != j.end() && !nameIt->is_string())
@@ -292,8 +302,8 @@ private:
         return o;
     }
 
-    void buildComponents(const nlohmann::json& arr, const std::string& ptr, const std::string& file, GameObject* o,
-                         Scope scope) {
+    void buildComponents(const nlohmann::json& arr, const std::string& ptr, const std::string& file,
+                         GameObject* o, Scope scope) {
         if (!arr.is_array()) fail(file, ptr, detail::expected("array", arr));
         for (size_t i = 0; i < arr.size(); ++i) {
             const nlohmann::json& c = arr[i];
@@ -301,12 +311,14 @@ private:
             if (!c.is_object()) fail(file, cp, detail::expected("object", c));
             auto typeIt = c.find("type");
             if (typeIt == c.end()) fail(file, cp + "/type", "missing (expected component type name)");
-            if (!typeIt->is_string()) fail(file, cp + "/type", detail::expected("component type name", *typeIt));
+            if (!typeIt->is_string())
+                fail(file, cp + "/type", detail::expected("component type name", *typeIt));
             const std::string& typeName = typeIt->get_ref<const std::string&>();
             const TypeInfo* type = Registry::find(typeName);
             if (!type) fail(file, cp + "/type", "unknown component type \"" + typeName + "\"");
             auto made = type->create();
-            if (!made) fail(file, cp + "/type", "component type \"" + typeName + "\" cannot be created on its own");
+            if (!made)
+                fail(file, cp + "/type", "component type \"" + typeName + "\" cannot be created on its own");
             Component* comp = o->addComponent(std::move(made));
             for (auto it = c.begin(); it != c.end(); ++it) {
                 const std::string& k = it.key();
@@ -340,10 +352,12 @@ private:
         if (!d.is_object()) fail(rel, "", "expected a JSON object at the top, got " + detail::jsonKind(d));
         for (auto it = d.begin(); it != d.end(); ++it)
             if (it.key() != "prefab" && it.key() != "object")
-                fail(rel, "/" + esc(it.key()), "unknown key (a prefab file has \"prefab\": true and \"object\")");
+                fail(rel, "/" + esc(it.key()),
+                     "unknown key (a prefab file has \"prefab\": true and \"object\")");
         auto flag = d.find("prefab");
         if (flag == d.end()) fail(rel, "/prefab", "missing (expected true)");
-        if (!flag->is_boolean() || !flag->get<bool>()) fail(rel, "/prefab", "expected true, got " + flag->dump());
+        if (!flag->is_boolean() || !flag->get<bool>())
+            fail(rel, "/prefab", "expected true, got " + flag->dump());
         auto obj = d.find("object");
         if (obj == d.end()) fail(rel, "/object", "missing (expected object)");
         if (!obj->is_object()) fail(rel, "/object", detail::expected("object", *obj));
@@ -452,8 +466,8 @@ bool parseJson(const std::string& text, const std::string& fileLabel, nlohmann::
     return false;
 }
 
-bool readJsonFile(const fs::path& contentRoot, const std::string& relPath, nlohmann::json& out, std::string& error,
-                  bool* missing, const std::string& tag) {
+bool readJsonFile(const fs::path& contentRoot, const std::string& relPath, nlohmann::json& out,
+                  std::string& error, bool* missing, const std::string& tag) {
     std::string text;
     if (missing) *missing = false;
     if (!readText(contentRoot / relPath, text)) {
@@ -467,7 +481,8 @@ bool readJsonFile(const fs::path& contentRoot, const std::string& relPath, nlohm
 bool loadJson(Engine& e, const nlohmann::json& doc, const fs::path& contentRoot, const std::string& fileLabel,
               std::string& error) {
     Loader loader(e, contentRoot);
-    return loader.run(fileLabel, [&] { loader.buildScene(doc, fileLabel); }, error, true);
+    return loader.run(
+        fileLabel, [&] { loader.buildScene(doc, fileLabel); }, error, true);
 }
 
 bool loadFile(Engine& e, const fs::path& contentRoot, const std::string& relPath, std::string& error) {
@@ -477,32 +492,35 @@ bool loadFile(Engine& e, const fs::path& contentRoot, const std::string& relPath
 }
 
 void addSource(Engine& e, std::vector<fs::path> contentRoots) {
-    e.addSceneSource([roots = std::move(contentRoots)](Engine& eng, const std::string& name, std::string& error) {
-        error.clear();
-        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
-            return false;
-        std::string rel = "scenes/" + name + ".json";
-        for (const fs::path& root : roots) {
-            nlohmann::json doc;
-            bool missing = false;
-            if (!readJsonFile(root, rel, doc, error, &missing)) {
-                if (missing) {
-                    error.clear();
-                    continue;
-                }
+    e.addSceneSource(
+        [roots = std::move(contentRoots)](Engine& eng, const std::string& name, std::string& error) {
+            error.clear();
+            if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
                 return false;
+            std::string rel = "scenes/" + name + ".json";
+            for (const fs::path& root : roots) {
+                nlohmann::json doc;
+                bool missing = false;
+                if (!readJsonFile(root, rel, doc, error, &missing)) {
+                    if (missing) {
+                        error.clear();
+                        continue;
+                    }
+                    return false;
+                }
+                if (doc.is_object())
+                    if (auto it = doc.find("scene");
+                        it != doc.end() && it->is_string() && it->get<std::string>() != name)
+                        log::warn("SCENE: [" + rel + "] /scene: \"" + it->get<std::string>() +
+                                  "\" differs from the file name \"" + name + "\"");
+                return loadJson(eng, doc, root, rel, error);
             }
-            if (doc.is_object())
-                if (auto it = doc.find("scene"); it != doc.end() && it->is_string() && it->get<std::string>() != name)
-                    log::warn("SCENE: [" + rel + "] /scene: \"" + it->get<std::string>() +
-                              "\" differs from the file name \"" + name + "\"");
-            return loadJson(eng, doc, root, rel, error);
-        }
-        return false;
-    });
+            return false;
+        });
 }
 
-GameObject* instantiatePrefab(Engine& e, const fs::path& contentRoot, const std::string& relPath, GameObject* parent) {
+GameObject* instantiatePrefab(Engine& e, const fs::path& contentRoot, const std::string& relPath,
+                              GameObject* parent) {
     std::string rel = normalizedRel(relPath);
     std::string error;
     if (rel.empty()) {
@@ -510,7 +528,9 @@ GameObject* instantiatePrefab(Engine& e, const fs::path& contentRoot, const std:
     } else {
         Loader loader(e, contentRoot);
         GameObject* made = nullptr;
-        if (loader.run(rel, [&] { made = loader.buildPrefabRoot(rel, parent); }, error, true)) return made;
+        if (loader.run(
+                rel, [&] { made = loader.buildPrefabRoot(rel, parent); }, error, true))
+            return made;
     }
     log::error(error);
     return nullptr;
@@ -528,7 +548,9 @@ GameObject* findPath(const Scene& scene, const std::string& path) {
     return nullptr;
 }
 
-void addValidator(Validator v) { validators().push_back(std::move(v)); }
+void addValidator(Validator v) {
+    validators().push_back(std::move(v));
+}
 
 std::vector<std::string> validate(const fs::path& contentRoot) {
     std::vector<std::string> errors;
@@ -540,9 +562,11 @@ std::vector<std::string> validate(const fs::path& contentRoot) {
             if (d.is_regular_file() && d.path().extension() == ".json") out.push_back(d.path());
         };
         if (recursive)
-            for (auto& d : fs::recursive_directory_iterator(dir, ec)) take(d);
+            for (auto& d : fs::recursive_directory_iterator(dir, ec))
+                take(d);
         else
-            for (auto& d : fs::directory_iterator(dir, ec)) take(d);
+            for (auto& d : fs::directory_iterator(dir, ec))
+                take(d);
         std::sort(out.begin(), out.end());
         return out;
     };
@@ -550,7 +574,8 @@ std::vector<std::string> validate(const fs::path& contentRoot) {
     auto collect = [&](const log::Capture& cap, const std::string& label, const std::string& loadError) {
         for (const auto& l : cap.lines()) {
             if (l.level == LogLevel::Info || l.text == loadError) continue;
-            errors.push_back(l.text.rfind("SCENE: [", 0) == 0 ? l.text : "SCENE: [" + label + "] warning: " + l.text);
+            errors.push_back(l.text.rfind("SCENE: [", 0) == 0 ? l.text
+                                                              : "SCENE: [" + label + "] warning: " + l.text);
         }
     };
 
@@ -578,11 +603,14 @@ std::vector<std::string> validate(const fs::path& contentRoot) {
             Engine e;
             Loader loader(e, contentRoot);
             loader.lenientRefs = true;
-            if (!loader.run(rel, [&] { loader.buildPrefabRoot(rel, nullptr); }, err, false)) errors.push_back(err);
+            if (!loader.run(
+                    rel, [&] { loader.buildPrefabRoot(rel, nullptr); }, err, false))
+                errors.push_back(err);
         }
         collect(cap, rel, err);
     }
-    for (auto& v : validators()) v(contentRoot, errors);
+    for (auto& v : validators())
+        v(contentRoot, errors);
     return errors;
 }
 

@@ -40,7 +40,8 @@ namespace SceneFiles {
 // Builds the objects of a scene file into the scene being built (engine.buildingScene()) or,
 // when none is being built, into the current scene as live objects (woken at once, after their
 // references are resolved). False with the error text on failure.
-bool loadFile(Engine& e, const std::filesystem::path& contentRoot, const std::string& relPath, std::string& error);
+bool loadFile(Engine& e, const std::filesystem::path& contentRoot, const std::string& relPath,
+              std::string& error);
 // The same for a document already parsed; `fileLabel` names it in messages, and prefab paths
 // are relative to `contentRoot`.
 bool loadJson(Engine& e, const nlohmann::json& doc, const std::filesystem::path& contentRoot,
@@ -65,7 +66,8 @@ GameObject* instantiatePrefab(Engine& e, const std::filesystem::path& contentRoo
 // (lp::registerGameTypes(), which this engine layer cannot depend on).
 std::vector<std::string> validate(const std::filesystem::path& contentRoot);
 
-using Validator = std::function<void(const std::filesystem::path& contentRoot, std::vector<std::string>& errors)>;
+using Validator =
+    std::function<void(const std::filesystem::path& contentRoot, std::vector<std::string>& errors)>;
 // Adds a check that validate() runs after the scenes and prefabs (route checks plug in here).
 void addValidator(Validator v);
 

@@ -25,13 +25,14 @@ std::vector<std::string>& awoken() {
 
 std::string pathOf(const GameObject* o) {
     std::string p = o->name();
-    for (const Transform* t = o->transform().parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    for (const Transform* t = o->transform().parent(); t; t = t->parent())
+        p = t->gameObject().name() + "/" + p;
     return p;
 }
 
 // Records what its references held when it woke.
 class SceneFileProbe : public ComponentOf<SceneFileProbe, Behaviour> {
-public:
+  public:
     std::string label;
     float maxSpeed = 0;
     int count = 0;
@@ -73,7 +74,7 @@ void registerProbe() {
 
 // A content root in a temporary folder, removed afterwards.
 class TempRoot {
-public:
+  public:
     TempRoot() {
         static std::atomic<int> n{0};
         dir_ = fs::temp_directory_path() /
@@ -91,12 +92,12 @@ public:
     }
     const fs::path& dir() const { return dir_; }
 
-private:
+  private:
     fs::path dir_;
 };
 
 class SceneFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerProbe();
         awoken().clear();
@@ -104,7 +105,9 @@ protected:
     }
     void TearDown() override { log::setQuiet(false); }
 
-    static GameObject* at(Engine& e, const std::string& path) { return SceneFiles::findPath(*e.currentScene(), path); }
+    static GameObject* at(Engine& e, const std::string& path) {
+        return SceneFiles::findPath(*e.currentScene(), path);
+    }
     static SceneFileProbe* probe(Engine& e, const std::string& path) {
         GameObject* o = at(e, path);
         return o ? o->getComponent<SceneFileProbe>() : nullptr;
@@ -129,7 +132,8 @@ TEST_F(SceneFileTest, PrefabsAndReferencesAreResolvedBeforeAwake) {
     EXPECT_EQ(e.sceneName(), "drive");
 
     std::vector<std::string> roots;
-    for (GameObject* r : e.currentScene()->roots()) roots.push_back(r->name());
+    for (GameObject* r : e.currentScene()->roots())
+        roots.push_back(r->name());
     EXPECT_EQ(roots, (std::vector<std::string>{"AllScripts", "HUD", "HUD2", "Train"}));
 
     // Scene-level references, written before the objects they name exist.
@@ -199,7 +203,8 @@ TEST_F(SceneFileTest, InstanceOverridesPrefabValues) {
     EXPECT_EQ(added->label, "added");
     EXPECT_EQ(added->target, at(e, "Train"));
     std::vector<std::string> kids;
-    for (GameObject* k : hud2->transform().children()) kids.push_back(k->name());
+    for (GameObject* k : hud2->transform().children())
+        kids.push_back(k->name());
     EXPECT_EQ(kids, (std::vector<std::string>{"Panel", "Lever", "Extra"}));
     EXPECT_EQ(hud->transform().childCount(), 2);
     EXPECT_EQ(probe(e, "HUD2/Extra")->target, at(e, "HUD2/Panel"));
@@ -253,40 +258,52 @@ struct ErrorCase {
     std::string error;
 };
 
-const char* const kObjectKeys =
-    "unknown key (an object has name, active, tag, position, rotation, scale, components, children, or prefab)";
+const char* const kObjectKeys = "unknown key (an object has name, active, tag, position, rotation, scale, "
+                                "components, children, or prefab)";
 
 const std::vector<ErrorCase> kErrorCases = {
-    {"top level is not an object", {{"scenes/t.json", "[]"}},
+    {"top level is not an object",
+     {{"scenes/t.json", "[]"}},
      "SCENE: [scenes/t.json] expected a JSON object at the top, got array"},
-    {"objects is not an array", {{"scenes/t.json", R"({"objects": {}})"}},
+    {"objects is not an array",
+     {{"scenes/t.json", R"({"objects": {}})"}},
      "SCENE: [scenes/t.json] /objects: expected array, got object"},
-    {"object without a name", {{"scenes/t.json", R"({"objects": [{"name": "A"}, {"active": true}]})"}},
+    {"object without a name",
+     {{"scenes/t.json", R"({"objects": [{"name": "A"}, {"active": true}]})"}},
      "SCENE: [scenes/t.json] /objects/1/name: missing (expected string)"},
-    {"misspelt object key", {{"scenes/t.json", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})"}},
+    {"misspelt object key",
+     {{"scenes/t.json", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})"}},
      std::string("SCENE: [scenes/t.json] /objects/0/postion: ") + kObjectKeys},
     {"bad child position",
-     {{"scenes/t.json", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [0, "1", 0]}]}]})"}},
+     {{"scenes/t.json",
+       R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [0, "1", 0]}]}]})"}},
      "SCENE: [scenes/t.json] /objects/0/children/0/position/1: expected number, got string"},
-    {"component entry not an object", {{"scenes/t.json", R"({"objects": [{"name": "A", "components": ["X"]}]})"}},
+    {"component entry not an object",
+     {{"scenes/t.json", R"({"objects": [{"name": "A", "components": ["X"]}]})"}},
      "SCENE: [scenes/t.json] /objects/0/components/0: expected object, got string"},
     {"wrong field kind",
      {{"scenes/t.json",
        R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "SceneFileProbe", "maxSpeed": "fast"}]}]})"}},
      "SCENE: [scenes/t.json] /objects/1/components/0/maxSpeed: expected number, got string"},
     {"wrong kind of array element",
-     {{"scenes/t.json", R"({"objects": [{"name": "A", "components": [{"type": "SceneFileProbe", "list": ["A", 3]}]}]})"}},
+     {{"scenes/t.json",
+       R"({"objects": [{"name": "A", "components": [{"type": "SceneFileProbe", "list": ["A", 3]}]}]})"}},
      "SCENE: [scenes/t.json] /objects/0/components/0/list/1: expected object path, got integer"},
     {"enabled is not a boolean",
-     {{"scenes/t.json", R"({"objects": [{"name": "A", "components": [{"type": "SceneFileProbe", "enabled": 1}]}]})"}},
+     {{"scenes/t.json",
+       R"({"objects": [{"name": "A", "components": [{"type": "SceneFileProbe", "enabled": 1}]}]})"}},
      "SCENE: [scenes/t.json] /objects/0/components/0/enabled: expected boolean, got integer"},
     {"unknown component type",
-     {{"scenes/t.json", R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider"}, {"type": "Foo"}]}]})"}},
+     {{"scenes/t.json",
+       R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider"}, {"type": "Foo"}]}]})"}},
      "SCENE: [scenes/t.json] /objects/0/components/1/type: unknown component type \"Foo\""},
-    {"type that cannot be made", {{"scenes/t.json", R"({"objects": [{"name": "A", "components": [{"type": "Collider"}]}]})"}},
-     "SCENE: [scenes/t.json] /objects/0/components/0/type: component type \"Collider\" cannot be created on its own"},
+    {"type that cannot be made",
+     {{"scenes/t.json", R"({"objects": [{"name": "A", "components": [{"type": "Collider"}]}]})"}},
+     "SCENE: [scenes/t.json] /objects/0/components/0/type: component type \"Collider\" cannot be created on "
+     "its own"},
     {"unknown field",
-     {{"scenes/t.json", R"({"objects": [{"name": "A", "components": [{"type": "SceneFileProbe", "speed": 3}]}]})"}},
+     {{"scenes/t.json",
+       R"({"objects": [{"name": "A", "components": [{"type": "SceneFileProbe", "speed": 3}]}]})"}},
      "SCENE: [scenes/t.json] /objects/0/components/0/speed: unknown field \"speed\" on SceneFileProbe"},
     {"unresolved reference",
      {{"scenes/t.json",
@@ -300,29 +317,36 @@ const std::vector<ErrorCase> kErrorCases = {
      "SCENE: [prefabs/p.json] /object/components/0/target: no object at path \"Nope\""},
     {"prefab cycle",
      {{"scenes/t.json", R"({"objects": [{"name": "A", "children": [{"prefab": "prefabs/a.json"}]}]})"},
-      {"prefabs/a.json", R"({"prefab": true, "object": {"name": "A", "children": [{"prefab": "prefabs/b.json"}]}})"},
-      {"prefabs/b.json", R"({"prefab": true, "object": {"name": "B", "children": [{"prefab": "prefabs/a.json"}]}})"}},
+      {"prefabs/a.json",
+       R"({"prefab": true, "object": {"name": "A", "children": [{"prefab": "prefabs/b.json"}]}})"},
+      {"prefabs/b.json",
+       R"({"prefab": true, "object": {"name": "B", "children": [{"prefab": "prefabs/a.json"}]}})"}},
      "SCENE: [prefabs/b.json] /object/children/0/prefab: prefab cycle: prefabs/a.json -> prefabs/b.json -> "
      "prefabs/a.json"},
     {"prefab that is its own base",
      {{"scenes/t.json", R"({"objects": [{"prefab": "prefabs/a.json"}]})"},
       {"prefabs/a.json", R"({"prefab": true, "object": {"prefab": "prefabs/./a.json"}})"}},
      "SCENE: [prefabs/a.json] /object/prefab: prefab cycle: prefabs/a.json -> prefabs/a.json"},
-    {"missing prefab file", {{"scenes/t.json", R"({"objects": [{"prefab": "prefabs/none.json", "name": "X"}]})"}},
+    {"missing prefab file",
+     {{"scenes/t.json", R"({"objects": [{"prefab": "prefabs/none.json", "name": "X"}]})"}},
      "SCENE: [scenes/t.json] /objects/0/prefab: no prefab file \"prefabs/none.json\""},
-    {"prefab path outside the content root", {{"scenes/t.json", R"({"objects": [{"prefab": "../x.json"}]})"}},
+    {"prefab path outside the content root",
+     {{"scenes/t.json", R"({"objects": [{"prefab": "../x.json"}]})"}},
      "SCENE: [scenes/t.json] /objects/0/prefab: expected a path inside the content root, got \"../x.json\""},
     {"prefab file without its marker",
      {{"scenes/t.json", R"({"objects": [{"prefab": "prefabs/p.json"}]})"},
       {"prefabs/p.json", R"({"object": {"name": "P"}})"}},
      "SCENE: [prefabs/p.json] /prefab: missing (expected true)"},
-    {"JSON syntax error", {{"scenes/t.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}"}},
-     "SCENE: [scenes/t.json] line 2, column 16: syntax error while parsing object key - unexpected '}'; expected "
+    {"JSON syntax error",
+     {{"scenes/t.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}"}},
+     "SCENE: [scenes/t.json] line 2, column 16: syntax error while parsing object key - unexpected '}'; "
+     "expected "
      "string literal"},
     {"JSON syntax error in a prefab",
      {{"scenes/t.json", R"({"objects": [{"prefab": "prefabs/p.json"}]})"},
       {"prefabs/p.json", "{\"prefab\": true,\n \"object\": {\"name\": tru}}"}},
-     "SCENE: [prefabs/p.json] line 2, column 24: syntax error while parsing value - invalid literal; last read: "
+     "SCENE: [prefabs/p.json] line 2, column 24: syntax error while parsing value - invalid literal; last "
+     "read: "
      "'\"name\": tru}'"},
 };
 
@@ -330,7 +354,8 @@ TEST_F(SceneFileTest, ErrorsNameFilePathAndWhatWasExpected) {
     for (const ErrorCase& c : kErrorCases) {
         SCOPED_TRACE(c.what);
         TempRoot root;
-        for (auto& [rel, text] : c.files) root.write(rel, text);
+        for (auto& [rel, text] : c.files)
+            root.write(rel, text);
         Engine e;
         SceneFiles::addSource(e, {root.dir()});
         root.write("scenes/before.json", R"({"objects": [{"name": "Before"}]})");
@@ -362,7 +387,8 @@ TEST_F(SceneFileTest, FailedLiveLoadLeavesNothingAwake) {
     {
         log::Capture cap;
         EXPECT_EQ(SceneFiles::instantiatePrefab(e, root.dir(), "prefabs/p.json"), nullptr);
-        EXPECT_TRUE(cap.contains("SCENE: [prefabs/p.json] /object/components/0/target: no object at path \"Missing\""));
+        EXPECT_TRUE(cap.contains(
+            "SCENE: [prefabs/p.json] /object/components/0/target: no object at path \"Missing\""));
     }
     EXPECT_TRUE(awoken().empty());
     EXPECT_EQ(e.findIncludingInactive("Good"), nullptr);
@@ -384,14 +410,16 @@ TEST_F(SceneFileTest, ValidateReportsBrokenScenesPrefabsAndWarnings) {
         });
     }
     Engine outer; // validate runs in engines of its own and leaves this one current
-    EXPECT_EQ(SceneFiles::validate(root),
-              (std::vector<std::string>{
-                  "SCENE: [scenes/bad.json] /objects/0/components/0/speed: unknown field \"speed\" on SceneFileProbe",
-                  "SCENE: [scenes/noisy.json] /scene: \"loud\" differs from the file name \"noisy\"",
-                  "SCENE: [scenes/noisy.json] warning: probe 'Noisy' says hello",
-                  "SCENE: [prefabs/broken.json] /object/components/0/type: unknown component type \"NoSuchType\"",
-                  "ROUTE: checked",
-              }));
+    EXPECT_EQ(
+        SceneFiles::validate(root),
+        (std::vector<std::string>{
+            "SCENE: [scenes/bad.json] /objects/0/components/0/speed: unknown field \"speed\" on "
+            "SceneFileProbe",
+            "SCENE: [scenes/noisy.json] /scene: \"loud\" differs from the file name \"noisy\"",
+            "SCENE: [scenes/noisy.json] warning: probe 'Noisy' says hello",
+            "SCENE: [prefabs/broken.json] /object/components/0/type: unknown component type \"NoSuchType\"",
+            "ROUTE: checked",
+        }));
     EXPECT_EQ(Engine::current(), &outer);
 
     TempRoot empty;

@@ -470,8 +470,11 @@ void GamePlayManager::trainAccedent() {
     GameManager::isGameOver = true;
     lp::GameObject* blast = nullptr;
     lp::Engine* e = lp::Engine::current();
-    if (e && blastObject && cylenderObject)
+    if (e && blastObject && cylenderObject) {
         blast = e->instantiate(*blastObject, cylenderObject->transform().position(), lp::Quat::identity());
+        // A template the scene keeps hidden still gives a visible explosion.
+        if (blast) blast->setActive(true);
+    }
     GeneralFunctions* gf = GeneralFunctions::instance;
     if (soundIsOn() && gf && gf->trainBlastSound) gf->trainBlastSound->play();
     StartCoroutine(waitForTrainAccedent(blast), "waitForTrainAccedent");

@@ -66,7 +66,8 @@ struct DriveScene {
         gpm->signalSprite = {"red", "", "green"};
         gpm->All_Camera_Obj = engine.createObject("AllCameras");
         for (int i = 0; i < 3; ++i)
-            gpm->cameraObject.push_back(engine.createObject("Station" + std::to_string(i))->addComponent<lp::Camera>());
+            gpm->cameraObject.push_back(
+                engine.createObject("Station" + std::to_string(i))->addComponent<lp::Camera>());
 
         auto* look = engine.createObject("Look");
         for (int f = 0; f < kFollowers; ++f) {
@@ -89,9 +90,11 @@ struct DriveScene {
             followers.push_back(ts);
         }
         // Past the start signal, with the lever at 80 and the speed there.
-        for (int i = 0; i < 60 * 6; ++i) engine.step(kStep);
+        for (int i = 0; i < 60 * 6; ++i)
+            engine.step(kStep);
         lever->setValue(80);
-        while (GameManager::speed < 80) engine.step(kStep);
+        while (GameManager::speed < 80)
+            engine.step(kStep);
         GameManager::isFirstLeftTurn = true; // on the second stage of the route
     }
 

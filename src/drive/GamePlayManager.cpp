@@ -21,9 +21,13 @@ constexpr float kFirstStepDelay = 0.15f;
 constexpr int kRedSprite = 0;
 constexpr int kGreenSprite = 2;
 
-bool soundIsOn() { return PlayerPrefs::GetInt(Keys::SoundOnOff) == 0; }
+bool soundIsOn() {
+    return PlayerPrefs::GetInt(Keys::SoundOnOff) == 0;
+}
 
-int selectedTrain() { return PlayerPrefs::GetInt(Keys::SELECTED_TRAIN); }
+int selectedTrain() {
+    return PlayerPrefs::GetInt(Keys::SELECTED_TRAIN);
+}
 
 void setActive(lp::GameObject* o, bool on) {
     if (o) o->setActive(on);
@@ -88,14 +92,17 @@ int GamePlayManager::controlRating() {
 
 void GamePlayManager::colourSpeedLabel() {
     if (speedLabel)
-        speedLabel->color = speedColour(GameManager::speed, GameManager::speedLimit_Min, GameManager::speedLimit);
+        speedLabel->color =
+            speedColour(GameManager::speed, GameManager::speedLimit_Min, GameManager::speedLimit);
 }
 
 bool GamePlayManager::bannerShowing() const {
     return messageDisplayObject && messageDisplayObject->activeSelf();
 }
 
-void GamePlayManager::setBannerActive(bool on) { setActive(messageDisplayObject, on); }
+void GamePlayManager::setBannerActive(bool on) {
+    setActive(messageDisplayObject, on);
+}
 
 void GamePlayManager::showBanner(const std::string& text) {
     GameManager::msgDisplay = text;
@@ -119,13 +126,15 @@ void GamePlayManager::hideSignalIcon() {
 }
 
 void GamePlayManager::enableStationCamera(int index) {
-    if (index >= 0 && index < static_cast<int>(cameraObject.size()) && cameraObject[static_cast<size_t>(index)])
+    if (index >= 0 && index < static_cast<int>(cameraObject.size()) &&
+        cameraObject[static_cast<size_t>(index)])
         cameraObject[static_cast<size_t>(index)]->setEnabled(true);
 }
 
 void GamePlayManager::enableDrivingCameraZero() {
     GeneralFunctions* gf = GeneralFunctions::instance;
-    if (gf && !gf->variousTrainCamera.empty() && gf->variousTrainCamera[0]) gf->variousTrainCamera[0]->setEnabled(true);
+    if (gf && !gf->variousTrainCamera.empty() && gf->variousTrainCamera[0])
+        gf->variousTrainCamera[0]->setEnabled(true);
 }
 
 void GamePlayManager::playHorn() {
@@ -135,7 +144,9 @@ void GamePlayManager::playHorn() {
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
-void GamePlayManager::Awake() { instance = this; }
+void GamePlayManager::Awake() {
+    instance = this;
+}
 
 void GamePlayManager::Start() {
     // 1.
@@ -151,8 +162,8 @@ void GamePlayManager::Start() {
             GameManager::isFourthRightTurn = false;
         GameManager::isFirstLeftTurn = GameManager::isSecondLeftTurn = GameManager::isThirdLeftTurn =
             GameManager::isFourthLeftTurn = false;
-        for (const char* key : {Keys::FIRST_RT, Keys::FIRST_LT, Keys::SECOND_RT, Keys::SECOND_LT, Keys::THIRD_RT,
-                                Keys::THIRD_LT, Keys::FORTH_RT, Keys::FORTH_LT})
+        for (const char* key : {Keys::FIRST_RT, Keys::FIRST_LT, Keys::SECOND_RT, Keys::SECOND_LT,
+                                Keys::THIRD_RT, Keys::THIRD_LT, Keys::FORTH_RT, Keys::FORTH_LT})
             PlayerPrefs::SetInt(key, 0);
     }
 
@@ -427,7 +438,8 @@ lp::Routine GamePlayManager::waitForOverSpeed() {
 
     // The penalty follows the speed at the end of the window, whatever the banner showed.
     if (GameManager::speed > GameManager::speedLimit && GameManager::accuracy > 0) --GameManager::accuracy;
-    if (GameManager::speed < GameManager::speedLimit_Min && GameManager::accuracy > 0) --GameManager::accuracy;
+    if (GameManager::speed < GameManager::speedLimit_Min && GameManager::accuracy > 0)
+        --GameManager::accuracy;
 
     StartCoroutine("waitForOverSpeed");
 }
@@ -520,14 +532,16 @@ void GamePlayManager::aiTrainTravels(int isFlag) {
         if (t && computerTrainHooks.clearSignal) computerTrainHooks.clearSignal(*t);
         StartCoroutine("waitFor_Delay_Signal_On");
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void GamePlayManager::aiTrainTravels2(int isFlag, int train) {
     aiIndex = train;
-    lp::GameObject* t =
-        (train >= 0 && train < static_cast<int>(totalAITrain.size())) ? totalAITrain[static_cast<size_t>(train)] : nullptr;
+    lp::GameObject* t = (train >= 0 && train < static_cast<int>(totalAITrain.size()))
+                            ? totalAITrain[static_cast<size_t>(train)]
+                            : nullptr;
     if (!t) return;
     if (isFlag == 1) {
         if (computerTrainHooks.setRunning) computerTrainHooks.setRunning(*t, true);

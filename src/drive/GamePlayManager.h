@@ -38,28 +38,28 @@ class GamePlayManager : public lp::ComponentOf<GamePlayManager, lp::Behaviour> {
     lp::AudioSource* otherSoundEffect = nullptr; // where click sounds are played in a drive
     lp::GameObject* waitingObject = nullptr;     // overlay while waiting at a station or the start
     lp::GameObject* messageDisplayObject = nullptr; // banner showing GameManager::msgDisplay
-    lp::GameObject* blastObject = nullptr;       // explosion template
-    lp::GameObject* cylenderObject = nullptr;    // where the explosion appears
-    lp::GameObject* boatObject = nullptr;        // boat with a computer-driven mover
-    lp::GameObject* FlyingPlaneObj = nullptr;    // aeroplane with a computer-driven mover
-    lp::GameObject* leftHandObject = nullptr;    // tutorial hand at the left turn button
-    lp::GameObject* rightHandObject = nullptr;   // tutorial hand at the right turn button
-    lp::Image* signalImg = nullptr;              // signal icon of the display
-    lp::GameObject* signalImg_BG_OBJ = nullptr;  // its background (optional)
-    int timer = 0;                               // drive time (s) the timer starts from
-    int camindex = 0;                            // station camera shown during the start
-    int secTimer = 0;                            // running drive time in seconds
-    static inline int Total_Time = 0;            // copy of secTimer, refreshed every second
-    int maxSpeed = 0;                            // target speed: the lever value cut to a whole number
-    int cameraIndex = 0;                         // station camera last shown at a stop
-    int aiIndex = 0;                             // computer train now handled
-    float currentSliderValue = 0;                // lever value seen at the last lever change
-    float minutes = 0;                           // minutes part of the timer display
-    float seconds = 0;                           // seconds part of the timer display
-    static inline float Train_Slider_Val = 0;    // lever position in percent of its maximum
-    lp::GameObject* StartTutorial_Obj = nullptr; // first-drive opening panel (optional)
-    float Accelerator_speed = 0;                 // seconds between two speed steps
-    bool Last_Camera_CHK = true;                 // true until the first station stop
+    lp::GameObject* blastObject = nullptr;          // explosion template
+    lp::GameObject* cylenderObject = nullptr;       // where the explosion appears
+    lp::GameObject* boatObject = nullptr;           // boat with a computer-driven mover
+    lp::GameObject* FlyingPlaneObj = nullptr;       // aeroplane with a computer-driven mover
+    lp::GameObject* leftHandObject = nullptr;       // tutorial hand at the left turn button
+    lp::GameObject* rightHandObject = nullptr;      // tutorial hand at the right turn button
+    lp::Image* signalImg = nullptr;                 // signal icon of the display
+    lp::GameObject* signalImg_BG_OBJ = nullptr;     // its background (optional)
+    int timer = 0;                                  // drive time (s) the timer starts from
+    int camindex = 0;                               // station camera shown during the start
+    int secTimer = 0;                               // running drive time in seconds
+    static inline int Total_Time = 0;               // copy of secTimer, refreshed every second
+    int maxSpeed = 0;                               // target speed: the lever value cut to a whole number
+    int cameraIndex = 0;                            // station camera last shown at a stop
+    int aiIndex = 0;                                // computer train now handled
+    float currentSliderValue = 0;                   // lever value seen at the last lever change
+    float minutes = 0;                              // minutes part of the timer display
+    float seconds = 0;                              // seconds part of the timer display
+    static inline float Train_Slider_Val = 0;       // lever position in percent of its maximum
+    lp::GameObject* StartTutorial_Obj = nullptr;    // first-drive opening panel (optional)
+    float Accelerator_speed = 0;                    // seconds between two speed steps
+    bool Last_Camera_CHK = true;                    // true until the first station stop
 
     // Declared by the driving scenes; nothing uses them.
     lp::Label* totalTimeLbl = nullptr;
@@ -90,29 +90,29 @@ class GamePlayManager : public lp::ComponentOf<GamePlayManager, lp::Behaviour> {
     void OnDestroy() override;
 
     // ---- Speed lever ----
-    void trainSpeedslider();            // bound to the lever's value-changed event
+    void trainSpeedslider(); // bound to the lever's value-changed event
     void increaseOrDecreaseTrainSpeed();
-    void waitForSpeedLabelIncrease();   // one speed step (runs as a delayed call)
+    void waitForSpeedLabelIncrease(); // one speed step (runs as a delayed call)
 
     // ---- Drive timer and display ----
     void startTimer();
-    lp::Routine waitForStartTimer();    // one second of drive time; restarts itself
-    void lightHandling();               // waiting display at scene start
-    void cameraReDeclaraction();        // station cameras off, driving cameras on
-    lp::Routine setFlag();              // 8 s real time, then firstLoad
+    lp::Routine waitForStartTimer(); // one second of drive time; restarts itself
+    void lightHandling();            // waiting display at scene start
+    void cameraReDeclaraction();     // station cameras off, driving cameras on
+    lp::Routine setFlag();           // 8 s real time, then firstLoad
 
     // ---- Resume from a save point ----
-    void Last_TurnCHECK();              // branch flags from the branch keys
-    void Last_Save_Timer_CALL();        // drive time from "LAST_SAVE_TIMER"
+    void Last_TurnCHECK();       // branch flags from the branch keys
+    void Last_Save_Timer_CALL(); // drive time from "LAST_SAVE_TIMER"
 
     // ---- Start signal and tutorial hold ----
     lp::Routine waitForGreenLight();
-    void TutorialEnd_To_Start_LEVEL();  // bound to the closing of StartTutorial_Obj
+    void TutorialEnd_To_Start_LEVEL(); // bound to the closing of StartTutorial_Obj
     lp::Routine waitForSignalLightOFF();
 
     // ---- Station stop and departure ----
     lp::Routine newStationStopSign();
-    void continueToNextStation();       // bound to the button of continuePanel
+    void continueToNextStation(); // bound to the button of continuePanel
     lp::Routine resumeNextStation();
 
     // ---- Speed watch ----

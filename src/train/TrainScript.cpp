@@ -24,14 +24,22 @@ float TrainScript::pitchFor(int speed) {
 
 const std::vector<lp::Vec3>& TrainScript::list(PathId id) const {
     switch (id) {
-    case PathId::path: return path;
-    case PathId::firstRightPath: return firstRightPath;
-    case PathId::firstLeftPath: return firstLeftPath;
-    case PathId::secondRightPath: return secondRightPath;
-    case PathId::secondLeftPath: return secondLeftPath;
-    case PathId::thirdLeftPath: return thirdLeftPath;
-    case PathId::thirdRightPath: return thirdRightPath;
-    case PathId::fourthRightPath: return fourthRightPath;
+    case PathId::path:
+        return path;
+    case PathId::firstRightPath:
+        return firstRightPath;
+    case PathId::firstLeftPath:
+        return firstLeftPath;
+    case PathId::secondRightPath:
+        return secondRightPath;
+    case PathId::secondLeftPath:
+        return secondLeftPath;
+    case PathId::thirdLeftPath:
+        return thirdLeftPath;
+    case PathId::thirdRightPath:
+        return thirdRightPath;
+    case PathId::fourthRightPath:
+        return fourthRightPath;
     }
     return path;
 }
@@ -100,14 +108,30 @@ void TrainScript::Update() {
     t.setPosition(lp::moveTowards(t.position(), target, step));
 
     switch (choice.path) {
-    case PathId::path: M_path(); break;
-    case PathId::firstRightPath: M_firstRightPath(); break;
-    case PathId::firstLeftPath: M_firstLeftPath(); break;
-    case PathId::secondRightPath: M_secondRightPath(); break;
-    case PathId::secondLeftPath: M_secondLeftPath(); break;
-    case PathId::thirdLeftPath: M_thirdLeftPath(); break;
-    case PathId::thirdRightPath: M_thirdRightPath(); break;
-    case PathId::fourthRightPath: M_fourthRightPath(); break;
+    case PathId::path:
+        M_path();
+        break;
+    case PathId::firstRightPath:
+        M_firstRightPath();
+        break;
+    case PathId::firstLeftPath:
+        M_firstLeftPath();
+        break;
+    case PathId::secondRightPath:
+        M_secondRightPath();
+        break;
+    case PathId::secondLeftPath:
+        M_secondLeftPath();
+        break;
+    case PathId::thirdLeftPath:
+        M_thirdLeftPath();
+        break;
+    case PathId::thirdRightPath:
+        M_thirdRightPath();
+        break;
+    case PathId::fourthRightPath:
+        M_fourthRightPath();
+        break;
     }
 
     if (d <= reachDistance) ++currentPoint;
@@ -130,11 +154,27 @@ void TrainScript::faceTowards(const std::vector<lp::Vec3>& L) {
     }
 }
 
-void TrainScript::M_path() { faceTowards(path); }
-void TrainScript::M_firstRightPath() { faceTowards(firstRightPath); }
-void TrainScript::M_firstLeftPath() { faceTowards(firstLeftPath); }
-void TrainScript::M_secondRightPath() { faceTowards(secondRightPath); }
-void TrainScript::M_secondLeftPath() { faceTowards(secondLeftPath); }
-void TrainScript::M_thirdLeftPath() { faceTowards(thirdLeftPath); }
-void TrainScript::M_thirdRightPath() { faceTowards(thirdRightPath); }
-void TrainScript::M_fourthRightPath() { faceTowards(fourthRightPath); }
+void TrainScript::M_path() {
+    faceTowards(path);
+}
+void TrainScript::M_firstRightPath() {
+    faceTowards(firstRightPath);
+}
+void TrainScript::M_firstLeftPath() {
+    faceTowards(firstLeftPath);
+}
+void TrainScript::M_secondRightPath() {
+    faceTowards(secondRightPath);
+}
+void TrainScript::M_secondLeftPath() {
+    faceTowards(secondLeftPath);
+}
+void TrainScript::M_thirdLeftPath() {
+    faceTowards(thirdLeftPath);
+}
+void TrainScript::M_thirdRightPath() {
+    faceTowards(thirdRightPath);
+}
+void TrainScript::M_fourthRightPath() {
+    faceTowards(fourthRightPath);
+}

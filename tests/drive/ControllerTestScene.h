@@ -28,8 +28,8 @@ namespace drive_test {
 struct SceneOptions {
     int controlRating = 8;
     int topSpeed = 120;
-    bool withCommands = false;   // add GeneralFunctions with a horn and driving camera 0
-    bool firstDriveEver = false; // leave "First_Tutorial" at 0 (opening tutorial hold)
+    bool withCommands = false;                   // add GeneralFunctions with a horn and driving camera 0
+    bool firstDriveEver = false;                 // leave "First_Tutorial" at 0 (opening tutorial hold)
     std::function<void()> beforeStart = nullptr; // after the scene is built, before its first frame
 };
 
@@ -138,11 +138,13 @@ struct ControllerScene {
     static constexpr float kStep = 1.0f / 64; // exact in binary: waits end on whole frames
 
     void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.step(kStep);
+        for (int i = 0; i < frames; ++i)
+            engine.step(kStep);
     }
     // Steps until the scaled clock has reached `t` seconds.
     void runUntil(double t) {
-        while (engine.time() + 1e-9 < t) engine.step(kStep);
+        while (engine.time() + 1e-9 < t)
+            engine.step(kStep);
     }
     void runFor(double seconds) { runUntil(engine.time() + seconds); }
     // Steps until `pred` holds (false if it did not within `maxSeconds`).
@@ -155,7 +157,9 @@ struct ControllerScene {
         return true;
     }
 
-    bool bannerShows(const std::string& text) const { return banner->activeSelf() && GameManager::msgDisplay == text; }
+    bool bannerShows(const std::string& text) const {
+        return banner->activeSelf() && GameManager::msgDisplay == text;
+    }
     bool iconShows(const std::string& sprite) const {
         return signal->enabled() && signalBG->activeSelf() && signal->sprite == sprite;
     }

@@ -54,7 +54,8 @@ TEST(GamePlayManagerStart, FreshDriveResetsTheDriveAndShowsTheWaitingDisplay) {
 
     EXPECT_EQ(GamePlayManager::instance, s.gpm);
     EXPECT_FALSE(s.continuePanel->activeSelf());
-    EXPECT_FALSE(GameManager::isFirstLeftTurn || GameManager::isThridRightTurn || GameManager::isFourthLeftTurn);
+    EXPECT_FALSE(GameManager::isFirstLeftTurn || GameManager::isThridRightTurn ||
+                 GameManager::isFourthLeftTurn);
     for (const char* key : {Keys::FIRST_RT, Keys::FIRST_LT, Keys::SECOND_RT, Keys::SECOND_LT, Keys::THIRD_RT,
                             Keys::THIRD_LT, Keys::FORTH_RT, Keys::FORTH_LT}) {
         EXPECT_TRUE(lp::PlayerPrefs::HasKey(key)) << key;
@@ -132,9 +133,11 @@ TEST(GamePlayManagerStart, SetFlagWaitsEightSecondsOfRealTime) {
     s.step();
     lp::Time::setTimeScale(0); // a paused drive still counts real time
     double start = s.engine.unscaledTime();
-    while (s.engine.unscaledTime() - start < 7.9) s.step();
+    while (s.engine.unscaledTime() - start < 7.9)
+        s.step();
     EXPECT_FALSE(s.gpm->firstLoad);
-    while (s.engine.unscaledTime() - start < 8.05) s.step();
+    while (s.engine.unscaledTime() - start < 8.05)
+        s.step();
     EXPECT_TRUE(s.gpm->firstLoad);
     lp::Time::setTimeScale(1);
 }
@@ -251,7 +254,7 @@ TEST(GamePlayManagerLabel, ColourWarnsOutsideTheLimits) {
         lp::Color colour;
     };
     const Case cases[] = {
-        {51, 0, 50, warn}, {50, 0, 50, white}, {0, 0, 50, white},
+        {51, 0, 50, warn},  {50, 0, 50, white},  {0, 0, 50, white},
         {19, 20, 80, warn}, {20, 20, 80, white}, {55, 60, 50, warn}, // crossed limits: always outside
     };
     ControllerScene s;
@@ -307,5 +310,6 @@ TEST(GamePlayManagerTimer, OnlyTrainTypesOneToFourCountDriveSeconds) {
     s.step();
     s.runUntil(5.0 + 3 + 0.1);
     EXPECT_EQ(s.gpm->secTimer, 3);
-    for (int n = 1; n <= 4; ++n) EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::trainQuestTotalDriveSec(n)), 0);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::trainQuestTotalDriveSec(n)), 0);
 }

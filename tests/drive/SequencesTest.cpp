@@ -168,7 +168,8 @@ TEST(DriveStationStop, ContinueShowsAnInterstitialAdvert) {
 }
 
 TEST(DriveStationStop, FirstStopOfAResumedDriveUsesTheSavedStationCamera) {
-    ControllerScene s({.withCommands = true, .beforeStart = [] { lp::PlayerPrefs::SetInt(Keys::SAVE_LAST_STOP, 2); }});
+    ControllerScene s(
+        {.withCommands = true, .beforeStart = [] { lp::PlayerPrefs::SetInt(Keys::SAVE_LAST_STOP, 2); }});
     s.step();
     EXPECT_TRUE(s.station2->enabled()); // the start shows the saved station
     s.station2->setEnabled(false);
@@ -203,12 +204,9 @@ TEST(DriveSpeedWatch, PenaltyPerCycleFromTheSpeedAndBothLimits) {
     };
     // Four cycles of about 2 s end in the first 8.5 s.
     const Case cases[] = {
-        {"over the upper limit", 60, 0, 50, 100, 96},
-        {"under the lower limit", 20, 30, 50, 100, 96},
-        {"on the limits", 50, 50, 50, 100, 100},
-        {"crossed limits cost two", 55, 60, 50, 100, 92},
-        {"zero stays zero", 60, 0, 50, 0, 0},
-        {"never below zero", 55, 60, 50, 3, 0},
+        {"over the upper limit", 60, 0, 50, 100, 96}, {"under the lower limit", 20, 30, 50, 100, 96},
+        {"on the limits", 50, 50, 50, 100, 100},      {"crossed limits cost two", 55, 60, 50, 100, 92},
+        {"zero stays zero", 60, 0, 50, 0, 0},         {"never below zero", 55, 60, 50, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +227,8 @@ TEST(DriveSpeedWatch, PenaltyPerCycleFromTheSpeedAndBothLimits) {
             }
         }
         EXPECT_EQ(GameManager::accuracy, c.accuracyAfter);
-        for (size_t i = 1; i < drops.size(); ++i) EXPECT_NEAR(drops[i] - drops[i - 1], 2.0, 0.05);
+        for (size_t i = 1; i < drops.size(); ++i)
+            EXPECT_NEAR(drops[i] - drops[i - 1], 2.0, 0.05);
     }
 }
 
@@ -351,24 +350,27 @@ TEST(DriveWarnings, SignalAheadLeavesTheRedIconUntilAGreenSignal) {
 TEST(DriveComputerTrains, ZonesStartStopAndSignalThroughTheMover) {
     ControllerScene s;
     std::vector<lp::GameObject*> trains;
-    for (int i = 0; i < 3; ++i) trains.push_back(s.engine.createObject("AITrain" + std::to_string(i)));
+    for (int i = 0; i < 3; ++i)
+        trains.push_back(s.engine.createObject("AITrain" + std::to_string(i)));
     s.gpm->totalAITrain = trains;
     std::vector<std::string> calls;
     GamePlayManager::computerTrainHooks.setRunning = [&](lp::GameObject& t, bool run) {
         calls.push_back(t.name() + (run ? " run" : " stop"));
     };
-    GamePlayManager::computerTrainHooks.clearSignal = [&](lp::GameObject& t) { calls.push_back(t.name() + " clear"); };
+    GamePlayManager::computerTrainHooks.clearSignal = [&](lp::GameObject& t) {
+        calls.push_back(t.name() + " clear");
+    };
     s.step();
     s.runUntil(kAfterStart);
 
-    s.gpm->aiTrainTravels(1);      // the current train (index 0)
-    s.gpm->aiTrainTravels2(1, 2);  // train 2 becomes the current one
-    s.gpm->aiTrainTravels(2);      // so the unnumbered stop halts train 2, which stays visible
-    s.gpm->aiTrainTravels2(2, 1);  // a numbered stop switches its train off
-    s.gpm->aiTrainTravels(3);      // clears the signal of the current train (1)
-    s.gpm->aiTrainTravels(7);      // nothing
-    EXPECT_EQ(calls, (std::vector<std::string>{"AITrain0 run", "AITrain2 run", "AITrain2 stop", "AITrain1 stop",
-                                               "AITrain1 clear"}));
+    s.gpm->aiTrainTravels(1);     // the current train (index 0)
+    s.gpm->aiTrainTravels2(1, 2); // train 2 becomes the current one
+    s.gpm->aiTrainTravels(2);     // so the unnumbered stop halts train 2, which stays visible
+    s.gpm->aiTrainTravels2(2, 1); // a numbered stop switches its train off
+    s.gpm->aiTrainTravels(3);     // clears the signal of the current train (1)
+    s.gpm->aiTrainTravels(7);     // nothing
+    EXPECT_EQ(calls, (std::vector<std::string>{"AITrain0 run", "AITrain2 run", "AITrain2 stop",
+                                               "AITrain1 stop", "AITrain1 clear"}));
     EXPECT_EQ(s.gpm->aiIndex, 1);
     EXPECT_TRUE(trains[2]->activeSelf());
     EXPECT_FALSE(trains[1]->activeSelf());
@@ -434,7 +436,7 @@ TEST(DriveTutorialHands, HandBlinksUntilStoppedByName) {
     s.step();
     const double t0 = s.engine.time();
     s.gpm->StartCoroutine("waitForLeftHandTutorial");
-    std::vector<std::pair<double, bool>> samples = {{0.7, true}, {0.8, false}, {1.2, false}, {1.3, true},
+    std::vector<std::pair<double, bool>> samples = {{0.7, true},  {0.8, false},  {1.2, false}, {1.3, true},
                                                     {1.95, true}, {2.05, false}, {2.55, true}};
     for (auto [t, shown] : samples) {
         s.runUntil(t0 + t);

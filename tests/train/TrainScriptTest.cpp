@@ -42,7 +42,8 @@ struct FollowerScene {
         ts->path = {{0, 0, 100}, {0, 0, 200}, {0, 0, 300}};
     }
     void step(float dt = 1.0f / 50, int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.step(dt);
+        for (int i = 0; i < frames; ++i)
+            engine.step(dt);
     }
     Vec3 pos() const { return train->transform().position(); }
 };
@@ -54,8 +55,8 @@ TEST(TrainScriptTables, ReachDistanceAndPitchFollowTheSpeed) {
         int speed;
         float reach, pitch;
     };
-    const Case cases[] = {{0, 2, 0},     {25, 2, 0.5f}, {49, 2, 0.98f}, {50, 3, 1},   {99, 3, 1},
-                          {100, 4, 1},   {139, 4, 1},   {140, 5, 1},    {200, 5, 1}};
+    const Case cases[] = {{0, 2, 0},   {25, 2, 0.5f}, {49, 2, 0.98f}, {50, 3, 1}, {99, 3, 1},
+                          {100, 4, 1}, {139, 4, 1},   {140, 5, 1},    {200, 5, 1}};
     FollowerScene s;
     s.step();
     for (const Case& c : cases) {

@@ -1,0 +1,380 @@
+#include "app/Cli.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+
+#include "app/GameSetup.h"
+#include "app/Runner.h"
+#include "platform/SceneFile.h"
+#include "state/GameManager.h"
+
+namespace lp::app {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- argument reading
+
+bool ArgReader::atOption() const {
+    if (done()) return false;
+    const std::string& a = args_[pos_];
+    return (a.size() > 2 && a.compare(0, 2, "--") == 0) || a == "-h";
+}
+
+std::string ArgReader::optionName() const {
+    const std::string& a = args_[pos_];
+    auto eq = a.find('=');
+    return eq == std::string::npos ? a : a.substr(0, eq);
+}
+
+void ArgReader::takeFlag() {
+    ++pos_;
+}
+
+std::optional<std::string> ArgReader::takeValue(std::string& error) {
+    const std::string& a = args_[pos_++];
+    auto eq = a.find('=');
+    if (eq != std::string::npos) return a.substr(eq + 1);
+    if (pos_ >= args_.size() || args_[pos_].compare(0, 2, "--") == 0) {
+        error = a + " needs a value";
+        return std::nullopt;
+    }
+    return args_[pos_++];
+}
+
+std::string ArgReader::takePlain() {
+    return args_[pos_++];
+}
+
+bool parseInt(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+
+bool parseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno || *end || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+namespace {
+
+const std::string kRunUsage = R"(usage: locopilot run SCENE [options]
+Runs a scene headless with a fixed time step, as fast as the machine goes.
+SCENE is a scene name (content/scenes/NAME.json) or the path of a .json scene file.
+  --seconds S       run S seconds of game time (default 10)
+  --frames N        run N frames instead
+  --dt SECONDS      the fixed time step (default 1/60)
+  --input FILE      timed player actions, one JSON object per line:
+                      {"t": 0.5, "click": "PlayBtn"}   {"t": 1, "press": "HornBtn"}
+                      {"t": 2, "release": "HornBtn"}   {"t": 1.5, "slider": "Lever", "value": 40}
+                      {"t": 3, "key": "Escape"}        {"t": 4, "drag": "Pad", "dx": 20, "dy": -5}
+  --trace FILE      write watched values as JSON lines after each traced frame ("-": standard output)
+  --trace-every N   trace every Nth frame (default 1)
+  --watch NAME,...  values to trace: GameManager.<field>, pref:KEY, text:OBJ, value:OBJ, ...
+  --profile DIR     folder of the saved progress (default: the player's data folder)
+  --content DIR     content folder (default: $LOCOPILOT_CONTENT, else the built-in one)
+Exit status: 0 when the run completed, 2 for bad arguments, a bad input file or a scene
+that does not load.
+)";
+
+const std::string kValidateUsage = R"(usage: locopilot validate [DIR]
+Loads every scene and prefab under DIR (default: the content folder) and checks them.
+Prints each problem; exit status 1 when there is any, else 0.
+)";
+
+const std::string kPlayUsage = R"(usage: locopilot [--level N] [options]
+Starts the game. The game window is not built yet: for now the level's driving scene
+(level0 unless --level N says otherwise) is run headless when it exists.
+  --level N         start a drive of level N
+  --seconds S       how long to run headless (default 10)
+  --frames N        run N frames instead
+  --profile DIR     folder of the saved progress (default: the player's data folder)
+  --content DIR     content folder (default: $LOCOPILOT_CONTENT, else the built-in one)
+)";
+
+const std::string kHelpUsage = R"(usage: locopilot help [COMMAND]
+Prints the usage of every command, or of one.
+)";
+
+int usageError(std::ostream& err, const std::string& command, const std::string& msg) {
+    err << "locopilot" << (command.empty() ? "" : " " + command) << ": " << msg << "\n"
+        << "Try 'locopilot " << (command.empty() ? "" : command + " ") << "--help'.\n";
+    return kExitUsage;
+}
+
+bool wantsHelp(const std::vector<std::string>& args) {
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") return true;
+    return false;
+}
+
+const Command* findCommand(const std::string& name) {
+    for (const auto& c : commands())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+int helpCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] != "--help" && args[0] != "-h") {
+        const Command* c = findCommand(args[0]);
+        if (!c || c->name.empty()) return usageError(err, "help", "no command named '" + args[0] + "'");
+        out << c->usage;
+        return kExitOk;
+    }
+    out << "Loco Pilot, a train-driving game.\n\ncommands:\n";
+    for (const auto& c : commands())
+        out << "  " << (c.name.empty() ? std::string("locopilot") : "locopilot " + c.name) << " - "
+            << c.summary << "\n";
+    for (const auto& c : commands())
+        out << "\n" << c.usage;
+    return kExitOk;
+}
+
+// Reads the options shared by the commands that run a session. False when the option is not
+// one of them; `error` set when it is but its value is bad.
+bool takeSessionOption(ArgReader& r, SessionOptions& so, std::string& error) {
+    std::string name = r.optionName();
+    if (name != "--profile" && name != "--content") return false;
+    auto v = r.takeValue(error);
+    if (!v) return true;
+    if (v->empty()) {
+        error = name + " needs a folder";
+        return true;
+    }
+    if (name == "--profile")
+        so.profileDir = fs::path(*v);
+    else
+        so.contentRoot = fs::path(*v);
+    return true;
+}
+
+// --seconds / --frames, shared by run and play.
+bool takeLengthOption(ArgReader& r, RunOptions& o, std::string& error) {
+    std::string name = r.optionName();
+    if (name != "--seconds" && name != "--frames") return false;
+    auto v = r.takeValue(error);
+    if (!v) return true;
+    if (name == "--seconds") {
+        double s = 0;
+        if (!parseDouble(*v, s) || s < 0)
+            error = "--seconds: expected a number of seconds from 0 up, got '" + *v + "'";
+        else
+            o.seconds = s;
+    } else {
+        long long n = 0;
+        if (!parseInt(*v, n) || n < 0)
+            error = "--frames: expected a whole number from 0 up, got '" + *v + "'";
+        else
+            o.frames = n;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- run
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(args)) {
+        out << kRunUsage;
+        return kExitOk;
+    }
+    RunOptions o;
+    std::string inputFile;
+    bool haveScene = false;
+    ArgReader r(args);
+    std::string error;
+    while (!r.done() && error.empty()) {
+        if (!r.atOption()) {
+            if (haveScene)
+                return usageError(err, "run",
+                                  "more than one scene given ('" + o.scene + "', then '" + r.takePlain() +
+                                      "')");
+            o.scene = r.takePlain();
+            haveScene = true;
+            continue;
+        }
+        if (takeSessionOption(r, o.session, error) || takeLengthOption(r, o, error)) continue;
+        std::string name = r.optionName();
+        if (name == "--dt") {
+            auto v = r.takeValue(error);
+            double dt = 0;
+            if (v && (!parseDouble(*v, dt) || !(dt > 0) || dt > 1e6))
+                error = "--dt: expected a time step in seconds above 0, got '" + *v + "'";
+            else if (v)
+                o.dt = static_cast<float>(dt);
+        } else if (name == "--input") {
+            if (auto v = r.takeValue(error)) inputFile = *v;
+        } else if (name == "--trace") {
+            if (auto v = r.takeValue(error)) o.tracePath = *v;
+            if (error.empty() && o.tracePath.empty()) error = "--trace needs a file name";
+        } else if (name == "--trace-every") {
+            auto v = r.takeValue(error);
+            long long n = 0;
+            if (v && (!parseInt(*v, n) || n < 1 || n > 1000000000))
+                error = "--trace-every: expected a whole number from 1 up, got '" + *v + "'";
+            else if (v)
+                o.traceEvery = static_cast<int>(n);
+        } else if (name == "--watch") {
+            if (auto v = r.takeValue(error)) {
+                std::size_t start = 0;
+                while (start <= v->size()) {
+                    std::size_t comma = v->find(',', start);
+                    if (comma == std::string::npos) comma = v->size();
+                    std::string w = v->substr(start, comma - start);
+                    if (!w.empty()) o.watches.push_back(w);
+                    start = comma + 1;
+                }
+            }
+        } else {
+            error = "unknown option '" + name + "'";
+        }
+    }
+    if (!error.empty()) return usageError(err, "run", error);
+    if (!haveScene) return usageError(err, "run", "no scene given");
+    if (o.seconds && o.frames) return usageError(err, "run", "give --seconds or --frames, not both");
+    if (!o.watches.empty() && o.tracePath.empty())
+        return usageError(err, "run", "--watch needs --trace FILE");
+
+    registerAllTypes();
+    if (std::string e = checkWatches(o.watches); !e.empty()) return usageError(err, "run", e);
+    if (!inputFile.empty()) {
+        InputScript script;
+        if (!loadInputScript(inputFile, script, error)) {
+            err << "locopilot run: " << error << "\n";
+            return kExitUsage;
+        }
+        o.input = std::move(script);
+    }
+    RunResult res = runScene(o, out, err);
+    return res.exitCode;
+}
+
+// ---------------------------------------------------------------- validate
+
+int validateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(args)) {
+        out << kValidateUsage;
+        return kExitOk;
+    }
+    fs::path dir;
+    ArgReader r(args);
+    while (!r.done()) {
+        if (r.atOption()) return usageError(err, "validate", "unknown option '" + r.optionName() + "'");
+        if (!dir.empty()) return usageError(err, "validate", "more than one folder given");
+        dir = r.takePlain();
+    }
+    if (dir.empty()) dir = defaultContentRoot();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        err << "locopilot validate: " << dir.string() << " is not a folder\n";
+        return kExitUsage;
+    }
+    registerAllTypes();
+    std::vector<std::string> errors = SceneFiles::validate(dir);
+    for (const auto& e : errors)
+        out << e << "\n";
+    if (!errors.empty()) {
+        out << "validate: " << errors.size() << (errors.size() == 1 ? " problem" : " problems") << " in "
+            << dir.string() << "\n";
+        return kExitFailed;
+    }
+    auto count = [&](const fs::path& sub, bool recursive) {
+        std::size_t n = 0;
+        std::error_code e2;
+        if (!fs::is_directory(dir / sub, e2)) return n;
+        auto isJson = [](const fs::directory_entry& d) {
+            return d.is_regular_file() && d.path().extension() == ".json";
+        };
+        if (recursive) {
+            for (const auto& d : fs::recursive_directory_iterator(dir / sub, e2))
+                n += isJson(d);
+        } else {
+            for (const auto& d : fs::directory_iterator(dir / sub, e2))
+                n += isJson(d);
+        }
+        return n;
+    };
+    std::size_t scenes = count("scenes", false), prefabs = count("prefabs", true);
+    out << "validate: OK, " << scenes << (scenes == 1 ? " scene" : " scenes") << " and " << prefabs
+        << (prefabs == 1 ? " prefab" : " prefabs") << " in " << dir.string() << "\n";
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------- the game (default command)
+
+int playCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(args)) {
+        out << kPlayUsage;
+        return kExitOk;
+    }
+    RunOptions o;
+    long long level = 0;
+    ArgReader r(args);
+    std::string error;
+    while (!r.done() && error.empty()) {
+        if (!r.atOption()) return usageError(err, "", "unknown command '" + r.takePlain() + "'");
+        if (takeSessionOption(r, o.session, error) || takeLengthOption(r, o, error)) continue;
+        std::string name = r.optionName();
+        if (name == "--level") {
+            auto v = r.takeValue(error);
+            if (v && (!parseInt(*v, level) || level < 0 || level > 1000))
+                error = "--level: expected a level number from 0 up, got '" + *v + "'";
+        } else {
+            error = "unknown option '" + name + "'";
+        }
+    }
+    if (!error.empty()) return usageError(err, "", error);
+    if (o.seconds && o.frames) return usageError(err, "", "give --seconds or --frames, not both");
+
+    o.scene = "level" + std::to_string(level);
+    out << "The game window is not built yet; running the scene " << o.scene << " headless instead.\n";
+    fs::path root = o.session.contentRoot.empty() ? defaultContentRoot() : o.session.contentRoot;
+    std::error_code ec;
+    if (!fs::is_regular_file(root / "scenes" / (o.scene + ".json"), ec)) {
+        out << "There is no scene " << o.scene << " in " << root.string() << " yet; nothing to run.\n";
+        return kExitOk;
+    }
+    registerAllTypes();
+    GameManager::levelNo = static_cast<int>(level);
+    RunResult res = runScene(o, out, err);
+    if (res.exitCode == kExitOk)
+        out << "Ran " << res.frames << " frames of " << o.scene << (res.quitByGame ? " (the game quit)" : "")
+            << ".\n";
+    return res.exitCode;
+}
+
+// ---------------------------------------------------------------- the table
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"", "start the game (--level N to start a drive)", kPlayUsage, playCommand},
+        {"run", "run a scene headless with timed input and a trace", kRunUsage, runCommand},
+        {"validate", "check every scene and prefab of the content", kValidateUsage, validateCommand},
+        {"help", "print the usage of every command", kHelpUsage, helpCommand},
+    };
+    return table;
+}
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return helpCommand({}, out, err);
+    std::string name = args.empty() || args[0].compare(0, 1, "-") == 0 ? std::string() : args[0];
+    const Command* c = findCommand(name);
+    if (!c) return usageError(err, "", "unknown command '" + name + "'");
+    std::vector<std::string> rest(args.begin() + (name.empty() ? 0 : 1), args.end());
+    return c->run(rest, out, err);
+}
+
+} // namespace lp::app

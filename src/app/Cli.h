@@ -1,0 +1,63 @@
+#pragma once
+// The command line of locopilot: a table of subcommands. The first argument picks one by
+// name; with no arguments, or when the first argument is an option (--level 3), the default
+// command runs (the game itself). A new command is one more entry in commands().
+//
+//   locopilot [--level N] [--profile DIR] [--content DIR]
+//   locopilot run SCENE [options]
+//   locopilot validate [DIR]
+//   locopilot help | --help
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lp::app {
+
+struct Command {
+    std::string name;    // "" for the default command
+    std::string summary; // one line for the command list
+    std::string usage;   // full usage text, printed by --help
+    std::function<int(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)> run;
+};
+
+// Every command, the default one first.
+const std::vector<Command>& commands();
+
+// Runs the command line (without the program name). Returns the exit status.
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The commands themselves, callable directly (tests, other front ends).
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int validateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int playCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Reads options of the form "--name VALUE" or "--name=VALUE" and plain arguments, in order.
+// Each command takes what it knows; what is left over is an error.
+class ArgReader {
+  public:
+    explicit ArgReader(const std::vector<std::string>& args) : args_(args) {}
+    bool done() const { return pos_ >= args_.size(); }
+    // True when the next argument is an option (starts with "--", or "-h").
+    bool atOption() const;
+    // The option's name ("--seconds") without a value part.
+    std::string optionName() const;
+    // Consumes the option (a flag) and returns true.
+    void takeFlag();
+    // Consumes the option and its value; nullopt (and `error` set) when the value is missing
+    // (the next argument is another option).
+    std::optional<std::string> takeValue(std::string& error);
+    // Consumes a plain argument.
+    std::string takePlain();
+
+  private:
+    const std::vector<std::string>& args_;
+    std::size_t pos_ = 0;
+};
+
+// Strict number parsing for option values: the whole text, finite.
+bool parseInt(const std::string& text, long long& out);
+bool parseDouble(const std::string& text, double& out);
+
+} // namespace lp::app

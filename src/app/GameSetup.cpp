@@ -1,0 +1,133 @@
+#include "app/GameSetup.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "drive/GameTypes.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
+#include "platform/SceneFile.h"
+#include "platform/Services.h"
+#include "platform/Watch.h"
+#include "state/GameManager.h"
+
+#ifndef LP_CONTENT_DIR
+#define LP_CONTENT_DIR "content"
+#endif
+
+namespace lp::app {
+
+std::filesystem::path defaultContentRoot() {
+    const char* env = std::getenv("LOCOPILOT_CONTENT");
+    if (env && *env) return env;
+    return LP_CONTENT_DIR;
+}
+
+// The store has no query for the kind of a key, and reading a key as another kind gives the
+// default with a warning. So the kind seen last for each key is tried first (no warning while
+// it stays the same), and a probe is taken as a miss only when two different defaults both
+// come back.
+nlohmann::json prefWatchValue(const std::string& key) {
+    const PrefStore& s = PlayerPrefs::store();
+    if (!s.hasKey(key)) return nullptr;
+    static std::unordered_map<std::string, char> lastKind;
+    auto asInt = [&](nlohmann::json& out) {
+        int a = s.getInt(key, INT_MIN);
+        if (a == INT_MIN && s.getInt(key, INT_MAX) == INT_MAX) return false;
+        out = a;
+        return true;
+    };
+    auto asFloat = [&](nlohmann::json& out) {
+        float a = s.getFloat(key, -1.0f);
+        if (a == -1.0f && s.getFloat(key, 1.0f) == 1.0f) return false;
+        if (std::isfinite(a))
+            out = a;
+        else
+            out = std::isnan(a) ? "NaN" : (a > 0 ? "Infinity" : "-Infinity");
+        return true;
+    };
+    auto asString = [&](nlohmann::json& out) {
+        std::string a = s.getString(key, std::string(1, '\x01'));
+        if (a == "\x01" && s.getString(key, std::string(1, '\x02')) == "\x02") return false;
+        out = a;
+        return true;
+    };
+    char& kind = lastKind[key];
+    std::string order = kind == 'f' ? "fis" : kind == 's' ? "sif" : "ifs";
+    for (char k : order) {
+        nlohmann::json v;
+        if (k == 'i' ? asInt(v) : k == 'f' ? asFloat(v) : asString(v)) {
+            kind = k;
+            return v;
+        }
+    }
+    return nullptr;
+}
+
+void registerAllTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    lp::registerEngineTypes();
+    lp::registerGameTypes();
+    GameManager::registerWatches();
+    Watch::addPrefix("pref:", [](const std::string& key) { return prefWatchValue(key); });
+}
+
+GameSession::PrefsInstall::~PrefsInstall() {
+    PlayerPrefs::install(nullptr);
+}
+
+std::unique_ptr<GameSession> makeSession(const SessionOptions& options, std::string* error) {
+    namespace fs = std::filesystem;
+    registerAllTypes();
+
+    fs::path root = options.contentRoot.empty() ? defaultContentRoot() : options.contentRoot;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        if (error) *error = "the content folder " + root.string() + " does not exist";
+        return nullptr;
+    }
+
+    std::string packageId = Device::packageIdentifier();
+    GameManager::initialise(packageId.empty() ? GameManager::kDefaultPackageId : packageId);
+
+    auto s = std::make_unique<GameSession>();
+    if (options.memoryProfile)
+        s->prefs = std::make_unique<PrefStore>();
+    else
+        s->prefs =
+            std::make_unique<PrefStore>(options.profileDir ? *options.profileDir : PrefStore::defaultDir());
+    PlayerPrefs::install(s->prefs.get());
+    PrefStore* store = s->prefs.get();
+    s->engine.addFrameEndHook([store] { store->endFrame(); });
+    s->engine.addQuitHook([store] { store->flush(); });
+    // A script's Device::quit() becomes the engine's quit at the end of that frame.
+    Device::attach(s->engine);
+
+    s->input = std::make_unique<Input>(s->engine);
+
+    s->contentRoots.push_back(root);
+    for (const auto& r : options.extraRoots)
+        s->contentRoots.push_back(r);
+    for (const auto& file : options.sceneFiles) {
+        fs::path abs = fs::absolute(file, ec);
+        if (ec) abs = file;
+        fs::path fileRoot = abs.parent_path().parent_path();
+        std::string rel = (abs.parent_path().filename() / abs.filename()).generic_string();
+        std::string name = abs.stem().string();
+        s->engine.addSceneSource(
+            [fileRoot, rel, name](Engine& e, const std::string& wanted, std::string& err) {
+                if (wanted != name) return false;
+                return SceneFiles::loadFile(e, fileRoot, rel, err);
+            });
+        s->contentRoots.push_back(fileRoot);
+    }
+    SceneFiles::addSource(s->engine, s->contentRoots);
+    return s;
+}
+
+} // namespace lp::app

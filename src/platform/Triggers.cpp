@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/Behaviour.h"
@@ -54,6 +55,13 @@ bool boxBox(const WorldVolume& a, const WorldVolume& b) {
         float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
         if (std::fabs(tj) > ra + rb) return false;
     }
+    // Boxes turned alike to within rounding (the common case of unturned zones): every edge
+    // cross product is then parallel to a face axis already tested.
+    int parallel = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            parallel += std::fabs(r[i][j]) >= 1.0f - 1e-7f;
+    if (parallel == 3) return true;
     // Axis a.axis[i] × b.axis[j].
     for (int i = 0; i < 3; ++i) {
         int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
@@ -453,6 +461,18 @@ struct TriggerWorld::Impl {
                takesPart(entries[p.sb]);
     }
 
+    // Whether a component is a behaviour, remembered per concrete type (cheaper than a
+    // dynamic_cast for every component of every object in every event).
+    std::vector<std::pair<const std::type_info*, bool>> behaviourTypes;
+    bool isBehaviour(const Component& c) {
+        const std::type_info* t = &typeid(c);
+        for (auto& [type, yes] : behaviourTypes)
+            if (type == t) return yes;
+        bool yes = dynamic_cast<const Behaviour*>(&c) != nullptr;
+        behaviourTypes.emplace_back(t, yes);
+        return yes;
+    }
+
     // Calls every behaviour on one side's object about the collider on the other side.
     // Returns false once the pair is no longer valid.
     bool deliver(Event kind, const Pair& p, bool selfIsB) {
@@ -461,7 +481,7 @@ struct TriggerWorld::Impl {
         // behaviour is looked up again before it is called.
         receivers.clear();
         for (auto& c : obj->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.push_back(b);
+            if (isBehaviour(*c)) receivers.push_back(static_cast<Behaviour*>(c.get()));
         for (Behaviour* b : receivers) {
             if (!stillValid(p)) return false;
             const auto& comps = obj->components();

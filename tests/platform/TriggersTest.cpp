@@ -319,6 +319,11 @@ TEST(TriggersBoxTest, AgreesWithSampledReferenceOnRandomBoxes) {
     int overlapping = 0, apart = 0;
     for (int n = 0; n < 1500; ++n) {
         WorldVolume a = randomBox(0), b = randomBox(2.5f);
+        if (n % 4 == 0) { // turned alike, axes swapped round: the shortcut for aligned boxes
+            b.axis[0] = a.axis[2];
+            b.axis[1] = -a.axis[0];
+            b.axis[2] = -a.axis[1];
+        }
         bool witness = false;
         constexpr int k = 12;
         for (int i = 0; i <= k && !witness; ++i)

@@ -5,6 +5,8 @@
 
 namespace lp {
 
+void registerServiceTypes(); // widgets, sound, animation, drawing (ServiceTypes.cpp)
+
 static void registerTriggerTypes() {
     Registry::add<Collider>("Collider").field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
     Registry::add<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size);
@@ -19,6 +21,7 @@ void registerEngineTypes() {
     if (done) return;
     done = true;
     registerTriggerTypes();
+    registerServiceTypes();
 }
 
 } // namespace lp

@@ -55,10 +55,10 @@ void visit(GameObject& o, const Layout& parent, const std::function<void(GameObj
         mine = &own;
         fn(o, own.rect);
     }
-    // Children may be added by the callback; walk a copy.
-    auto kids = o.transform().children();
-    for (GameObject* k : kids)
-        visit(*k, *mine, fn);
+    // The callback may add children: walk by index (what is added is visited too).
+    const auto& kids = o.transform().children();
+    for (size_t i = 0; i < kids.size(); ++i)
+        visit(*kids[i], *mine, fn);
 }
 
 } // namespace
@@ -70,8 +70,9 @@ Rect RectTransform::canvasRect() const {
 void forEachWidget(const Engine& engine, const std::function<void(GameObject&, const Rect&)>& fn) {
     for (Scene* s : {engine.currentScene(), &engine.persistentScene()}) {
         if (!s) continue;
-        for (GameObject* root : s->roots())
-            visit(*root, Layout{}, fn);
+        const auto& objects = s->objects();
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (!objects[i]->transform().parent()) visit(*objects[i], Layout{}, fn);
     }
 }
 

@@ -9,9 +9,10 @@
 // - A pair needs at least one moving body; two colliders of the same body never pair.
 // - Enter is sent in the first pass that finds the pair overlapping, stay in every later
 //   pass while it still does, exit in the first pass where it no longer does.
-// - Each event goes to every behaviour on both objects, the static zone's object first,
-//   with the other collider as argument. Behaviours get events even while disabled, as
-//   long as their object is active.
+// - Each event goes to every behaviour on both colliders' objects, the static zone's object
+//   first (of two moving bodies, the one registered first), with the other collider as
+//   argument. Behaviours get events even while disabled, as long as their object is active.
+// - Events of one pass are dispatched in the order the pairs were registered.
 // - Overlaps are found first and dispatched afterwards. Before every single callback the
 //   pair is checked again, so a script may deactivate or destroy either object (or any
 //   component) from a callback; the remaining callbacks of that pair are then skipped.
@@ -24,7 +25,11 @@
 // moves, resizes or re-parents a static zone calls TriggerWorld::markMoved on it; anything
 // that moves every frame should carry a (kinematic) Rigidbody instead. As a safety net a
 // few static zones are re-checked in every pass, so a zone moved without markMoved is
-// found again after a while (within staticCount() / kAuditPerStep passes).
+// found again after a while (within staticCount() / kAuditPerStep passes); a zone re-parented
+// under a moving body without markMoved stays static.
+//
+// The index is a hash grid of kCellSize cells on the ground plane (x, z); a zone is listed in
+// every cell its bounds cover, and zones too big for that sit in a short list tested always.
 #include <cstdint>
 #include <memory>
 #include <vector>

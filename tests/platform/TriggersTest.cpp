@@ -108,7 +108,7 @@ TEST_P(TriggersShapes, EnterStayExitAndEnterAgainGoToBothObjects) {
     (void)zone;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, TriggersShapes,
+INSTANTIATE_TEST_SUITE_P(Triggers, TriggersShapes,
                          ::testing::Values(ShapeCase{"BoxZoneBoxBody", false, false},
                                            ShapeCase{"BoxZoneSphereBody", false, true},
                                            ShapeCase{"SphereZoneBoxBody", true, false},
@@ -165,7 +165,7 @@ const auto kThinDiagonal = [](Engine&, GameObject& z) {
 };
 
 INSTANTIATE_TEST_SUITE_P(
-    All, TriggersVolumes,
+    Triggers, TriggersVolumes,
     ::testing::Values(
         VolumeCase{"BoxInside",
                    [](Engine&, GameObject& z) {
@@ -379,7 +379,7 @@ TEST_P(TriggersLeaving, SwitchedOffInsideGetsNoExitAndEntersAgainLater) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    All, TriggersLeaving,
+    Triggers, TriggersLeaving,
     ::testing::Values(
         LeaveCase{"BodyDeactivated", [](GameObject&, GameObject& t, bool on) { t.setActive(on); }},
         LeaveCase{"ZoneDeactivated", [](GameObject& z, GameObject&, bool on) { z.setActive(on); }},
@@ -421,7 +421,7 @@ TEST_P(TriggersRemoving, RemovingTheOtherObjectInACallbackStopsItsCalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    All, TriggersRemoving,
+    Triggers, TriggersRemoving,
     ::testing::Values(RemoveCase{"Destroyed", [](Engine& e, GameObject& o) { e.destroy(&o); }},
                       RemoveCase{"Deactivated", [](Engine&, GameObject& o) { o.setActive(false); }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -116,6 +116,7 @@ struct Input::Impl {
     }
 
     void fireDrag(TouchPad& pad) {
+        if (pad.state_.drag == Vec2{}) return;
         Vec2 amount = pad.state_.drag * pad.sensitivity;
         Vec2 saved = TouchPad::eventDrag_;
         TouchPad::eventDrag_ = amount;

@@ -11,8 +11,9 @@
 //   that is not interactable still takes the touch and does nothing.
 // - Slider: down and every move while held set the value from the pointer's x across the
 //   slider's rectangle (onValueChanged fires when the value changes).
-// - TouchPad: down fires onFingerDown; moves accumulate the frame's drag; once per frame
-//   while held (also the frame of the release) onDrag fires; up fires onFingerUp.
+// - TouchPad: down fires onFingerDown; moves accumulate the frame's drag; once in each
+//   frame in which the finger moved (the frame of the release included) onDrag fires;
+//   up fires onFingerUp.
 // Key rules: getKeyDown is true only in the frame the key went down, getKey while it is
 // held, getKeyUp in the frame it was released. "Escape" is the device back key.
 //

@@ -162,9 +162,11 @@ class Slider : public ComponentOf<Slider> {
 
 // On-screen touch pad: while a finger is down on it, reports how far it moved this frame.
 //
-// Events: onFingerDown and onFingerUp when the finger touches and leaves; onDrag once per
-// frame while the finger is down (also in the frame it is lifted), with the frame's drag
-// amounts (the movement in reference pixels × `sensitivity`). An onDrag method gets the
+// Events: onFingerDown and onFingerUp when the finger touches and leaves; onDrag once in
+// each frame in which the finger moved while down (the frame it is lifted included), with
+// the frame's drag amounts (the movement in reference pixels × `sensitivity`). A finger
+// held still sends no drag, so what a drag set going (a camera's turn rate) carries on
+// until the script itself lets it run down. An onDrag method gets the
 // horizontal amount as its float argument; both amounts are readable during the call from
 // TouchPad::eventDrag(). A method taking both is registered with dragMethod:
 //

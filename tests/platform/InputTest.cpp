@@ -169,15 +169,16 @@ TEST_F(InputTest, TouchPadReportsTheDragOfEachFrame) {
     frame();
     EXPECT_TRUE(pad->isTouching());
     EXPECT_EQ(pad->drag(), (Vec2{20, -10}));
-    frame(); // finger still, drag 0 and the event still comes
+    frame(); // finger held still: drag 0 and no drag event
     EXPECT_EQ(pad->drag(), (Vec2{0, 0}));
+    EXPECT_TRUE(pad->isTouching());
     input.drag("Pad", 6, 2); // from where the finger is
     input.release("Pad");    // the release point itself is not a drag
     frame();
     EXPECT_FALSE(pad->isTouching());
     EXPECT_EQ(pad->drag(), (Vec2{6, 2}));
-    EXPECT_EQ(rec->calls, (std::vector<std::string>{"down", "rotate", "rotate", "rotate", "up"}));
-    EXPECT_EQ(rec->values, (std::vector<float>{10, -5, 0, 0, 3, 1}));
+    EXPECT_EQ(rec->calls, (std::vector<std::string>{"down", "rotate", "rotate", "up"}));
+    EXPECT_EQ(rec->values, (std::vector<float>{10, -5, 3, 1}));
     frame();
     EXPECT_EQ(pad->drag(), (Vec2{0, 0}));
 

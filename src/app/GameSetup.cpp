@@ -26,45 +26,16 @@ std::filesystem::path defaultContentRoot() {
     return LP_CONTENT_DIR;
 }
 
-// The store has no query for the kind of a key, and reading a key as another kind gives the
-// default with a warning. So the kind seen last for each key is tried first (no warning while
-// it stays the same), and a probe is taken as a miss only when two different defaults both
-// come back.
+// A key's value as stored, whatever its kind; null when absent.
 nlohmann::json prefWatchValue(const std::string& key) {
-    const PrefStore& s = PlayerPrefs::store();
-    if (!s.hasKey(key)) return nullptr;
-    static std::unordered_map<std::string, char> lastKind;
-    auto asInt = [&](nlohmann::json& out) {
-        int a = s.getInt(key, INT_MIN);
-        if (a == INT_MIN && s.getInt(key, INT_MAX) == INT_MAX) return false;
-        out = a;
-        return true;
-    };
-    auto asFloat = [&](nlohmann::json& out) {
-        float a = s.getFloat(key, -1.0f);
-        if (a == -1.0f && s.getFloat(key, 1.0f) == 1.0f) return false;
-        if (std::isfinite(a))
-            out = a;
-        else
-            out = std::isnan(a) ? "NaN" : (a > 0 ? "Infinity" : "-Infinity");
-        return true;
-    };
-    auto asString = [&](nlohmann::json& out) {
-        std::string a = s.getString(key, std::string(1, '\x01'));
-        if (a == "\x01" && s.getString(key, std::string(1, '\x02')) == "\x02") return false;
-        out = a;
-        return true;
-    };
-    char& kind = lastKind[key];
-    std::string order = kind == 'f' ? "fis" : kind == 's' ? "sif" : "ifs";
-    for (char k : order) {
-        nlohmann::json v;
-        if (k == 'i' ? asInt(v) : k == 'f' ? asFloat(v) : asString(v)) {
-            kind = k;
-            return v;
-        }
+    const PrefValue* v = PlayerPrefs::store().find(key);
+    if (!v) return nullptr;
+    if (auto* i = std::get_if<std::int32_t>(v)) return *i;
+    if (auto* f = std::get_if<float>(v)) {
+        if (std::isfinite(*f)) return *f;
+        return std::isnan(*f) ? "NaN" : (*f > 0 ? "Infinity" : "-Infinity");
     }
-    return nullptr;
+    return std::get<std::string>(*v);
 }
 
 void registerAllTypes() {

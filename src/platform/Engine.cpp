@@ -10,7 +10,12 @@ namespace lp {
 
 namespace {
 Engine* g_current = nullptr;
+// Engines alive, oldest first; the newest is the current one when another goes.
+std::vector<Engine*>& aliveEngines() {
+    static std::vector<Engine*> v;
+    return v;
 }
+} // namespace
 
 struct Engine::RoutineRec {
     Behaviour* owner;
@@ -44,13 +49,16 @@ bool inEndOfFramePass() { return g_current && g_current->inEndOfFramePass(); }
 
 Engine::Engine()
     : current_(std::make_unique<Scene>(*this, "")), persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")),
-      triggers_(std::make_unique<TriggerWorld>()), previous_(g_current) {
+      triggers_(std::make_unique<TriggerWorld>()) {
     g_current = this;
+    aliveEngines().push_back(this);
     registerEngineTypes();
 }
 
 Engine::~Engine() {
+    g_current = this;
     shuttingDown_ = true;
+    // No routine or delayed call runs again.
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();
@@ -58,21 +66,24 @@ Engine::~Engine() {
         if (p.handle) p.handle.destroy();
     pendingStarts_.clear();
     invokes_.clear();
-    // Components are torn down without their lifecycle calls.
-    if (asyncScene_) asyncScene_.reset();
-    for (Scene* s : {current_.get(), persistent_.get()}) {
-        for (auto& o : s->objects_)
-            for (auto& c : o->components_) {
-                if (c->live_) {
-                    c->live_ = false;
-                    if (dynamic_cast<Collider*>(c.get())) triggers_->remove(static_cast<Collider&>(*c));
-                }
-            }
+    if (asyncScene_) {
+        for (auto& o : asyncScene_->objects_) live_.erase(o->id_);
+        asyncScene_.reset();
     }
+    // Every object goes as in a scene unload (OnDisable, OnDestroy), so scripts let go of
+    // the static references they hold to themselves.
+    for (Scene* s : {current_.get(), persistent_.get()}) {
+        auto roots = s->roots();
+        for (GameObject* r : roots)
+            if (isLive(r, r->id_)) destroyNow(r);
+    }
+    destroyQueue_.clear();
     current_.reset();
     persistent_.reset();
     triggers_.reset();
-    if (g_current == this) g_current = previous_;
+    auto& alive = aliveEngines();
+    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
+    g_current = alive.empty() ? nullptr : alive.back();
 }
 
 Engine* Engine::current() { return g_current; }

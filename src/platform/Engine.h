@@ -224,7 +224,6 @@ private:
     bool quitRequested_ = false;
     bool inEndOfFramePass_ = false;
     bool shuttingDown_ = false;
-    Engine* previous_ = nullptr;
 };
 
 // Static access for game scripts, as they expect it.

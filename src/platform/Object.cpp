@@ -137,8 +137,7 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::propagateActive(bool nowActive) {
-    // Parents first on activation; the whole subtree whose own flags allow it.
-    if (!activeSelf_) return;
+    // This object, then (parents first) every descendant whose own flag allows it.
     // Components may change the list while being told (a script adding a component in Awake).
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -149,7 +148,8 @@ void GameObject::propagateActive(bool nowActive) {
         if (destroyed_ && nowActive) return;
     }
     auto kids = transform_.children_;
-    for (GameObject* k : kids) k->propagateActive(nowActive);
+    for (GameObject* k : kids)
+        if (k->activeSelf_) k->propagateActive(nowActive);
 }
 
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
@@ -174,8 +174,9 @@ ObjectRef::ObjectRef(GameObject* o) : ptr_(o), id_(o ? o->id() : 0) {}
 GameObject* ObjectRef::get() const {
     if (!ptr_) return nullptr;
     Engine* e = Engine::current();
+    // A destroyed object stays reachable until the end of the frame removes it.
     if (!e || !e->isLive(ptr_, id_)) return nullptr;
-    return ptr_->isDestroyed() ? nullptr : ptr_;
+    return ptr_;
 }
 
 } // namespace lp

@@ -51,6 +51,11 @@ public:
     void setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
+    // The stored value whatever its kind, or nullptr when absent (tools and traces).
+    const PrefValue* find(const std::string& key) const {
+        auto it = values_.find(key);
+        return it == values_.end() ? nullptr : &it->second;
+    }
     void deleteAll();
 
     // End of a frame: hands the frame's changes, if any, to the writer.

@@ -170,15 +170,14 @@ TEST_F(EngineTest, ObjectsCreatedDuringAFrameUpdateFromTheNextFrame) {
         void Update() override {
             if (done) return;
             done = true;
-            auto* o = gameObject().engine().createObject("Late");
-            o->addComponent<Recorder>()->tagName = "late";
+            gameObject().engine().createObject("Late")->addComponent<Recorder>();
         }
     };
     e.createObject("S")->addComponent<Spawner>();
     e.step(dt);
-    EXPECT_EQ(drain(), (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    EXPECT_EQ(drain(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
     e.step(dt);
-    EXPECT_EQ(drain(), (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
+    EXPECT_EQ(drain(), (std::vector<std::string>{"r.Start", "r.Update", "r.LateUpdate"}));
 }
 
 TEST_F(EngineTest, WaitsAndTimeScaleZero) {
@@ -346,7 +345,8 @@ TEST_F(EngineTest, DestroyHappensAtTheEndOfTheFrame) {
     EXPECT_TRUE(ref) << "still there until the frame ends";
     e.step(dt);
     auto ev = drain();
-    EXPECT_EQ(ev, (std::vector<std::string>{"r.OnDisable", "kid.OnDisable", "r.OnDestroy", "kid.OnDestroy"}));
+    EXPECT_EQ(ev, (std::vector<std::string>{"kid.Update", "r.Update", "kid.LateUpdate", "r.LateUpdate", "r.OnDisable",
+                                            "kid.OnDisable", "r.OnDestroy", "kid.OnDestroy"}));
     EXPECT_FALSE(ref);
     EXPECT_EQ(e.findIncludingInactive("Kid"), nullptr);
 

@@ -40,13 +40,7 @@ struct AudioWorld {
     std::deque<AudioSource::SoundStarted> log;
     uint64_t started = 0;
     std::vector<AudioSource*> live;
-    struct PointShot {
-        std::string clip;
-        Vec3 position;
-        double start;
-        float volume;
-    };
-    std::vector<PointShot> points;
+    std::vector<ObjectRef> points; // objects made by playClipAtPoint
     float listenerVolume = 1;
 };
 AudioWorld& audio() {
@@ -59,10 +53,6 @@ void record(AudioSource::SoundStarted e) {
     w.log.push_back(std::move(e));
     while (w.log.size() > AudioSource::kLogSize)
         w.log.pop_front();
-}
-double realNow() {
-    Engine* e = Engine::current();
-    return e ? e->unscaledTime() : 0;
 }
 bool shotOver(const std::string& clip, double start, float pitch, double now) {
     return (now - start) * std::fabs(pitch) >= AudioClips::length(clip);
@@ -102,7 +92,10 @@ void AudioSource::play() {
     run_.baseTime = now();
     run_.rate = std::fabs(pitch);
     ++run_.playCount;
-    record({Kind::Play, clip, gameObject().name(), run_.baseTime, volume, pitch, transform().position()});
+    if (atPoint_)
+        record({Kind::AtPoint, clip, "", run_.baseTime, volume, pitch, transform().position()});
+    else
+        record({Kind::Play, clip, gameObject().name(), run_.baseTime, volume, pitch, transform().position()});
 }
 
 void AudioSource::stop() {
@@ -191,40 +184,54 @@ const std::vector<AudioSource*>& AudioSource::live() {
     return audio().live;
 }
 
+static void pruneClipsAtPoint();
+
 std::vector<AudioSource::Voice> AudioSource::voices() {
     std::vector<Voice> out;
     Engine* e = Engine::current();
     for (AudioSource* s : audio().live) {
         if (e && &s->gameObject().engine() != e) continue;
         if (s->isPlaying())
-            out.push_back({s, s->clip, s->time(), s->pitch, s->volume, s->loop, s->mute, Kind::Play,
-                           s->transform().position()});
+            out.push_back({s, s->clip, s->time(), s->pitch, s->volume, s->loop, s->mute,
+                           s->atPoint_ ? Kind::AtPoint : Kind::Play, s->transform().position()});
         s->pruneShots();
         double t = s->now();
         for (const Shot& sh : s->run_.shots)
             out.push_back({s, sh.clip, static_cast<float>((t - sh.start) * std::fabs(sh.pitch)), sh.pitch,
                            s->volume * sh.volume, false, s->mute, Kind::OneShot, s->transform().position()});
     }
-    double t = realNow();
-    auto& pts = audio().points;
-    pts.erase(std::remove_if(pts.begin(), pts.end(),
-                             [&](const AudioWorld::PointShot& p) { return shotOver(p.clip, p.start, 1, t); }),
-              pts.end());
-    for (const auto& p : pts)
-        out.push_back({nullptr, p.clip, static_cast<float>(t - p.start), 1, p.volume, false, false,
-                       Kind::AtPoint, p.position});
+    pruneClipsAtPoint();
     return out;
+}
+
+static void pruneClipsAtPoint() {
+    auto& pts = audio().points;
+    for (auto it = pts.begin(); it != pts.end();) {
+        GameObject* o = it->get();
+        auto* src = o ? o->getComponent<AudioSource>() : nullptr;
+        if (src && src->isPlaying()) {
+            ++it;
+            continue;
+        }
+        if (o) o->engine().destroy(o);
+        it = pts.erase(it);
+    }
 }
 
 void playClipAtPoint(const std::string& clip, Vec3 position, float volume) {
     if (clip.empty()) return;
-    double t = realNow();
-    auto& pts = audio().points;
-    pts.erase(std::remove_if(pts.begin(), pts.end(),
-                             [&](const AudioWorld::PointShot& p) { return shotOver(p.clip, p.start, 1, t); }),
-              pts.end());
-    pts.push_back({clip, position, t, volume});
-    record({AudioSource::Kind::AtPoint, clip, "", t, volume, 1, position});
+    Engine* e = Engine::current();
+    if (!e) return;
+    pruneClipsAtPoint();
+    // A temporary object of the current scene plays it, and is removed once it has ended.
+    GameObject* o = e->createObject("One shot audio");
+    o->transform().setPosition(position);
+    auto* src = o->addComponent<AudioSource>();
+    src->clip = clip;
+    src->volume = volume;
+    src->atPoint_ = true;
+    audio().points.push_back(ObjectRef(o));
+    src->play();
 }
 
 float AudioListener::volume() {

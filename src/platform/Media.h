@@ -83,7 +83,7 @@ class AudioSource : public ComponentOf<AudioSource> {
 
     // What is sounding now: main clips of live sources, their one-shots, and clips played at a point.
     struct Voice {
-        const AudioSource* source = nullptr; // null for playClipAtPoint
+        const AudioSource* source = nullptr;
         std::string clip;
         float time = 0; // position in the clip, seconds
         float pitch = 1;
@@ -124,6 +124,8 @@ class AudioSource : public ComponentOf<AudioSource> {
     double position() const; // seconds into the clip, not wrapped
     void pruneShots() const;
     Run run_;
+    bool atPoint_ = false; // the temporary source of playClipAtPoint
+    friend void playClipAtPoint(const std::string&, Vec3, float);
     struct Registered {
         bool on = false;
         Registered() = default;
@@ -132,7 +134,8 @@ class AudioSource : public ComponentOf<AudioSource> {
     } registered_;
 };
 
-// Plays a clip once at a world position (a temporary sound).
+// Plays a clip once at a world position: a temporary object "One shot audio" of the current
+// scene carries the sound and is removed after it has ended (or with its scene).
 void playClipAtPoint(const std::string& clip, Vec3 position, float volume = 1);
 
 // The overall listener volume (0..1).

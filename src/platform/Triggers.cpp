@@ -476,6 +476,7 @@ struct TriggerWorld::Impl {
     // Calls every behaviour on one side's object about the collider on the other side.
     // Returns false once the pair is no longer valid.
     bool deliver(Event kind, const Pair& p, bool selfIsB) {
+        if (!stillValid(p)) return false;
         GameObject* obj = entries[selfIsB ? p.sb : p.sa].object;
         // A snapshot: callbacks may add or destroy components of this object, so each
         // behaviour is looked up again before it is called.
@@ -506,10 +507,8 @@ struct TriggerWorld::Impl {
     // Callbacks may change the world freely; only step() writes the event list, and it is
     // never re-entered.
     void dispatch() {
-        for (const PendingEvent& ev : events) {
-            if (!stillValid(ev.pair)) continue;
+        for (const PendingEvent& ev : events)
             if (deliver(ev.kind, ev.pair, ev.bFirst)) deliver(ev.kind, ev.pair, !ev.bFirst);
-        }
         events.clear();
     }
 };

@@ -416,14 +416,15 @@ TEST_P(TriggersRemoving, RemovingTheOtherObjectInACallbackStopsItsCalls) {
     e.triggers().markMoved(*zone->getComponent<BoxCollider>());
     // Each enter removes that train: its own enter, and the train-train stay, are dropped.
     EXPECT_EQ(step(), (Lines{"Zone enter TrainA", "Zone enter TrainB"}));
-    EXPECT_EQ(e.find("TrainA"), nullptr);
     EXPECT_EQ(step(), Lines{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Triggers, TriggersRemoving,
     ::testing::Values(RemoveCase{"Destroyed", [](Engine& e, GameObject& o) { e.destroy(&o); }},
-                      RemoveCase{"Deactivated", [](Engine&, GameObject& o) { o.setActive(false); }}),
+                      RemoveCase{"Deactivated", [](Engine&, GameObject& o) { o.setActive(false); }},
+                      RemoveCase{"ColliderDestroyed",
+                                 [](Engine& e, GameObject& o) { e.destroy(o.getComponent<BoxCollider>()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggersTest, DestroyingABehaviourOrItsOwnObjectMidDispatchIsSafe) {

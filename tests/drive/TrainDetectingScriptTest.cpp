@@ -25,7 +25,7 @@ namespace {
 class SoundProbe : public lp::ComponentOf<SoundProbe, lp::Behaviour> {
   public:
     std::vector<std::string> calls;
-    void other() {}
+    void ignored() {}
     void Station_Sound_Start() { calls.push_back("Station_Sound_Start"); }
     void Station_Sound_Stop() { calls.push_back("Station_Sound_Stop"); }
 };
@@ -51,8 +51,8 @@ struct DriveScene {
         lp::Registry::add<SoundProbe>("SoundProbe")
             .method("Station_Sound_Start", &SoundProbe::Station_Sound_Start)
             .method("Station_Sound_Stop", &SoundProbe::Station_Sound_Stop)
-            .method("Loading_SC_Sound_Stop", &SoundProbe::other)
-            .method("Game_PlaySound_Start", &SoundProbe::other);
+            .method("Loading_SC_Sound_Stop", &SoundProbe::ignored)
+            .method("Game_PlaySound_Start", &SoundProbe::ignored);
 
         GamePlayManager::computerTrainHooks.setRunning = [this](lp::GameObject& t, bool run) {
             running.emplace_back(&t, run);

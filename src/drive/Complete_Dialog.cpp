@@ -16,7 +16,9 @@ int Complete_Dialog::starsForAccuracy(int accuracy) {
     return 1;
 }
 
-void Complete_Dialog::OnEnable() { Star_Calculation(); }
+void Complete_Dialog::OnEnable() {
+    Star_Calculation();
+}
 
 void Complete_Dialog::Update() {
     if (!videoRequested_ || paid_) return;

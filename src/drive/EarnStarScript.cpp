@@ -4,7 +4,9 @@
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 
-void EarnStarScript::OnEnable() { starCalculate(); }
+void EarnStarScript::OnEnable() {
+    starCalculate();
+}
 
 void EarnStarScript::starCalculate() {
     int sum = 0;

@@ -45,8 +45,12 @@ constexpr double kBrakeStepSeconds = 0.6;
 
 const char* const kBrakeRoutine = "waitForEmargencyBreak";
 
-int selectedTrain() { return PlayerPrefs::GetInt(Keys::SELECTED_TRAIN); }
-bool knownTrain(int n) { return n >= Keys::kFirstTrain && n <= Keys::kLastTrain; }
+int selectedTrain() {
+    return PlayerPrefs::GetInt(Keys::SELECTED_TRAIN);
+}
+bool knownTrain(int n) {
+    return n >= Keys::kFirstTrain && n <= Keys::kLastTrain;
+}
 
 std::string currentSceneName() {
     lp::Engine* e = lp::Engine::current();
@@ -57,10 +61,14 @@ void loadScene(const std::string& name) {
     if (lp::Engine* e = lp::Engine::current()) e->loadScene(name);
 }
 
-void addInt(const std::string& key, int amount) { PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + amount); }
+void addInt(const std::string& key, int amount) {
+    PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + amount);
+}
 
 // The music player of the home scene (skipped when the scene has none).
-void musicPlayer(const char* method) { SceneCalls::callOnType("MusicPlayer", method); }
+void musicPlayer(const char* method) {
+    SceneCalls::callOnType("MusicPlayer", method);
+}
 
 // The speed lever of the drive, or null.
 lp::Slider* speedLever() {
@@ -110,6 +118,10 @@ void GeneralFunctions::Update() {
     if (isBackBtnPressed) return;
     // The back key pauses the drive; pressed again, it resumes it.
     if (lp::Input::getKeyDown("Escape")) buttonClicked(paused_ ? "resumeBtn" : "pauseBtn");
+}
+
+GeneralFunctions::~GeneralFunctions() {
+    if (instance == this) instance = nullptr;
 }
 
 void GeneralFunctions::OnDestroy() {
@@ -178,7 +190,8 @@ void GeneralFunctions::buttonClicked(std::string name) {
         if (variousTrainCamera.empty()) return;
         disableDrivingCameras();
         ++cameraCounter;
-        if (cameraCounter < 0 || cameraCounter >= static_cast<int>(variousTrainCamera.size())) cameraCounter = 0;
+        if (cameraCounter < 0 || cameraCounter >= static_cast<int>(variousTrainCamera.size()))
+            cameraCounter = 0;
         enableDrivingCamera(cameraCounter);
     } else if (name == "RBtn") {
         if (isFirstRight) {
@@ -271,7 +284,8 @@ void GeneralFunctions::soundOnOff() {
 void GeneralFunctions::buttonSoundOnOff() {
     if (!GameManager::isSoundOnOff() || buttonClip.empty()) return;
     if (currentSceneName() == "HomeScene") {
-        if (lp::Camera* cam = lp::Camera::main()) lp::playClipAtPoint(buttonClip, cam->transform().position());
+        if (lp::Camera* cam = lp::Camera::main())
+            lp::playClipAtPoint(buttonClip, cam->transform().position());
     } else if (GamePlayManager::instance && GamePlayManager::instance->otherSoundEffect) {
         lp::playClipAtPoint(buttonClip, GamePlayManager::instance->otherSoundEffect->transform().position());
     }
@@ -341,7 +355,8 @@ void GeneralFunctions::levelCompleted() {
     SceneCalls::sound("LVL_Complete_Sound");
 
     // Progress and unlocking count only the first two levels; the train shop opens the rest.
-    if (level >= PlayerPrefs::GetInt(Keys::LVL_COMPLETE) && level <= 1) PlayerPrefs::SetInt(Keys::LVL_COMPLETE, level);
+    if (level >= PlayerPrefs::GetInt(Keys::LVL_COMPLETE) && level <= 1)
+        PlayerPrefs::SetInt(Keys::LVL_COMPLETE, level);
     const int train = selectedTrain();
     const int unlocked = GameManager::getLevelUnlocked();
     if (PlayerPrefs::GetInt(Keys::LVL_COMPLETE) >= unlocked && unlocked <= 10) {
@@ -361,7 +376,8 @@ void GeneralFunctions::levelCompleted() {
 
 void GeneralFunctions::scoreCalculation() {
     int sum = 0;
-    for (int i = Keys::kFirstLevelCard; i <= Keys::kLastLevelCard; ++i) sum += GameManager::getStarCalculate(i);
+    for (int i = Keys::kFirstLevelCard; i <= Keys::kLastLevelCard; ++i)
+        sum += GameManager::getStarCalculate(i);
     PlayerPrefs::SetInt(Keys::ALL_LVL_STAR, sum);
     lp::log::info("Total LVL Star :" + std::to_string(sum));
 }
@@ -437,7 +453,8 @@ lp::Routine GeneralFunctions::Ratedialog() {
     co_await lp::WaitForSeconds(2);
     if (!_ratedialog) co_return;
     if (PlayerPrefs::GetInt(Keys::RATE_CLICK, 0) != 0) {
-        PlayerPrefs::SetInt(Keys::backclick, PlayerPrefs::GetInt(Keys::backclick, Keys::BACKCLICK_ABSENT) + 1);
+        PlayerPrefs::SetInt(Keys::backclick,
+                            PlayerPrefs::GetInt(Keys::backclick, Keys::BACKCLICK_ABSENT) + 1);
         co_return;
     }
     PlayerPrefs::SetInt(Keys::backclick, 0);
@@ -447,7 +464,9 @@ lp::Routine GeneralFunctions::Ratedialog() {
     if (shown >= 4) PlayerPrefs::SetInt(Keys::RATE_CLICK, 1);
 }
 
-void GeneralFunctions::Interstitial_ADS_Show() { lp::Ads::showInterstitial(); }
+void GeneralFunctions::Interstitial_ADS_Show() {
+    lp::Ads::showInterstitial();
+}
 
 // Banner adverts and leaderboards are not part of the game; the buttons bound to these do nothing.
 void GeneralFunctions::Hide_BannerADS() {}

@@ -62,12 +62,15 @@ class GeneralFunctions : public lp::ComponentOf<GeneralFunctions, lp::Behaviour>
     bool isThirdRight = false;
     bool isFourthRight = false;
 
-    int cameraCounter = 0; // driving camera chosen with the camera button
-    int loadIndex = 0;     // not used
+    int cameraCounter = 0;         // driving camera chosen with the camera button
+    int loadIndex = 0;             // not used
     bool isBackBtnPressed = false; // the exit confirmation is open
     bool isLightOn = false;        // true while the fog light is off (set true at start-up)
 
     // ---- lifecycle ----
+    // The engine tears a scene down without OnDestroy: the instance is cleared here as well.
+    ~GeneralFunctions() override;
+
     void Awake() override;
     void Start() override;
     void Update() override;

@@ -20,15 +20,19 @@ constexpr std::array<LevelDetails, kLevels> kRows{{
     {11, "Nizamuddin", "Chennai", "06:26", 6, 2, 2},
 }};
 
-static_assert([] {
-    for (int i = 0; i < kLevels; ++i)
-        if (kRows[i].levelNo != i) return false;
-    return true;
-}(), "level rows must be in level order");
+static_assert(
+    [] {
+        for (int i = 0; i < kLevels; ++i)
+            if (kRows[i].levelNo != i) return false;
+        return true;
+    }(),
+    "level rows must be in level order");
 
 } // namespace
 
-const std::array<LevelDetails, kLevels>& rows() { return kRows; }
+const std::array<LevelDetails, kLevels>& rows() {
+    return kRows;
+}
 
 const LevelDetails* find(int levelNo) {
     if (levelNo < 0 || levelNo >= kLevels) return nullptr;

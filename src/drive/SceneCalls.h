@@ -21,6 +21,8 @@ bool callOnObject(const std::string& objectName, const std::string& method, cons
 bool callOnType(const std::string& typeName, const std::string& method, const lp::Arg& arg = {});
 
 // The sound manager on "SOUND" (skipped when absent).
-inline bool sound(const std::string& method) { return callOnObject(kSoundObject, method); }
+inline bool sound(const std::string& method) {
+    return callOnObject(kSoundObject, method);
+}
 
 } // namespace SceneCalls

@@ -10,7 +10,9 @@
 #include "platform/Widgets.h"
 #include "state/Keys.h"
 
-void Station_Distance_Count::Awake() { instance = this; }
+void Station_Distance_Count::Awake() {
+    instance = this;
+}
 
 void Station_Distance_Count::Start() {
     instance = this;
@@ -20,7 +22,8 @@ void Station_Distance_Count::Start() {
     TOTAL_Dist = ROUTE_KM_TOTAL;
     // A resumed drive starts at its saved station: the stretches before it are already driven.
     const int saved = lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP);
-    for (int i = 0; i < saved - 1; ++i) Distatane_DIFF_STATION();
+    for (int i = 0; i < saved - 1; ++i)
+        Distatane_DIFF_STATION();
     Distatane_DIFF();
 }
 
@@ -31,6 +34,10 @@ void Station_Distance_Count::Update() {
     TEMP_DIST = std::max(TEMP_DIST, driven);
     Current_Dist_KM = TEMP_DIST;
     Distance_TXT->text = std::to_string(std::lround(Current_Dist_KM)) + " km";
+}
+
+Station_Distance_Count::~Station_Distance_Count() {
+    if (instance == this) instance = nullptr;
 }
 
 void Station_Distance_Count::OnDestroy() {

@@ -16,18 +16,21 @@ class Station_Distance_Count : public lp::ComponentOf<Station_Distance_Count, lp
   public:
     static inline Station_Distance_Count* instance = nullptr;
 
-    std::vector<lp::Vec3> Station;     // the stations of the route, in order (world positions)
-    lp::GameObject* Train = nullptr;    // the lead train
-    lp::Label* Distance_TXT = nullptr;  // optional: shows the distance driven
-    static inline int NextStation = 0;  // station the train is heading for
-    static inline int TotalStation = 0; // number of stations
-    float distance = 0;                 // straight-line distance to the next station (scene units)
-    float KM_Dist = 0;                  // km per scene unit on the current stretch
-    float ROUTE_KM_TOTAL = 0;           // km of the route beyond the next station
-    std::vector<float> STATION_KM;      // element i: length of the stretch that ends at station i
+    std::vector<lp::Vec3> Station;           // the stations of the route, in order (world positions)
+    lp::GameObject* Train = nullptr;         // the lead train
+    lp::Label* Distance_TXT = nullptr;       // optional: shows the distance driven
+    static inline int NextStation = 0;       // station the train is heading for
+    static inline int TotalStation = 0;      // number of stations
+    float distance = 0;                      // straight-line distance to the next station (scene units)
+    float KM_Dist = 0;                       // km per scene unit on the current stretch
+    float ROUTE_KM_TOTAL = 0;                // km of the route beyond the next station
+    std::vector<float> STATION_KM;           // element i: length of the stretch that ends at station i
     static inline float Current_Dist_KM = 0; // km driven so far; never decreases during a drive
     float TEMP_DIST = 0;                     // largest distance shown so far
     static inline float TOTAL_Dist = 0;      // length of the whole route in km
+
+    // The engine tears a scene down without OnDestroy: the instance is cleared here as well.
+    ~Station_Distance_Count() override;
 
     void Awake() override;
     void Start() override;

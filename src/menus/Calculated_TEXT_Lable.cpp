@@ -16,7 +16,9 @@ namespace {
 using GM = GameManager;
 using std::to_string;
 
-std::string stored(const char* key) { return to_string(lp::PlayerPrefs::GetInt(key)); }
+std::string stored(const char* key) {
+    return to_string(lp::PlayerPrefs::GetInt(key));
+}
 
 // A real number written plainly, in its shortest form: 12 → "12", 12.5 → "12.5".
 std::string plainReal(float v) {
@@ -28,11 +30,16 @@ std::string plainReal(float v) {
 std::optional<std::string> engineCost() {
     if (!Calculated_TEXT_Lable::inventoryTrainIndex) return std::nullopt;
     switch (Calculated_TEXT_Lable::inventoryTrainIndex()) {
-    case 1: return "0";
-    case 2: return "40000";
-    case 3: return "55000";
-    case 4: return "75000";
-    default: return std::nullopt; // other values leave the text as it is
+    case 1:
+        return "0";
+    case 2:
+        return "40000";
+    case 3:
+        return "55000";
+    case 4:
+        return "75000";
+    default:
+        return std::nullopt; // other values leave the text as it is
     }
 }
 
@@ -47,7 +54,8 @@ const std::unordered_map<std::string_view, TextSource>& table() {
         {"Lvl_Total_Earning", [] { return to_string(GM::Lvl_Total_Earning); }},
         {"FUEL_PRICE_TXT", [] { return stored(Keys::LAST_FUEL_VALUE); }},
         {"TOTAL_SPIN_TXT", [] { return "Free Spin - " + stored(Keys::TOTAL_SPIN); }},
-        {"Total_Dist_TXT", [] { return "Distance - " + plainReal(Station_Distance_Count::TOTAL_Dist) + " km"; }},
+        {"Total_Dist_TXT",
+         [] { return "Distance - " + plainReal(Station_Distance_Count::TOTAL_Dist) + " km"; }},
         {"Total_Borrow_Coin_TXT", [] { return stored(Keys::Total_Borrow_Money); }},
         {"Q_CLAIM_TXT", [] { return stored(Keys::REMAIN_QUEST_CLAIM); }},
         {"Total_Spin_CLAIM_TXT", [] { return stored(Keys::TOTAL_SPIN); }},

@@ -45,13 +45,17 @@ const std::unordered_map<std::string_view, TextSource>& table() {
         {"Level_From_To_Station", [] { return GM::fromStationName + " To " + GM::toStationName; }},
         {"Level_No_Show",
          [] {
-             return "Level " + to_string(GM::levelNo + 1) + "." + to_string(Station_Distance_Count::NextStation + 1);
+             return "Level " + to_string(GM::levelNo + 1) + "." +
+                    to_string(Station_Distance_Count::NextStation + 1);
          }},
         {"Level_No", [] { return "Level - " + to_string(GM::levelNo + 1); }},
         {"Fail_Reason_TXT", [] { return GM::failReason; }},
         {"Exc_Percent_TXT", [] { return to_string(std::lround(GamePlayManager::Train_Slider_Val)) + "%"; }},
         {"NEED_Upgrade",
-         [] { return std::string(GM::failReason == "Time Over" ? "Upgrade your train & complete this level" : ""); }},
+         [] {
+             return std::string(GM::failReason == "Time Over" ? "Upgrade your train & complete this level"
+                                                              : "");
+         }},
         {"TrainName", trainName},
     };
     return t;

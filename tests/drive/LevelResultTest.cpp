@@ -295,14 +295,15 @@ TEST(LevelResultStars, ShownByAccuracyAndKeptWhenBetter) {
     }
 }
 
-TEST(LevelResultStars, ThePanelCountsStarsWhenShownAndSkipsWithoutStars) {
+TEST(LevelResultStars, ThePanelCountsStarsEachTimeItIsShownAndSkipsWithoutStars) {
     ResultScene::resetState();
     ResultScene s;
     GameManager::accuracy = 85;
     s.completionPanel->setActive(true);
     EXPECT_EQ(s.starsShown(), 3);
+    s.completionPanel->setActive(false);
     GameManager::accuracy = 65;
-    s.dialog->Star_Calculation();
+    s.completionPanel->setActive(true);
     EXPECT_EQ(s.starsShown(), 2);
     s.dialog->Fill_Star_Obj[0] = nullptr;
     GameManager::accuracy = 10;

@@ -15,9 +15,13 @@
 #include "drive/GamePlayManager.h"
 #include "train/TrainScript.h"
 #include "drive/TrainDetectingScript.h"
+#include "trackside/AccuracyPlus_HornBT.h"
+#include "trackside/Crossing_animation.h"
 #include "trackside/ExtraCamera_View.h"
+#include "trackside/Rain_StartStop.h"
 #include "trackside/Train_NextStation.h"
 #include "trackside/Tunnel_Camera.h"
+#include "trackside/Wiper_On_Off.h"
 
 namespace lp {
 
@@ -209,6 +213,26 @@ void registerGameTypes() {
         .field("starLevel", &EarnStarScript::starLevel)
         .method("starCalculate", &EarnStarScript::starCalculate);
     // --- trackside ---
+    Registry::add<AccuracyPlus_HornBT>("AccuracyPlus_HornBT")
+        .field("Accuracy_Inc_Anim", &AccuracyPlus_HornBT::Accuracy_Inc_Anim)
+        .method("HornPress_Acuuracy", &AccuracyPlus_HornBT::HornPress_Acuuracy)
+        .routine("Acuuracy_Plus", &AccuracyPlus_HornBT::Acuuracy_Plus);
+    Registry::add<Wiper_On_Off>("Wiper_On_Off")
+        .field("Wiper1", &Wiper_On_Off::Wiper1)
+        .field("Wiper2", &Wiper_On_Off::Wiper2)
+        .field("wiper_Img", &Wiper_On_Off::wiper_Img)
+        .field("Bonus_Inc_Anim", &Wiper_On_Off::Bonus_Inc_Anim)
+        .method("BT_wiper", &Wiper_On_Off::BT_wiper)
+        .method("RainBonus", &Wiper_On_Off::RainBonus)
+        .routine("Bonus_Plus", &Wiper_On_Off::Bonus_Plus);
+    Watch::addInt("Wiper_On_Off.wiper_start", &Wiper_On_Off::wiper_start);
+    Registry::add<Rain_StartStop>("Rain_StartStop")
+        .field("Rain_START", &Rain_StartStop::Rain_START)
+        .field("Rain_STOP", &Rain_StartStop::Rain_STOP)
+        .field("Rain_Particle_Obj", &Rain_StartStop::Rain_Particle_Obj);
+    Registry::add<Crossing_animation>("Crossing_animation")
+        .field("Crossing_Ani_Obj", &Crossing_animation::Crossing_Ani_Obj)
+        .field("Crossing_Ani_Obj2", &Crossing_animation::Crossing_Ani_Obj2);
     Registry::add<Tunnel_Camera>("Tunnel_Camera")
         .field("Tunnel_Enter", &Tunnel_Camera::Tunnel_Enter)
         .field("Tunnel_Exit", &Tunnel_Camera::Tunnel_Exit);

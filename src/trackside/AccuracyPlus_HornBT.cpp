@@ -1,0 +1,30 @@
+#include "trackside/AccuracyPlus_HornBT.h"
+
+#include "platform/Media.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Widgets.h"
+#include "state/GameManager.h"
+#include "state/Keys.h"
+
+void AccuracyPlus_HornBT::HornPress_Acuuracy() {
+    if (lp::PlayerPrefs::GetInt(Keys::CROSSING_HORN) != 1) return;
+    lp::PlayerPrefs::SetInt(Keys::CROSSING_HORN, 0); // one bonus per window
+
+    // A button without its pop-up still pays; only the show is skipped.
+    if (Accuracy_Inc_Anim)
+        if (auto* label = Accuracy_Inc_Anim->gameObject().getComponent<lp::Label>()) label->text = kBonusText;
+
+    const int train = lp::PlayerPrefs::GetInt(Keys::SELECTED_TRAIN);
+    if (train >= 1 && train <= 4) {
+        const std::string key = Keys::trainQuestHorn(train);
+        lp::PlayerPrefs::SetInt(key, lp::PlayerPrefs::GetInt(key) + 1);
+    }
+
+    if (Accuracy_Inc_Anim) Accuracy_Inc_Anim->play();
+    StartCoroutine("Acuuracy_Plus");
+}
+
+lp::Routine AccuracyPlus_HornBT::Acuuracy_Plus() {
+    co_await lp::WaitForSeconds(0.1);
+    GameManager::Lvl_Horn_Earn += kBonusCoins;
+}

@@ -1,0 +1,16 @@
+#include "trackside/Rain_StartStop.h"
+
+#include "drive/SceneCalls.h"
+#include "platform/Object.h"
+
+void Rain_StartStop::OnTriggerEnter(lp::Collider& other) {
+    if (other.name() != "Train") return;
+    if (Rain_START && Rain_Particle_Obj) {
+        Rain_Particle_Obj->setActive(true);
+        SceneCalls::sound("Rain_Sound_Start");
+    }
+    if (Rain_STOP && Rain_Particle_Obj) {
+        Rain_Particle_Obj->setActive(false);
+        SceneCalls::sound("Rain_Sound_Stop");
+    }
+}

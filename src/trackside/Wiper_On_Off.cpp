@@ -1,0 +1,52 @@
+#include "trackside/Wiper_On_Off.h"
+
+#include "platform/Media.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Widgets.h"
+#include "state/GameManager.h"
+#include "state/Keys.h"
+
+void Wiper_On_Off::Awake() {
+    wiper_start = 0; // every driving scene starts with the wiper off
+}
+
+void Wiper_On_Off::Update() {
+    if (wiper_start == 0) {
+        showPicture(0);
+        return;
+    }
+    showPicture(1);
+    RainBonus();
+}
+
+void Wiper_On_Off::BT_wiper() {
+    if (wiper_start != 0) {
+        wiper_start = 0;
+        if (Wiper1) Wiper1->stop();
+        if (Wiper2) Wiper2->stop();
+    } else {
+        wiper_start = 1;
+        if (Wiper1) Wiper1->play();
+        if (Wiper2) Wiper2->play();
+    }
+}
+
+void Wiper_On_Off::RainBonus() {
+    if (lp::PlayerPrefs::GetInt(Keys::WIPER_ON_BONUS) != 1) return;
+    lp::PlayerPrefs::SetInt(Keys::WIPER_ON_BONUS, 0); // one bonus per window
+    if (Bonus_Inc_Anim) {
+        if (auto* label = Bonus_Inc_Anim->gameObject().getComponent<lp::Label>()) label->text = kBonusText;
+        Bonus_Inc_Anim->play();
+    }
+    StartCoroutine("Bonus_Plus");
+}
+
+lp::Routine Wiper_On_Off::Bonus_Plus() {
+    co_await lp::WaitForSeconds(0.1);
+    GameManager::Lvl_Wiper_Earn += kBonusCoins;
+}
+
+void Wiper_On_Off::showPicture(size_t index) {
+    if (index >= wiper_Img.size()) return;
+    if (auto* image = gameObject().getComponent<lp::Image>()) image->sprite = wiper_Img[index];
+}

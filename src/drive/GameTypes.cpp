@@ -21,6 +21,14 @@
 #include "trackside/Rain_StartStop.h"
 #include "trackside/Train_NextStation.h"
 #include "trackside/Tunnel_Camera.h"
+#include "trackside/Min_SpeedLimit.h"
+#include "trackside/RedLight.h"
+#include "trackside/STARTING_SpeedLimit_MIN_MAX.h"
+#include "trackside/SignalControlScript.h"
+#include "trackside/Signal_Missing.h"
+#include "trackside/Signal_Notification.h"
+#include "trackside/Speed_Notify.h"
+#include "trackside/Turn_Signal_Ahead.h"
 #include "trackside/Wiper_On_Off.h"
 
 namespace lp {
@@ -213,6 +221,27 @@ void registerGameTypes() {
         .field("starLevel", &EarnStarScript::starLevel)
         .method("starCalculate", &EarnStarScript::starCalculate);
     // --- trackside ---
+    Registry::add<SignalControlScript>("SignalControlScript")
+        .field("signalObject", &SignalControlScript::signalObject)
+        .routine("waitForsignalBlink", &SignalControlScript::waitForsignalBlink);
+    Registry::add<RedLight>("RedLight").routine("waitForsignalBlink", &RedLight::waitForsignalBlink);
+    Registry::add<Signal_Notification>("Signal_Notification")
+        .field("Notify_Obj", &Signal_Notification::Notify_Obj)
+        .routine("Delay_Msg_False", &Signal_Notification::Delay_Msg_False);
+    Registry::add<Signal_Missing>("Signal_Missing").field("Green_Light", &Signal_Missing::Green_Light);
+    Registry::add<Turn_Signal_Ahead>("Turn_Signal_Ahead")
+        .field("Signal", &Turn_Signal_Ahead::Signal)
+        .field("Turn_Left", &Turn_Signal_Ahead::Turn_Left)
+        .field("Turn_Right", &Turn_Signal_Ahead::Turn_Right);
+    Registry::add<Min_SpeedLimit>("Min_SpeedLimit").field("Min_Speed_Limit", &Min_SpeedLimit::Min_Speed_Limit);
+    Registry::add<STARTING_SpeedLimit_MIN_MAX>("STARTING_SpeedLimit_MIN_MAX")
+        .field("Speed_Change_Timing", &STARTING_SpeedLimit_MIN_MAX::Speed_Change_Timing)
+        .field("Speed_MIN_VAL", &STARTING_SpeedLimit_MIN_MAX::Speed_MIN_VAL)
+        .field("Speed_MAX_VAL", &STARTING_SpeedLimit_MIN_MAX::Speed_MAX_VAL);
+    Registry::add<Speed_Notify>("Speed_Notify")
+        .field("Speed_Obj", &Speed_Notify::Speed_Obj)
+        .method("Call_Notify", &Speed_Notify::Call_Notify)
+        .routine("Delay_False", &Speed_Notify::Delay_False);
     Registry::add<AccuracyPlus_HornBT>("AccuracyPlus_HornBT")
         .field("Accuracy_Inc_Anim", &AccuracyPlus_HornBT::Accuracy_Inc_Anim)
         .method("HornPress_Acuuracy", &AccuracyPlus_HornBT::HornPress_Acuuracy)

@@ -1,0 +1,22 @@
+#include "trackside/Turn_Signal_Ahead.h"
+
+#include "drive/GamePlayManager.h"
+#include "platform/Engine.h"
+
+namespace {
+// The drive controller on "AllScripts", looked up afresh for every warning.
+GamePlayManager* controller() {
+    lp::GameObject* all = lp::findObject("AllScripts");
+    return all ? all->getComponent<GamePlayManager>() : nullptr;
+}
+} // namespace
+
+void Turn_Signal_Ahead::OnTriggerEnter(lp::Collider& other) {
+    if (other.name() != "Train") return;
+    if (Signal)
+        if (GamePlayManager* g = controller()) g->Signal_Ahead();
+    if (Turn_Left)
+        if (GamePlayManager* g = controller()) g->Turn_Left_Ahead();
+    if (Turn_Right)
+        if (GamePlayManager* g = controller()) g->Turn_Right_Ahead();
+}

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Registry.h"
+#include "platform/SceneFile.h"
 #include "platform/Triggers.h"
 #include "state/GameManager.h"
 #include "trackside/Min_SpeedLimit.h"
@@ -152,6 +153,24 @@ TEST_F(SpeedBand, EmptyOrShortListsWriteOnlyCompleteBands) {
     EXPECT_EQ(band(), (Band{20, 60, before.nextMin, before.nextMax, before.nextKm}));
     ASSERT_EQ(log.warnings().size(), 1u);
     EXPECT_NE(log.warnings()[0].find("Speed_MIN_VAL has 1"), std::string::npos) << log.warnings()[0];
+}
+
+TEST_F(SpeedBand, ShortLimitListsInASceneAreReportedWhenItLoads) {
+    const auto doc = nlohmann::json::parse(R"({"objects": [{"name": "AllScripts", "components": [
+        {"type": "STARTING_SpeedLimit_MIN_MAX", "Speed_Change_Timing": [0, 12, 30],
+         "Speed_MIN_VAL": [0, 30, 40], "Speed_MAX_VAL": [50, 100]}]}]})");
+    std::string error;
+    ASSERT_TRUE(lp::SceneFiles::loadJson(e, doc, ".", "scenes/level1.json", error)) << error;
+    ASSERT_EQ(log.warnings().size(), 1u);
+    const std::string w = log.warnings()[0];
+    EXPECT_NE(w.find("'AllScripts'"), std::string::npos) << w;
+    EXPECT_NE(w.find("Speed_MAX_VAL 2"), std::string::npos) << w;
+
+    at(100);
+    at(100);
+    at(100);
+    EXPECT_EQ(band(), (Band{30, 100, 30, 100, 12})) << "the entry without an upper limit is not applied";
+    EXPECT_EQ(log.warnings().size(), 1u) << "reported once";
 }
 
 // ---- The three writers of the band --------------------------------------------------------------

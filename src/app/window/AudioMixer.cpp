@@ -1,0 +1,146 @@
+#include "app/window/AudioMixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Media.h"
+
+namespace lp::window {
+
+AudioMixer::~AudioMixer() {
+    close();
+}
+
+bool AudioMixer::open(std::string& error) {
+    if (device_) return true;
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no sound: ") + SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &AudioMixer::callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (!device_) {
+        error = std::string("no sound: ") + SDL_GetError();
+        return false;
+    }
+    channels_ = have.channels;
+    rate_ = have.freq;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void AudioMixer::close() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+}
+
+void AudioMixer::update() {
+    std::vector<AudioSource::Voice> now = AudioSource::voices();
+    // Clips are made here, on the main thread, before the audio thread sees them.
+    std::vector<const SynthClip*> clips;
+    clips.reserve(now.size());
+    for (const auto& v : now)
+        clips.push_back(&synthClip(v.clip));
+    std::lock_guard<std::mutex> lock(mutex_);
+    listener_ = clamp01(AudioListener::volume());
+    for (Voice& v : voices_)
+        v.live = false;
+    std::vector<int> ordinals(now.size(), 0);
+    for (size_t i = 0; i < now.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (now[j].source == now[i].source && now[j].kind == now[i].kind && now[j].clip == now[i].clip)
+                ++ordinals[i];
+    for (size_t i = 0; i < now.size(); ++i) {
+        const AudioSource::Voice& e = now[i];
+        int kind = static_cast<int>(e.kind);
+        auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) {
+            return !v.live && v.source == e.source && v.kind == kind && v.ordinal == ordinals[i] &&
+                   v.clip == e.clip;
+        });
+        float vol = e.muted ? 0.0f : std::max(0.0f, e.volume);
+        float pitch = std::fabs(e.pitch);
+        if (it == voices_.end()) {
+            const SynthClip* c = clips[i];
+            double start =
+                c->loops ? std::fmod(std::max(0.0f, e.time), std::max(0.01f, c->seconds())) : e.time;
+            if (!c->loops && !e.loop && start >= c->seconds()) continue;
+            voices_.push_back(
+                {e.source, kind, ordinals[i], e.clip, c, start, pitch, vol, 0.0f, e.loop, true});
+            // A new sound starts at its full level at once (a click must not fade in).
+            voices_.back().gain = vol;
+        } else {
+            it->live = true;
+            it->pitch = pitch;
+            it->volume = vol;
+            it->loop = e.loop;
+            // One-shot clips follow the engine's clock closely (a restarted sound starts over).
+            if (!it->data->loops && !e.loop && std::fabs(it->cursor - e.time) > 0.15) it->cursor = e.time;
+        }
+    }
+    // Voices the engine no longer sounds stop (quickly faded in the mix).
+    for (Voice& v : voices_)
+        if (!v.live) v.volume = 0;
+}
+
+void AudioMixer::mix(float* out, int frames) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::fill(out, out + static_cast<size_t>(frames) * channels_, 0.0f);
+    const float dt = 1.0f / static_cast<float>(rate_);
+    const float smooth = 1.0f - std::exp(-dt / 0.01f);   // 10 ms volume glide
+    const float release = 1.0f - std::exp(-dt / 0.002f); // a stopped sound fades in 2 ms
+    for (Voice& v : voices_) {
+        const std::vector<float>& s = v.data->samples;
+        if (s.empty()) continue;
+        double len = static_cast<double>(s.size()) / kSampleRate;
+        bool repeat = v.loop || v.data->loops;
+        for (int f = 0; f < frames; ++f) {
+            v.gain += (v.volume - v.gain) * (v.live ? smooth : release);
+            if (v.cursor >= len) {
+                if (!repeat) break;
+                v.cursor = std::fmod(v.cursor, len);
+            }
+            double pos = v.cursor * kSampleRate;
+            size_t i0 = static_cast<size_t>(pos);
+            size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (repeat ? 0 : i0);
+            float frac = static_cast<float>(pos - static_cast<double>(i0));
+            float x = (s[i0] * (1 - frac) + s[i1] * frac) * v.gain;
+            for (int c = 0; c < channels_; ++c)
+                out[static_cast<size_t>(f) * channels_ + c] += x;
+            v.cursor += dt * v.pitch;
+        }
+    }
+    // Drop what has ended or faded out.
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [](const Voice& v) {
+                                     bool ended = !(v.loop || v.data->loops) &&
+                                                  v.cursor * kSampleRate >=
+                                                      static_cast<double>(v.data->samples.size());
+                                     return (!v.live && v.gain < 1e-3f) || (ended && !v.live);
+                                 }),
+                  voices_.end());
+    for (size_t i = 0; i < static_cast<size_t>(frames) * channels_; ++i)
+        out[i] = std::tanh(out[i] * 0.6f * listener_);
+}
+
+int AudioMixer::voiceCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(voices_.size());
+}
+
+void AudioMixer::callback(void* self, uint8_t* stream, int len) {
+    auto* m = static_cast<AudioMixer*>(self);
+    int frames = len / static_cast<int>(sizeof(float)) / m->channels_;
+    m->mix(reinterpret_cast<float*>(stream), frames);
+}
+
+} // namespace lp::window

@@ -1,0 +1,573 @@
+#include "app/window/Meshes.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+namespace lp::window {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+Color rgb(float r, float g, float b) {
+    return {r, g, b, 1};
+}
+
+Vertex vert(Vec3 p, Vec3 n, Color c, float paint) {
+    return {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, paint};
+}
+
+// Perpendicular unit vectors u, v with cross(u, v) = axis.
+void basis(Vec3 axis, Vec3& u, Vec3& v) {
+    Vec3 helper = std::fabs(axis.y) < 0.9f ? Vec3::up() : Vec3::right();
+    u = cross(helper, axis).normalized();
+    v = cross(axis, u).normalized();
+}
+} // namespace
+
+void MeshData::computeBounds() {
+    if (vertices.empty()) {
+        center = {};
+        radius = 0;
+        return;
+    }
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const Vertex& v : vertices) {
+        lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+        hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+    }
+    center = (lo + hi) * 0.5f;
+    radius = 0;
+    for (const Vertex& v : vertices)
+        radius = std::max(radius, distance(center, Vec3{v.px, v.py, v.pz}));
+}
+
+void MeshData::append(const MeshData& o) {
+    uint32_t base = static_cast<uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), o.vertices.begin(), o.vertices.end());
+    for (uint32_t i : o.indices)
+        indices.push_back(base + i);
+}
+
+void MeshData::triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Color col, float paint) {
+    Vec3 n = cross(b - a, c - a);
+    if (dot(n, outward) < 0) std::swap(b, c), n = -n;
+    n = n.normalized();
+    uint32_t base = static_cast<uint32_t>(vertices.size());
+    vertices.push_back(vert(a, n, col, paint));
+    vertices.push_back(vert(b, n, col, paint));
+    vertices.push_back(vert(c, n, col, paint));
+    indices.insert(indices.end(), {base, base + 1, base + 2});
+}
+
+void MeshData::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color col, float paint) {
+    Vec3 n = cross(b - a, c - a);
+    if (dot(n, outward) < 0) std::swap(b, d), n = -n;
+    n = n.normalized();
+    uint32_t base = static_cast<uint32_t>(vertices.size());
+    for (Vec3 p : {a, b, c, d})
+        vertices.push_back(vert(p, n, col, paint));
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void MeshData::box(Vec3 c, Vec3 h, Color col, float paint, Vec3 ax, Vec3 ay, Vec3 az) {
+    Vec3 X = ax * h.x, Y = ay * h.y, Z = az * h.z;
+    // +x, -x, +y, -y, +z, -z
+    quad(c + X - Y - Z, c + X + Y - Z, c + X + Y + Z, c + X - Y + Z, ax, col, paint);
+    quad(c - X - Y - Z, c - X + Y - Z, c - X + Y + Z, c - X - Y + Z, -ax, col, paint);
+    quad(c + Y - X - Z, c + Y + X - Z, c + Y + X + Z, c + Y - X + Z, ay, col, paint);
+    quad(c - Y - X - Z, c - Y + X - Z, c - Y + X + Z, c - Y - X + Z, -ay, col, paint);
+    quad(c + Z - X - Y, c + Z + X - Y, c + Z + X + Y, c + Z - X + Y, az, col, paint);
+    quad(c - Z - X - Y, c - Z + X - Y, c - Z + X + Y, c - Z - X + Y, -az, col, paint);
+}
+
+void MeshData::cylinder(Vec3 base, Vec3 axis, float r, float height, int seg, Color col, float paint) {
+    Vec3 u, v;
+    basis(axis, u, v);
+    Vec3 top = base + axis * height;
+    for (int i = 0; i < seg; ++i) {
+        float a0 = 2 * kPi * i / seg, a1 = 2 * kPi * (i + 1) / seg;
+        Vec3 d0 = u * std::cos(a0) + v * std::sin(a0);
+        Vec3 d1 = u * std::cos(a1) + v * std::sin(a1);
+        // Smooth side: per-vertex normals along the radius.
+        uint32_t b = static_cast<uint32_t>(vertices.size());
+        vertices.push_back(vert(base + d0 * r, d0, col, paint));
+        vertices.push_back(vert(base + d1 * r, d1, col, paint));
+        vertices.push_back(vert(top + d1 * r, d1, col, paint));
+        vertices.push_back(vert(top + d0 * r, d0, col, paint));
+        Vec3 n = cross(d1 * r - d0 * r, axis * height);
+        if (dot(n, d0 + d1) >= 0)
+            indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        else
+            indices.insert(indices.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
+        triangle(top, top + d0 * r, top + d1 * r, axis, col, paint);
+        triangle(base, base + d0 * r, base + d1 * r, -axis, col, paint);
+    }
+}
+
+void MeshData::cone(Vec3 base, float r, float height, int seg, Color col, float paint) {
+    Vec3 tip = base + Vec3{0, height, 0};
+    for (int i = 0; i < seg; ++i) {
+        float a0 = 2 * kPi * i / seg, a1 = 2 * kPi * (i + 1) / seg;
+        Vec3 p0 = base + Vec3{std::cos(a0) * r, 0, std::sin(a0) * r};
+        Vec3 p1 = base + Vec3{std::cos(a1) * r, 0, std::sin(a1) * r};
+        Vec3 mid = (p0 + p1) * 0.5f - base;
+        triangle(p0, p1, tip, mid + Vec3{0, r * 0.5f, 0}, col, paint);
+        triangle(base, p0, p1, Vec3{0, -1, 0}, col, paint);
+    }
+}
+
+void MeshData::sphere(Vec3 c, float r, int rings, int seg, Color col, float paint) {
+    uint32_t base = static_cast<uint32_t>(vertices.size());
+    for (int i = 0; i <= rings; ++i) {
+        float t = kPi * i / rings;
+        for (int j = 0; j <= seg; ++j) {
+            float p = 2 * kPi * j / seg;
+            Vec3 n{std::sin(t) * std::cos(p), std::cos(t), std::sin(t) * std::sin(p)};
+            vertices.push_back(vert(c + n * r, n, col, paint));
+        }
+    }
+    auto at = [&](int i, int j) { return base + static_cast<uint32_t>(i * (seg + 1) + j); };
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < seg; ++j) {
+            uint32_t a = at(i, j), b = at(i + 1, j), cc = at(i + 1, j + 1), d = at(i, j + 1);
+            // Orient by the outward normal of the first corner.
+            Vec3 pa{vertices[a].px, vertices[a].py, vertices[a].pz};
+            Vec3 pb{vertices[b].px, vertices[b].py, vertices[b].pz};
+            Vec3 pc{vertices[cc].px, vertices[cc].py, vertices[cc].pz};
+            Vec3 pd{vertices[d].px, vertices[d].py, vertices[d].pz};
+            Vec3 out = (pa + pb + pc + pd) * 0.25f - c;
+            Vec3 n = cross(pb - pa, pc - pa);
+            if (i == 0) n = cross(pc - pb, pd - pb);
+            if (dot(n, out) >= 0)
+                indices.insert(indices.end(), {a, b, cc, a, cc, d});
+            else
+                indices.insert(indices.end(), {a, cc, b, a, d, cc});
+        }
+}
+
+// ------------------------------------------------------------------ named shapes
+
+namespace {
+
+const Color kSteel = rgb(0.55f, 0.56f, 0.6f);
+const Color kDark = rgb(0.12f, 0.12f, 0.13f);
+const Color kGlass = rgb(0.16f, 0.22f, 0.3f);
+const Color kWhite = rgb(1, 1, 1);
+const Color kYellow = rgb(0.95f, 0.78f, 0.1f);
+const Color kConcrete = rgb(0.72f, 0.7f, 0.66f);
+
+MeshData makeEngine() {
+    MeshData m;
+    // Underframe, bogies and wheels.
+    m.box({0, 0.85f, 0}, {1.35f, 0.25f, 7.6f}, kDark, kPaintFixed);
+    for (float z : {-5.0f, 5.0f}) {
+        m.box({0, 0.55f, z}, {1.2f, 0.3f, 1.7f}, rgb(0.2f, 0.2f, 0.22f), kPaintFixed);
+        for (float dz : {-1.0f, 1.0f})
+            for (float x : {-0.78f, 0.78f})
+                m.cylinder({x, 0.45f, z + dz}, {x < 0 ? -1.0f : 1.0f, 0, 0}, 0.45f, 0.12f, 12, kDark,
+                           kPaintFixed);
+    }
+    // Body in the livery, with a lighter band and a cab at each end.
+    m.box({0, 2.5f, 0}, {1.5f, 1.4f, 8.0f}, kWhite, kPaintBody);
+    m.box({0, 2.1f, 0}, {1.52f, 0.18f, 8.02f}, kYellow, kPaintFixed);
+    m.box({0, 4.0f, 0}, {1.3f, 0.15f, 7.6f}, rgb(0.45f, 0.45f, 0.48f), kPaintFixed);
+    // Front and rear windscreens, side windows of the cabs.
+    for (float s : {1.0f, -1.0f}) {
+        m.box({-0.7f, 3.15f, s * 8.01f}, {0.55f, 0.45f, 0.02f}, kGlass, kPaintFixed);
+        m.box({0.7f, 3.15f, s * 8.01f}, {0.55f, 0.45f, 0.02f}, kGlass, kPaintFixed);
+        for (float x : {-1.51f, 1.51f})
+            m.box({x, 3.15f, s * 7.0f}, {0.02f, 0.4f, 0.55f}, kGlass, kPaintFixed);
+        // Head lamp (front) and tail lamps.
+        m.box({0, 3.75f, s * 8.02f}, {0.22f, 0.14f, 0.03f},
+              s > 0 ? rgb(1, 0.95f, 0.75f) : rgb(0.9f, 0.1f, 0.05f), kPaintSelfLit);
+        // Buffers.
+        for (float x : {-0.9f, 0.9f})
+            m.cylinder({x, 1.0f, s * 7.6f}, {0, 0, s}, 0.18f, 0.6f, 10, kSteel, kPaintFixed);
+    }
+    // Roof equipment.
+    m.box({0, 4.3f, 2.5f}, {0.6f, 0.15f, 1.5f}, kDark, kPaintFixed);
+    m.box({0, 4.3f, -2.5f}, {0.6f, 0.15f, 1.5f}, kDark, kPaintFixed);
+    return m;
+}
+
+MeshData makeCoach() {
+    MeshData m;
+    m.box({0, 0.85f, 0}, {1.35f, 0.25f, 9.6f}, kDark, kPaintFixed);
+    for (float z : {-7.0f, 7.0f}) {
+        m.box({0, 0.55f, z}, {1.2f, 0.3f, 1.6f}, rgb(0.2f, 0.2f, 0.22f), kPaintFixed);
+        for (float dz : {-0.9f, 0.9f})
+            for (float x : {-0.78f, 0.78f})
+                m.cylinder({x, 0.45f, z + dz}, {x < 0 ? -1.0f : 1.0f, 0, 0}, 0.42f, 0.12f, 10, kDark,
+                           kPaintFixed);
+    }
+    m.box({0, 2.45f, 0}, {1.5f, 1.35f, 10.0f}, kWhite, kPaintBody);
+    m.box({0, 3.85f, 0}, {1.35f, 0.15f, 9.9f}, rgb(0.5f, 0.5f, 0.52f), kPaintFixed);
+    for (float x : {-1.51f, 1.51f}) {
+        for (int i = 0; i < 8; ++i)
+            m.box({x, 2.85f, -7.7f + i * 2.2f}, {0.02f, 0.4f, 0.6f}, kGlass, kPaintFixed);
+        for (float z : {-9.0f, 9.0f})
+            m.box({x, 2.2f, z}, {0.02f, 1.0f, 0.45f}, rgb(0.25f, 0.25f, 0.28f), kPaintFixed);
+        m.box({x * 1.001f, 1.6f, 0}, {0.02f, 0.08f, 9.9f}, kYellow, kPaintFixed);
+    }
+    return m;
+}
+
+MeshData makePlatform() {
+    MeshData m;
+    m.box({0, 0.45f, 0}, {2.5f, 0.45f, 20.0f}, kConcrete, kPaintBody);
+    for (float x : {-2.2f, 2.2f})
+        m.box({x, 0.905f, 0}, {0.12f, 0.005f, 20.0f}, kYellow, kPaintFixed);
+    // Awning on posts over the middle of the platform.
+    for (int i = 0; i < 5; ++i)
+        m.box({0, 2.4f, -10.0f + i * 5.0f}, {0.08f, 1.5f, 0.08f}, kSteel, kPaintFixed);
+    m.box({0, 3.95f, 0}, {2.0f, 0.06f, 11.5f}, rgb(0.55f, 0.2f, 0.15f), kPaintFixed);
+    // A bench or two.
+    for (float z : {-6.0f, 6.0f})
+        m.box({0.8f, 1.15f, z}, {0.25f, 0.25f, 1.0f}, rgb(0.35f, 0.25f, 0.15f), kPaintFixed);
+    return m;
+}
+
+MeshData makeBufferStop() {
+    MeshData m;
+    const Color red = rgb(0.8f, 0.12f, 0.1f);
+    m.box({0, 0.9f, 0}, {1.5f, 0.25f, 0.2f}, red, kPaintBody);
+    m.box({0, 0.9f, -0.01f}, {0.35f, 0.26f, 0.2f}, kWhite, kPaintFixed);
+    for (float x : {-1.0f, 1.0f}) {
+        m.box({x, 0.5f, 0.6f}, {0.12f, 0.5f, 0.9f}, red, kPaintBody);
+        m.cylinder({x * 0.9f, 1.0f, -0.2f}, {0, 0, -1}, 0.2f, 0.5f, 10, kSteel, kPaintFixed);
+    }
+    m.box({0, 1.5f, 0}, {0.2f, 0.2f, 0.05f}, rgb(0.9f, 0.1f, 0.05f), kPaintLamp);
+    return m;
+}
+
+MeshData makeSignal() {
+    MeshData m;
+    m.cylinder({0, 0, 0}, {0, 1, 0}, 0.09f, 4.4f, 10, kSteel, kPaintFixed);
+    m.box({0, 4.9f, 0}, {0.35f, 0.8f, 0.18f}, kDark, kPaintFixed);
+    // Hoods and lenses, red above green; lenses face −z (the approaching train).
+    m.box({0, 5.3f, -0.2f}, {0.2f, 0.2f, 0.03f}, rgb(0.55f, 0.05f, 0.05f), kPaintLamp);
+    m.box({0, 4.55f, -0.2f}, {0.2f, 0.2f, 0.03f}, rgb(0.05f, 0.45f, 0.1f), kPaintLamp);
+    m.box({0, 0.15f, 0}, {0.4f, 0.15f, 0.4f}, kConcrete, kPaintFixed);
+    return m;
+}
+
+MeshData makeLamp() {
+    MeshData m;
+    m.sphere({0, 0, 0}, 0.25f, 8, 12, kWhite, kPaintLamp);
+    return m;
+}
+
+MeshData makeTree() {
+    MeshData m;
+    m.cylinder({0, 0, 0}, {0, 1, 0}, 0.22f, 2.6f, 8, rgb(0.4f, 0.27f, 0.15f), kPaintFixed);
+    m.sphere({0, 3.9f, 0}, 1.9f, 6, 10, rgb(0.2f, 0.5f, 0.18f), kPaintBody);
+    m.sphere({0.6f, 5.2f, 0.3f}, 1.3f, 6, 10, rgb(0.25f, 0.56f, 0.2f), kPaintBody);
+    return m;
+}
+
+MeshData makeBuilding() {
+    MeshData m;
+    m.box({0, 3.0f, 0}, {4.0f, 3.0f, 4.0f}, rgb(0.86f, 0.8f, 0.68f), kPaintBody);
+    // Flat roof with a parapet.
+    m.box({0, 6.1f, 0}, {4.1f, 0.12f, 4.1f}, rgb(0.5f, 0.32f, 0.25f), kPaintFixed);
+    for (int floor = 0; floor < 2; ++floor)
+        for (int i = 0; i < 3; ++i) {
+            float y = 1.8f + floor * 2.6f, o = -2.5f + i * 2.5f;
+            Color w = (i + floor) % 3 == 0 ? rgb(0.95f, 0.85f, 0.5f) : kGlass;
+            float p = (i + floor) % 3 == 0 ? kPaintSelfLit : kPaintFixed;
+            m.box({o, y, -4.01f}, {0.55f, 0.7f, 0.02f}, w, p);
+            m.box({o, y, 4.01f}, {0.55f, 0.7f, 0.02f}, kGlass, kPaintFixed);
+            m.box({-4.01f, y, o}, {0.02f, 0.7f, 0.55f}, kGlass, kPaintFixed);
+            m.box({4.01f, y, o}, {0.02f, 0.7f, 0.55f}, kGlass, kPaintFixed);
+        }
+    m.box({0, 1.0f, -4.02f}, {0.6f, 1.0f, 0.02f}, rgb(0.35f, 0.22f, 0.12f), kPaintFixed);
+    return m;
+}
+
+MeshData makeNameBoard() {
+    MeshData m;
+    for (float x : {-1.8f, 1.8f})
+        m.box({x, 1.2f, 0}, {0.06f, 1.2f, 0.06f}, kSteel, kPaintFixed);
+    m.box({0, 2.6f, 0}, {2.0f, 0.45f, 0.05f}, kYellow, kPaintBody);
+    m.box({0, 2.6f, 0.01f}, {2.05f, 0.5f, 0.045f}, kDark, kPaintFixed);
+    return m;
+}
+
+MeshData makeTunnel() {
+    MeshData m;
+    const Color rock = rgb(0.45f, 0.42f, 0.38f);
+    // Portal wall with an opening 6 wide and 6.5 high, and the tube walls and roof.
+    m.box({-5.5f, 4.5f, 0}, {2.5f, 4.5f, 0.5f}, rock, kPaintBody);
+    m.box({5.5f, 4.5f, 0}, {2.5f, 4.5f, 0.5f}, rock, kPaintBody);
+    m.box({0, 7.75f, 0}, {3.0f, 1.25f, 0.5f}, rock, kPaintBody);
+    m.box({-3.25f, 3.25f, 5.0f}, {0.25f, 3.25f, 5.0f}, rgb(0.3f, 0.3f, 0.3f), kPaintFixed);
+    m.box({3.25f, 3.25f, 5.0f}, {0.25f, 3.25f, 5.0f}, rgb(0.3f, 0.3f, 0.3f), kPaintFixed);
+    m.box({0, 6.75f, 5.0f}, {3.5f, 0.25f, 5.0f}, rgb(0.3f, 0.3f, 0.3f), kPaintFixed);
+    return m;
+}
+
+MeshData makeUnit(const std::string& name) {
+    MeshData m;
+    if (name == "box" || name == "cube") {
+        m.box({}, {0.5f, 0.5f, 0.5f}, kWhite, kPaintBody);
+    } else if (name == "sphere") {
+        m.sphere({}, 0.5f, 12, 18, kWhite, kPaintBody);
+    } else if (name == "cylinder") {
+        m.cylinder({0, -1, 0}, {0, 1, 0}, 0.5f, 2, 18, kWhite, kPaintBody);
+    } else if (name == "plane") {
+        m.quad({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, Vec3::up(), kWhite, kPaintBody);
+    } else if (name == "quad") {
+        m.quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1}, kWhite,
+               kPaintBody);
+    }
+    return m;
+}
+
+struct Entry {
+    const char* name;
+    MeshData (*make)();
+};
+
+MeshData byName(const std::string& n) {
+    static const std::vector<Entry> table = {
+        {"engine", makeEngine},     {"locomotive", makeEngine}, {"train", makeEngine},
+        {"coach", makeCoach},       {"platform", makePlatform}, {"bufferstop", makeBufferStop},
+        {"signal", makeSignal},     {"lamp", makeLamp},         {"tree", makeTree},
+        {"building", makeBuilding}, {"house", makeBuilding},    {"nameboard", makeNameBoard},
+        {"tunnel", makeTunnel},
+    };
+    for (const Entry& e : table)
+        if (n == e.name) return e.make();
+    return makeUnit(n);
+}
+} // namespace
+
+const std::vector<std::string>& meshNames() {
+    static const std::vector<std::string> names = {
+        "box",        "cube",     "sphere", "cylinder",  "plane",      "quad",   "engine",
+        "locomotive", "train",    "coach",  "platform",  "bufferstop", "signal", "lamp",
+        "tree",       "building", "house",  "nameboard", "tunnel"};
+    return names;
+}
+
+const MeshData* namedMesh(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<MeshData>> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second.get();
+    MeshData m = byName(name);
+    if (m.empty()) {
+        cache[name] = nullptr;
+        return nullptr;
+    }
+    m.computeBounds();
+    auto& slot = cache[name];
+    slot = std::make_unique<MeshData>(std::move(m));
+    return slot.get();
+}
+
+// ------------------------------------------------------------------ track and lineside
+
+namespace {
+
+struct PieceGrid {
+    float size;
+    std::map<std::pair<int, int>, MeshData> pieces;
+    MeshData& at(Vec3 p) {
+        return pieces[{static_cast<int>(std::floor(p.x / size)), static_cast<int>(std::floor(p.z / size))}];
+    }
+    std::vector<MeshData> take() {
+        std::vector<MeshData> out;
+        for (auto& [k, m] : pieces)
+            if (!m.empty()) {
+                m.computeBounds();
+                out.push_back(std::move(m));
+            }
+        return out;
+    }
+};
+
+using Key = std::tuple<int, int, int>;
+Key quantise(Vec3 p) {
+    return {static_cast<int>(std::lround(p.x * 10)), static_cast<int>(std::lround(p.y * 10)),
+            static_cast<int>(std::lround(p.z * 10))};
+}
+
+Vec3 flatRight(Vec3 dir) {
+    Vec3 r = cross(Vec3::up(), Vec3{dir.x, 0, dir.z});
+    r = r.normalized();
+    return r.sqrLength() > 0 ? r : Vec3::right();
+}
+
+} // namespace
+
+std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength) {
+    PieceGrid grid{pieceLength, {}};
+    std::set<std::pair<Key, Key>> seen;
+    const Color ballast = rgb(0.5f, 0.46f, 0.42f);
+    const Color sleeper = rgb(0.38f, 0.3f, 0.24f);
+    const Color rail = rgb(0.62f, 0.62f, 0.66f);
+    const float gauge = 0.76f, sleeperGap = 0.8f;
+    for (const auto* list : lists) {
+        if (!list || list->size() < 2) continue;
+        const auto& p = *list;
+        size_t n = p.size();
+        std::vector<Vec3> right(n);
+        for (size_t i = 0; i < n; ++i) {
+            Vec3 d = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
+            right[i] = flatRight(d);
+        }
+        float carry = 0; // distance to the next sleeper
+        for (size_t i = 0; i + 1 < n; ++i) {
+            Vec3 a = p[i], b = p[i + 1];
+            float len = distance(a, b);
+            if (len < 1e-4f) continue;
+            Key ka = quantise(a), kb = quantise(b);
+            auto key = ka < kb ? std::make_pair(ka, kb) : std::make_pair(kb, ka);
+            if (!seen.insert(key).second) {
+                carry = 0;
+                continue;
+            }
+            MeshData& m = grid.at((a + b) * 0.5f);
+            Vec3 ra = right[i], rb = right[i + 1];
+            Vec3 up = Vec3::up();
+            Vec3 dir = (b - a) / len;
+            // Ballast: a flat top and sloping shoulders down to the ground.
+            Vec3 ta = a + up * -0.28f, tb = b + up * -0.28f;
+            Vec3 ga = a + Vec3{0, kGroundLevel, 0}, gb = b + Vec3{0, kGroundLevel, 0};
+            m.quad(ta - ra * 1.6f, ta + ra * 1.6f, tb + rb * 1.6f, tb - rb * 1.6f, up, ballast, kPaintFixed);
+            m.quad(ta + ra * 1.6f, ga + ra * 2.4f, gb + rb * 2.4f, tb + rb * 1.6f, ra + up, ballast,
+                   kPaintFixed);
+            m.quad(ta - ra * 1.6f, ga - ra * 2.4f, gb - rb * 2.4f, tb - rb * 1.6f, up - ra, ballast,
+                   kPaintFixed);
+            // Rails: head and both sides.
+            for (float s : {-1.0f, 1.0f}) {
+                Vec3 ca = a + ra * (gauge * s), cb = b + rb * (gauge * s);
+                float w = 0.05f;
+                Vec3 h0 = Vec3{0, 0, 0}, h1 = Vec3{0, -0.16f, 0};
+                m.quad(ca - ra * w + h0, ca + ra * w + h0, cb + rb * w + h0, cb - rb * w + h0, up, rail,
+                       kPaintFixed);
+                m.quad(ca + ra * w + h0, ca + ra * w + h1, cb + rb * w + h1, cb + rb * w + h0, ra, rail,
+                       kPaintFixed);
+                m.quad(ca - ra * w + h0, ca - ra * w + h1, cb - rb * w + h1, cb - rb * w + h0, -ra, rail,
+                       kPaintFixed);
+            }
+            // Sleepers across the bed.
+            float t = carry;
+            while (t < len) {
+                Vec3 c = a + dir * t + Vec3{0, -0.22f, 0};
+                Vec3 r = flatRight(dir);
+                m.box(c, {1.25f, 0.07f, 0.13f}, sleeper, kPaintFixed, r, up, dir);
+                t += sleeperGap;
+            }
+            carry = t - len;
+        }
+    }
+    return grid.take();
+}
+
+namespace {
+uint32_t hash32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+float unit(uint32_t h) {
+    return static_cast<float>(h & 0xffffff) / static_cast<float>(0x1000000);
+}
+} // namespace
+
+std::vector<MeshData> buildLineside(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength) {
+    PieceGrid grid{pieceLength, {}};
+    // Every waypoint in a coarse grid, to keep things clear of the tracks.
+    const float cell = 8;
+    std::set<std::pair<int, int>> near;
+    auto cellOf = [&](float x, float z) {
+        return std::make_pair(static_cast<int>(std::floor(x / cell)), static_cast<int>(std::floor(z / cell)));
+    };
+    for (const auto* l : lists) {
+        if (!l) continue;
+        for (size_t i = 0; i + 1 < l->size(); ++i) {
+            Vec3 a = (*l)[i], b = (*l)[i + 1];
+            int steps = std::max(1, static_cast<int>(distance(a, b) / 2));
+            for (int s = 0; s <= steps; ++s) {
+                Vec3 p = lerp(a, b, static_cast<float>(s) / steps);
+                near.insert(cellOf(p.x, p.z));
+            }
+        }
+    }
+    auto clear = [&](float x, float z, float radius) {
+        for (float dx = -radius; dx <= radius; dx += cell * 0.5f)
+            for (float dz = -radius; dz <= radius; dz += cell * 0.5f)
+                if (near.count(cellOf(x + dx, z + dz))) return false;
+        return true;
+    };
+    const MeshData* tree = namedMesh("tree");
+    const MeshData* house = namedMesh("building");
+    std::set<std::pair<int, int>> used;
+    uint32_t seed = 1;
+    for (const auto* l : lists) {
+        if (!l || l->size() < 2) continue;
+        for (size_t i = 0; i + 1 < l->size(); ++i) {
+            Vec3 a = (*l)[i], b = (*l)[i + 1];
+            float len = distance(a, b);
+            if (len < 1e-3f) continue;
+            Vec3 dir = (b - a) / len;
+            Vec3 r = flatRight(dir);
+            for (float t = 0; t < len; t += 6) {
+                Vec3 p = a + dir * t;
+                auto slot = cellOf(p.x, p.z);
+                for (int side = -1; side <= 1; side += 2) {
+                    uint32_t h = hash32(static_cast<uint32_t>(slot.first * 73856093) ^
+                                        static_cast<uint32_t>(slot.second * 19349663) ^
+                                        static_cast<uint32_t>(side * 83492791) ^ seed);
+                    if (unit(h) > 0.55f) continue;
+                    bool isHouse = unit(hash32(h + 1)) < 0.18f;
+                    float off = (isHouse ? 22.0f : 11.0f) + unit(hash32(h + 2)) * 40.0f;
+                    Vec3 q = p + r * (off * side) + dir * ((unit(hash32(h + 3)) - 0.5f) * 6);
+                    auto key = cellOf(q.x, q.z);
+                    if (used.count(key) || !clear(q.x, q.z, isHouse ? 8.0f : 4.0f)) continue;
+                    used.insert(key);
+                    const MeshData* src = isHouse ? house : tree;
+                    float sc = 0.8f + unit(hash32(h + 4)) * 0.6f;
+                    float ang = unit(hash32(h + 5)) * 6.2831f;
+                    Vec3 ax{std::cos(ang), 0, std::sin(ang)}, az{-std::sin(ang), 0, std::cos(ang)};
+                    if (isHouse) { // face the line
+                        az = r * static_cast<float>(side);
+                        ax = cross(Vec3::up(), az);
+                    }
+                    Color tint = isHouse ? (unit(hash32(h + 6)) < 0.5f ? rgb(0.95f, 0.85f, 0.7f)
+                                                                       : rgb(0.8f, 0.85f, 0.95f))
+                                         : rgb(0.8f + unit(hash32(h + 7)) * 0.4f, 1, 0.8f);
+                    MeshData& m = grid.at(q);
+                    uint32_t base = static_cast<uint32_t>(m.vertices.size());
+                    for (const Vertex& v : src->vertices) {
+                        Vec3 lp{v.px * sc, v.py * sc, v.pz * sc};
+                        Vec3 wp = q + Vec3{0, kGroundLevel, 0} + ax * lp.x + Vec3::up() * lp.y + az * lp.z;
+                        Vec3 wn = ax * v.nx + Vec3::up() * v.ny + az * v.nz;
+                        Vertex o = v;
+                        o.px = wp.x, o.py = wp.y, o.pz = wp.z;
+                        o.nx = wn.x, o.ny = wn.y, o.nz = wn.z;
+                        if (v.paint > 0.5f && v.paint < 1.5f) {
+                            o.r *= tint.r, o.g *= tint.g, o.b *= tint.b;
+                            o.paint = kPaintFixed;
+                        }
+                        m.vertices.push_back(o);
+                    }
+                    for (uint32_t idx : src->indices)
+                        m.indices.push_back(base + idx);
+                }
+            }
+        }
+        seed = hash32(seed + 17);
+    }
+    return grid.take();
+}
+
+} // namespace lp::window

@@ -1,0 +1,87 @@
+#pragma once
+// Shapes drawn by the window, generated in code (no model files). A Renderer names its shape
+// by `mesh`; the window knows these names (lower case, sizes in scene units at scale 1):
+//
+//   box        1 × 1 × 1 cube, centred             sphere     diameter 1, centred
+//   cylinder   diameter 1, height 2, centred        plane      10 × 10 on the ground, facing up
+//   quad       1 × 1 upright, facing −z             ground     4 km square of grass at y = 0
+//   track      the waypoint lists of the object's TrainScript (or of the scene's), see buildTrack
+//   platform   station platform 5 wide, 0.9 high, 40 long along z, with an awning
+//   engine     locomotive 3 wide, 4.3 high, 16 long along z (front at +z); its body takes the
+//              material's colour (the livery); also "locomotive", "train"
+//   coach      passenger coach 3 wide, 4 high, 20 long along z, windows down both sides
+//   bufferstop buffer stop at the end of a line, facing −z    signal  signal post 5.5 high
+//   lamp       small lamp head (lit in its Light's colour while the Light is on)
+//   tree       trunk and crown, about 7 high                    building  8 × 7 × 8 house
+//   nameboard  station name board on two posts, 4 wide, facing −z (the text is the object's
+//              Label, or its parent's name)
+//   tunnel     tunnel mouth and tube 10 long along z
+//
+// A vertex carries its own colour and a "paint" weight in the colour's fourth channel:
+//   0..1 how much the renderer's material colour tints it (1: fully; the livery of a body),
+//   2    self-lit (head lamps, windows at night),
+//   3    lamp lens: dark, or the colour of the object's Light while it is on.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace lp::window {
+
+struct Vertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    float r, g, b, paint;
+};
+
+inline constexpr float kPaintBody = 1.0f;
+inline constexpr float kPaintFixed = 0.0f;
+inline constexpr float kPaintSelfLit = 2.0f;
+inline constexpr float kPaintLamp = 3.0f;
+
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    // Bounding sphere of the vertices.
+    Vec3 center{};
+    float radius = 0;
+
+    bool empty() const { return indices.empty(); }
+    void computeBounds();
+    void append(const MeshData& other);
+
+    // ---- builders; `outward` picks which side of a face is its front ----
+    void triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Color col, float paint);
+    // Quad with corners a, b, c, d in order around its edge, facing `outward`.
+    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color col, float paint);
+    // Box with half extents `half`, axes x, y, z of the given frame (unit vectors).
+    void box(Vec3 center, Vec3 half, Color col, float paint, Vec3 ax = Vec3::right(), Vec3 ay = Vec3::up(),
+             Vec3 az = Vec3::forward());
+    // Cylinder along `axis` (unit) from `base`, with caps.
+    void cylinder(Vec3 base, Vec3 axis, float radius, float height, int segments, Color col, float paint);
+    void cone(Vec3 base, float radius, float height, int segments, Color col, float paint);
+    void sphere(Vec3 center, float radius, int rings, int segments, Color col, float paint);
+};
+
+// The shape for a mesh name (see the table above), built on first use and kept. Unknown
+// names give nullptr. "track" and "ground" are not here: the renderer makes those itself.
+const MeshData* namedMesh(const std::string& name);
+// The names namedMesh knows.
+const std::vector<std::string>& meshNames();
+
+// Track along waypoint lists: a ballast bed, two rails and sleepers. Stretches that more
+// than one list shares (the lists of a route run parallel and overlap before a junction)
+// are built once. The result is cut into pieces of about `pieceLength` so that what is far
+// away can be skipped.
+std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength = 150);
+
+// Trees and houses beside the lists, kept clear of every track, placed the same way every
+// time for the same lists. Pieces as buildTrack.
+std::vector<MeshData> buildLineside(const std::vector<const std::vector<Vec3>*>& lists,
+                                    float pieceLength = 150);
+
+// Rail head height above the waypoints is 0: a train standing on its waypoint stands on the rails.
+inline constexpr float kGroundLevel = -0.45f;
+
+} // namespace lp::window

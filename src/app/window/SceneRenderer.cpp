@@ -1,0 +1,706 @@
+#include "app/window/SceneRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Log.h"
+#include "platform/Media.h"
+#include "platform/Widgets.h"
+#include "train/TrainScript.h"
+
+namespace lp::window {
+
+using namespace gl;
+
+namespace {
+
+const char* kWorldVs = R"(
+in vec3 aPos;
+in vec3 aNormal;
+in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(uModel) * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kWorldFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uTint;
+uniform vec3 uLamp;
+uniform float uGlow;
+uniform int uPattern;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uEye;
+out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+void main() {
+    vec3 base = vColor.rgb;
+    float paint = vColor.a;
+    vec3 emit = vec3(0.0);
+    float lit = 1.0;
+    if (paint > 2.5) {
+        base = base * 0.35 * uTint.rgb;
+        emit = uLamp;
+        if (dot(uLamp, uLamp) > 0.0) lit = 0.0;
+    } else if (paint > 1.5) {
+        emit = base * 0.7;
+    } else {
+        base *= mix(vec3(1.0), uTint.rgb, paint);
+    }
+    if (uPattern == 1) {
+        float n = noise(vWorld.xz * 0.05) * 0.55 + noise(vWorld.xz * 0.4) * 0.3 + noise(vWorld.xz * 3.0) * 0.15;
+        base *= mix(0.72, 1.2, n);
+    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diff = max(dot(n, uSunDir), 0.0);
+    vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+    vec3 col = base * (amb + uSunColor * diff) * lit + emit;
+    col = mix(col, uTint.rgb, uGlow);
+    float d = length(vWorld - uEye) * uFogDensity;
+    float fog = 1.0 - exp(-d * d);
+    if (uGlow > 0.0 || lit == 0.0) fog *= 0.5;
+    col = mix(col, uFogColor, clamp(fog, 0.0, 1.0));
+    fragColor = vec4(col, uTint.a);
+}
+)";
+
+const char* kSkyVs = R"(
+in vec2 aPos;
+out vec2 vNdc;
+void main() {
+    vNdc = aPos;
+    gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;
+uniform float uRain;
+out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    float h = clamp(d.y, 0.0, 1.0);
+    vec3 col = mix(uHorizon, uZenith, pow(h, 0.55));
+    float s = max(dot(d, uSunDir), 0.0);
+    col += vec3(1.0, 0.92, 0.75) * (pow(s, 600.0) * 1.5 + pow(s, 12.0) * 0.18) * (1.0 - uRain);
+    if (d.y > 0.01) {
+        vec2 p = d.xz / d.y * 3.0;
+        float c = noise(p) * 0.6 + noise(p * 2.3) * 0.3 + noise(p * 5.1) * 0.1;
+        float cover = smoothstep(0.55 - uRain * 0.4, 0.85, c) * smoothstep(0.0, 0.25, d.y);
+        col = mix(col, mix(vec3(1.0), vec3(0.55, 0.57, 0.6), uRain), cover * 0.8);
+    }
+    fragColor = vec4(col, 1.0);
+}
+)";
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool lightOn(const Light* l) {
+    return l && l->isActiveAndEnabled() && l->on && l->intensity > 0;
+}
+
+Color lightColor(const Light* l) {
+    float k = std::min(1.5f, l->intensity);
+    return {l->color.r * k, l->color.g * k, l->color.b * k, 1};
+}
+
+bool subtreeHasRenderer(const GameObject& o) {
+    if (o.getComponent<Renderer>()) return true;
+    for (GameObject* c : o.transform().children())
+        if (subtreeHasRenderer(*c)) return true;
+    return false;
+}
+
+Vec3 maxAbs(Vec3 s) {
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+// Inverse of a perspective × view matrix, by cofactors.
+Mat4 inverse(const Mat4& a) {
+    const float* m = a.m;
+    float inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    Mat4 r;
+    if (std::fabs(det) < 1e-20f) return r;
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = inv[i] / det;
+    return r;
+}
+
+const std::vector<Vec3>* listOf(const TrainScript& t, int i) {
+    switch (i) {
+    case 0:
+        return &t.path;
+    case 1:
+        return &t.firstRightPath;
+    case 2:
+        return &t.firstLeftPath;
+    case 3:
+        return &t.secondRightPath;
+    case 4:
+        return &t.secondLeftPath;
+    case 5:
+        return &t.thirdLeftPath;
+    case 6:
+        return &t.thirdRightPath;
+    default:
+        return &t.fourthRightPath;
+    }
+}
+
+uint64_t mix64(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+uint64_t bitsOf(float f) {
+    uint32_t u;
+    static_assert(sizeof u == sizeof f);
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+} // namespace
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() {
+    if (!worldProgram_) return;
+    for (auto& [n, g] : meshes_)
+        release(g);
+    for (auto& g : world_)
+        release(g);
+    DeleteProgram(worldProgram_);
+    DeleteProgram(skyProgram_);
+    DeleteVertexArrays(1, &skyVao_);
+    DeleteBuffers(1, &skyVbo_);
+    DeleteVertexArrays(1, &fxVao_);
+    DeleteBuffers(1, &fxVbo_);
+}
+
+bool SceneRenderer::init(std::string& error) {
+    const char* attrs[] = {"aPos", "aNormal", "aColor"};
+    worldProgram_ = buildProgram(kWorldVs, kWorldFs, attrs, 3, error);
+    if (!worldProgram_) return false;
+    const char* skyAttrs[] = {"aPos"};
+    skyProgram_ = buildProgram(kSkyVs, kSkyFs, skyAttrs, 1, error);
+    if (!skyProgram_) return false;
+    auto U = [&](const char* n) { return GetUniformLocation(worldProgram_, n); };
+    u_ = {U("uModel"),    U("uViewProj"),   U("uTint"),     U("uLamp"),   U("uGlow"),
+          U("uPattern"),  U("uSunDir"),     U("uSunColor"), U("uAmbSky"), U("uAmbGround"),
+          U("uFogColor"), U("uFogDensity"), U("uEye")};
+    auto S = [&](const char* n) { return GetUniformLocation(skyProgram_, n); };
+    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain")};
+
+    const float tri[] = {-1, -1, 3, -1, -1, 3};
+    GenVertexArrays(1, &skyVao_);
+    GenBuffers(1, &skyVbo_);
+    BindVertexArray(skyVao_);
+    BindBuffer(ARRAY_BUFFER, skyVbo_);
+    BufferData(ARRAY_BUFFER, sizeof tri, tri, STATIC_DRAW);
+    EnableVertexAttribArray(0);
+    VertexAttribPointer(0, 2, FLOAT, 0, 0, nullptr);
+
+    GenVertexArrays(1, &fxVao_);
+    GenBuffers(1, &fxVbo_);
+    BindVertexArray(fxVao_);
+    BindBuffer(ARRAY_BUFFER, fxVbo_);
+    for (GLuint i = 0; i < 3; ++i)
+        EnableVertexAttribArray(i);
+    VertexAttribPointer(0, 3, FLOAT, 0, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, px)));
+    VertexAttribPointer(1, 3, FLOAT, 0, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
+    VertexAttribPointer(2, 4, FLOAT, 0, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    BindVertexArray(0);
+    return true;
+}
+
+SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& m) {
+    GpuMesh g;
+    GenVertexArrays(1, &g.vao);
+    GenBuffers(1, &g.vbo);
+    GenBuffers(1, &g.ibo);
+    BindVertexArray(g.vao);
+    BindBuffer(ARRAY_BUFFER, g.vbo);
+    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+               STATIC_DRAW);
+    BindBuffer(ELEMENT_ARRAY_BUFFER, g.ibo);
+    BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+               m.indices.data(), STATIC_DRAW);
+    for (GLuint i = 0; i < 3; ++i)
+        EnableVertexAttribArray(i);
+    VertexAttribPointer(0, 3, FLOAT, 0, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, px)));
+    VertexAttribPointer(1, 3, FLOAT, 0, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
+    VertexAttribPointer(2, 4, FLOAT, 0, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    BindVertexArray(0);
+    g.count = static_cast<GLsizei>(m.indices.size());
+    g.center = m.center;
+    g.radius = m.radius;
+    return g;
+}
+
+void SceneRenderer::release(GpuMesh& g) {
+    if (g.vao) DeleteVertexArrays(1, &g.vao);
+    if (g.vbo) DeleteBuffers(1, &g.vbo);
+    if (g.ibo) DeleteBuffers(1, &g.ibo);
+    g = {};
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::string& name) {
+    auto it = meshes_.find(name);
+    if (it != meshes_.end()) return &it->second;
+    std::string key = lower(name);
+    const MeshData* m = namedMesh(key);
+    if (!m) {
+        if (std::find(warnedMeshes_.begin(), warnedMeshes_.end(), name) == warnedMeshes_.end()) {
+            warnedMeshes_.push_back(name);
+            log::warn("WINDOW: no shape named \"" + name + "\"; drawing a box");
+        }
+        m = namedMesh("box");
+    }
+    return &(meshes_[name] = upload(*m));
+}
+
+// The track, the lineside and the stations made up for zones: built when the waypoint lists change.
+void SceneRenderer::rebuildWorld(const Engine& engine) {
+    std::vector<const std::vector<Vec3>*> lists;
+    bool sceneTrees = false;
+    struct Stop {
+        Vec3 pos;
+        std::string name;
+    };
+    std::vector<Stop> stops;
+    engine.forEachObject([&](GameObject& o) {
+        if (auto* t = o.getComponent<TrainScript>())
+            for (int i = 0; i < 8; ++i)
+                lists.push_back(listOf(*t, i));
+        if (auto* r = o.getComponent<Renderer>()) {
+            std::string m = lower(r->mesh);
+            if (m == "tree" || m == "building" || m == "house") sceneTrees = true;
+        }
+        if (o.name() == "TrainEndPoint") {
+            Transform* p = o.transform().parent();
+            const GameObject& station = p ? p->gameObject() : o;
+            if (!subtreeHasRenderer(station))
+                stops.push_back({o.transform().position(), p ? station.name() : std::string("Station")});
+        }
+    });
+    uint64_t sig = 1469598103934665603ULL;
+    for (const auto* l : lists) {
+        sig = mix64(sig, l->size());
+        for (size_t i = 0; i < l->size(); i += 7)
+            sig = mix64(mix64(mix64(sig, bitsOf((*l)[i].x)), bitsOf((*l)[i].y)), bitsOf((*l)[i].z));
+    }
+    for (const Stop& s : stops)
+        sig = mix64(mix64(sig, bitsOf(s.pos.x)), bitsOf(s.pos.z));
+    sig = mix64(sig, sceneTrees);
+    if (sig == worldSignature_) return;
+    worldSignature_ = sig;
+    for (auto& g : world_)
+        release(g);
+    world_.clear();
+    boards_.clear();
+
+    std::vector<MeshData> pieces = buildTrack(lists);
+    if (!sceneTrees) {
+        auto side = buildLineside(lists);
+        for (auto& p : side)
+            pieces.push_back(std::move(p));
+    }
+    // Stations beside their stopping zones, on the right of the line.
+    const MeshData* platform = namedMesh("platform");
+    for (const Stop& s : stops) {
+        Vec3 dir = Vec3::forward();
+        float best = 1e30f;
+        for (const auto* l : lists)
+            for (size_t i = 0; i + 1 < l->size(); ++i) {
+                Vec3 a = (*l)[i], b = (*l)[i + 1];
+                float d = distance((a + b) * 0.5f, s.pos);
+                if (d < best && distance(a, b) > 1e-3f) best = d, dir = (b - a).normalized();
+            }
+        dir = Vec3{dir.x, 0, dir.z}.normalized();
+        if (dir.sqrLength() == 0) dir = Vec3::forward();
+        Vec3 right = cross(Vec3::up(), dir);
+        Vec3 at = s.pos + right * 4.3f + Vec3{0, kGroundLevel, 0};
+        MeshData m;
+        for (const Vertex& v : platform->vertices) {
+            Vertex o = v;
+            Vec3 p = at + right * v.px + Vec3::up() * v.py + dir * v.pz;
+            Vec3 n = right * v.nx + Vec3::up() * v.ny + dir * v.nz;
+            o.px = p.x, o.py = p.y, o.pz = p.z, o.nx = n.x, o.ny = n.y, o.nz = n.z;
+            if (o.paint > 0.5f && o.paint < 1.5f) o.paint = kPaintFixed;
+            m.vertices.push_back(o);
+        }
+        m.indices = platform->indices;
+        // The name board stands on the platform, its face towards the line.
+        const MeshData* board = namedMesh("nameboard");
+        Vec3 bAt = at + Vec3{0, 0.9f, 0} + right * 1.2f + dir * 4.0f;
+        Vec3 bz = right, bx = cross(Vec3::up(), bz);
+        MeshData bm;
+        for (const Vertex& v : board->vertices) {
+            Vertex o = v;
+            Vec3 p = bAt + bx * v.px + Vec3::up() * v.py + bz * v.pz;
+            Vec3 n = bx * v.nx + Vec3::up() * v.ny + bz * v.nz;
+            o.px = p.x, o.py = p.y, o.pz = p.z, o.nx = n.x, o.ny = n.y, o.nz = n.z;
+            if (o.paint > 0.5f && o.paint < 1.5f) o.paint = kPaintFixed;
+            bm.vertices.push_back(o);
+        }
+        bm.indices = board->indices;
+        m.append(bm);
+        m.computeBounds();
+        pieces.push_back(std::move(m));
+        Mat4 bmodel = Mat4::trs(bAt, Quat::lookRotation(bz), Vec3::one());
+        boards_.push_back({bmodel, s.name});
+    }
+    for (const MeshData& p : pieces)
+        if (!p.empty()) world_.push_back(upload(p));
+}
+
+void SceneRenderer::setCommonUniforms(Vec3 eye, float fogDensity) {
+    UseProgram(worldProgram_);
+    UniformMatrix4fv(u_.viewProj, 1, 0, viewProj_.m);
+    Uniform3f(u_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);
+    Uniform3f(u_.sunColor, 0.78f, 0.74f, 0.66f);
+    Uniform3f(u_.ambSky, 0.46f, 0.5f, 0.58f);
+    Uniform3f(u_.ambGround, 0.3f, 0.28f, 0.24f);
+    Uniform3f(u_.fogColor, skyHorizon.r, skyHorizon.g, skyHorizon.b);
+    Uniform1f(u_.fogDensity, fogDensity);
+    Uniform3f(u_.eye, eye.x, eye.y, eye.z);
+}
+
+void SceneRenderer::drawOne(const Draw& d) {
+    UniformMatrix4fv(u_.model, 1, 0, d.model.m);
+    Uniform4f(u_.tint, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
+    Uniform3f(u_.lamp, d.lamp.r, d.lamp.g, d.lamp.b);
+    Uniform1f(u_.glow, d.glow);
+    Uniform1i(u_.pattern, d.pattern);
+    BindVertexArray(d.mesh->vao);
+    DrawElements(TRIANGLES, d.mesh->count, UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += d.mesh->count / 3;
+}
+
+void SceneRenderer::render(const Engine& engine, int width, int height, double realTime) {
+    stats_ = {};
+    texts_.clear();
+    Camera* cam = Camera::main();
+    Enable(DEPTH_TEST);
+    DepthMask(1);
+    Disable(BLEND);
+    Disable(SCISSOR_TEST);
+    if (!cam) {
+        // No camera (a menu scene): a plain backdrop behind the interface.
+        ClearColor(0.08f, 0.12f, 0.2f, 1);
+        Clear(COLOR_BUFFER_BIT | DEPTH_BUFFER_BIT);
+        return;
+    }
+    stats_.hasCamera = true;
+    Transform& ct = cam->transform();
+    Vec3 eye = ct.position();
+    Quat rot = ct.rotation();
+    Vec3 fwd = rot * Vec3::forward();
+    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    float nearZ = std::max(0.01f, cam->nearClip), farZ = std::max(nearZ + 1.0f, cam->farClip);
+    viewProj_ = Mat4::perspective(std::clamp(cam->fieldOfView, 5.0f, 170.0f), aspect, nearZ, farZ) *
+                Mat4::view(eye, rot);
+
+    rebuildWorld(engine);
+
+    // What the scene holds this frame.
+    std::vector<Draw> opaque, blended;
+    bool raining = false, sceneGround = false;
+    float groundY = kGroundLevel;
+    Color groundTint = grass;
+    std::vector<std::pair<Vec3, double>> blasts;
+    const float drawDistance = std::min(farZ, fogDistance * 1.6f);
+    auto visible = [&](Vec3 c, float r) {
+        Vec3 d = c - eye;
+        if (d.length() - r > drawDistance) return false;
+        return dot(d, fwd) > -r;
+    };
+    engine.forEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (o.name() == "Rain") raining = true;
+        Light* light = o.getComponent<Light>();
+        Renderer* r = o.getComponent<Renderer>();
+        Transform& t = o.transform();
+        if (auto* ps = o.getComponent<ParticleSystem>()) {
+            if (ps->isPlaying()) {
+                if (lower(o.name()).find("rain") != std::string::npos) {
+                    raining = true;
+                } else {
+                    auto [it, fresh] = effectStart_.try_emplace(ps, realTime);
+                    blasts.push_back({t.position(), realTime - it->second});
+                }
+            } else {
+                effectStart_.erase(ps);
+            }
+        }
+        if (auto* lab = o.getComponent<Label>();
+            lab && lab->isActiveAndEnabled() && !o.getComponent<RectTransform>()) {
+            if (distance(t.position(), eye) < 200) {
+                Mat4 m = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
+                texts_.push_back({m, lab->text, lab->color, 0.6f * std::max(1.0f, lab->fontSize) / 24.0f, 0});
+            }
+        }
+        if (r && r->isActiveAndEnabled()) {
+            std::string mesh = lower(r->mesh);
+            Color tint = r->materials.empty() ? Color::white() : r->materials[0].color;
+            if (mesh == "track") return; // drawn from the waypoint lists
+            if (mesh == "ground") {
+                sceneGround = true;
+                groundY = t.position().y;
+                groundTint = tint;
+                return;
+            }
+            const GpuMesh* g = meshFor(mesh);
+            Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
+            Vec3 s = maxAbs(t.lossyScale());
+            float rad = g->radius * std::max({s.x, s.y, s.z});
+            if (!visible(model.transformPoint(g->center), rad)) {
+                ++stats_.objectsCulled;
+                return;
+            }
+            float glow = 0;
+            if (!r->materials.empty()) {
+                const Material& mat = r->materials[0];
+                if (mat.getFloat("_Glow") > 0 || mat.getFloat("_Emission") > 0 ||
+                    mat.getFloat("_EmissionOn") > 0)
+                    glow = 1;
+            }
+            Color lamp{0, 0, 0, 1};
+            if (lightOn(light)) {
+                lamp = lightColor(light);
+                bool hasLens = mesh == "signal" || mesh == "lamp" || mesh == "bufferstop";
+                if (!hasLens) glow = 1, tint = {lamp.r, lamp.g, lamp.b, tint.a};
+            }
+            Draw d{g, model, tint, lamp, glow, 0, distance(eye, t.position())};
+            (tint.a < 0.999f ? blended : opaque).push_back(d);
+            ++stats_.objectsDrawn;
+            if (mesh == "nameboard") {
+                std::string text;
+                if (auto* lab = o.getComponent<Label>())
+                    text = lab->plainText();
+                else if (auto* p = t.parent())
+                    text = p->gameObject().name();
+                else
+                    text = o.name();
+                Mat4 face = model * Mat4::trs({0, 2.6f, -0.07f}, Quat::identity(), Vec3::one());
+                texts_.push_back({face, text, Color{0.05f, 0.05f, 0.05f, 1}, 0.55f, 3.7f});
+            }
+        } else if (lightOn(light)) {
+            Vec3 p = t.position();
+            if (visible(p, 1)) {
+                Color c = lightColor(light);
+                Mat4 model = Mat4::trs(p, Quat::identity(), Vec3::one() * 0.5f);
+                opaque.push_back({meshFor("sphere"), model, {c.r, c.g, c.b, 1}, c, 1, 0, distance(eye, p)});
+            }
+        }
+        if (auto* ts = o.getComponent<TrainScript>(); ts && !subtreeHasRenderer(o)) {
+            Mat4 model = Mat4::trs(t.position(), t.rotation(), Vec3::one());
+            opaque.push_back({meshFor("engine"), model, {0.62f, 0.1f, 0.08f, 1}, {0, 0, 0, 1}, 0, 0, 0});
+        }
+    });
+    stats_.raining = raining;
+
+    float fogDensity = (raining ? 2.4f : 1.0f) / fogDistance;
+    // Sky.
+    DepthMask(0);
+    Disable(DEPTH_TEST);
+    Disable(CULL_FACE);
+    UseProgram(skyProgram_);
+    Mat4 inv = inverse(viewProj_);
+    Color zen = raining ? Color{0.42f, 0.45f, 0.5f, 1} : skyZenith;
+    Color hor = raining ? Color{0.6f, 0.63f, 0.66f, 1} : skyHorizon;
+    UniformMatrix4fv(su_.invViewProj, 1, 0, inv.m);
+    Uniform3f(su_.zenith, zen.r, zen.g, zen.b);
+    Uniform3f(su_.horizon, hor.r, hor.g, hor.b);
+    Uniform3f(su_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);
+    Uniform1f(su_.rain, raining ? 1.0f : 0.0f);
+    BindVertexArray(skyVao_);
+    DrawArrays(TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+
+    DepthMask(1); // the depth clear honours the write mask
+    Clear(DEPTH_BUFFER_BIT);
+    Enable(DEPTH_TEST);
+    Enable(CULL_FACE);
+    CullFace(BACK);
+    FrontFace(CW);
+    setCommonUniforms(eye, fogDensity);
+    Uniform3f(u_.fogColor, hor.r, hor.g, hor.b);
+
+    // Track and lineside pieces.
+    for (const GpuMesh& g : world_) {
+        if (!visible(g.center, g.radius)) continue;
+        drawOne({&g, Mat4(), Color::white(), {0, 0, 0, 1}, 0, 0, 0});
+    }
+    for (const Draw& d : opaque)
+        drawOne(d);
+
+    // The ground around the eye (its pattern is fixed to the world, so it does not slide).
+    {
+        static const MeshData groundMesh = [] {
+            MeshData m;
+            m.quad({-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, Vec3::up(), Color::white(), kPaintBody);
+            m.computeBounds();
+            return m;
+        }();
+        const GpuMesh* g = nullptr;
+        auto it = meshes_.find("#ground");
+        if (it == meshes_.end()) it = meshes_.emplace("#ground", upload(groundMesh)).first;
+        g = &it->second;
+        float half = std::max(200.0f, drawDistance);
+        Vec3 c{std::floor(eye.x / 10) * 10, groundY - 0.002f, std::floor(eye.z / 10) * 10};
+        Mat4 model = Mat4::trs(c, Quat::identity(), Vec3{half, 1, half});
+        Color gt = sceneGround
+                       ? Color{grass.r * groundTint.r, grass.g * groundTint.g, grass.b * groundTint.b, 1}
+                       : grass;
+        drawOne({g, model, gt, {0, 0, 0, 1}, 0, 1, 0});
+    }
+
+    // Board texts of the stations made up for zones.
+    for (const ImplicitBoard& b : boards_) {
+        Vec3 p = b.model.transformPoint({0, 0, 0});
+        if (distance(p, eye) > 250) continue;
+        texts_.push_back({b.model * Mat4::trs({0, 2.6f, -0.07f}, Quat::identity(), Vec3::one()), b.text,
+                          Color{0.05f, 0.05f, 0.05f, 1}, 0.55f, 3.7f});
+    }
+
+    // Transparent things, far to near: explosions, see-through objects, rain.
+    Enable(BLEND);
+    BlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA);
+    DepthMask(0);
+    for (auto& [pos, age] : blasts) {
+        if (!visible(pos, 10)) continue;
+        float a = static_cast<float>(std::fmod(age, 1.5));
+        for (int k = 0; k < 3; ++k) {
+            float grow = 1.0f + a * (3.0f + k * 1.5f);
+            Color c = k == 0 ? Color{1, 0.85f, 0.3f, 0.9f - a * 0.5f}
+                             : (k == 1 ? Color{1, 0.45f, 0.1f, 0.7f - a * 0.4f}
+                                       : Color{0.2f, 0.2f, 0.2f, 0.5f - a * 0.3f});
+            Vec3 off{0, a * (1.0f + k), 0};
+            blended.push_back({meshFor("sphere"),
+                               Mat4::trs(pos + off, Quat::identity(), Vec3::one() * grow),
+                               c,
+                               {0, 0, 0, 1},
+                               k < 2 ? 1.0f : 0.0f,
+                               0,
+                               distance(eye, pos) - k * 0.01f});
+        }
+    }
+    std::sort(blended.begin(), blended.end(),
+              [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+    for (const Draw& d : blended)
+        drawOne(d);
+
+    if (raining) {
+        // Streaks falling through a box around the eye; they keep falling while paused.
+        const int drops = 1400;
+        static std::vector<Vertex> v;
+        v.resize(static_cast<size_t>(drops) * 2);
+        float t = static_cast<float>(std::fmod(realTime, 1000.0));
+        for (int i = 0; i < drops; ++i) {
+            uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
+            float rx = ((h >> 8) & 1023) / 1023.0f, rz = ((h >> 18) & 1023) / 1023.0f;
+            float ry = static_cast<float>((h ^ (h >> 13)) % 997) / 997.0f;
+            float x = std::floor(eye.x / 60) * 60 + rx * 60, z = std::floor(eye.z / 60) * 60 + rz * 60;
+            if (x < eye.x - 30) x += 60;
+            if (z < eye.z - 30) z += 60;
+            float y = eye.y + 18 - std::fmod(ry * 28 + t * 16, 28.0f);
+            Vec3 top{x, y, z}, bot{x - 0.08f, y - 0.9f, z - 0.05f};
+            v[static_cast<size_t>(i) * 2] = {top.x, top.y, top.z, 0, 1, 0, 0.8f, 0.85f, 0.95f, kPaintSelfLit};
+            v[static_cast<size_t>(i) * 2 + 1] = {bot.x, bot.y, bot.z, 0,     1,
+                                                 0,     0.8f,  0.85f, 0.95f, kPaintSelfLit};
+        }
+        BindVertexArray(fxVao_);
+        BindBuffer(ARRAY_BUFFER, fxVbo_);
+        BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), STREAM_DRAW);
+        Mat4 id;
+        UniformMatrix4fv(u_.model, 1, 0, id.m);
+        Uniform4f(u_.tint, 1, 1, 1, 0.45f);
+        Uniform3f(u_.lamp, 0, 0, 0);
+        Uniform1f(u_.glow, 0);
+        Uniform1i(u_.pattern, 0);
+        DrawArrays(LINES, 0, static_cast<GLsizei>(v.size()));
+        ++stats_.drawCalls;
+    }
+    DepthMask(1);
+    Disable(BLEND);
+    Disable(CULL_FACE);
+    BindVertexArray(0);
+}
+
+} // namespace lp::window

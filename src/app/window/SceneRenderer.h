@@ -1,0 +1,118 @@
+#pragma once
+// Draws the 3D scene the way the active camera sees it: sky, track and lineside, every
+// Renderer of the scene, lamps, ground, rain and explosions. OpenGL 3.3 core; shaders within
+// GLSL ES 3.00.
+//
+// What it draws besides the scene's Renderers (so that a scene laid out only with scripts and
+// zones still looks like a railway):
+// - the waypoint lists of every TrainScript as track (ballast, rails, sleepers);
+// - a locomotive at every TrainScript object that has no Renderer of its own or below it;
+// - a platform and a name board beside every "TrainEndPoint" stopping zone whose station has
+//   no Renderer, named after the station object;
+// - trees and houses along the line when the scene has no "tree" or "building" Renderer;
+// - grass ground when the scene has no "ground" Renderer;
+// - a glowing lamp at every Light that is on and has no Renderer;
+// - rain while an active object named "Rain" exists or a particle system whose object's name
+//   holds "rain" plays; a fireball at other playing particle systems (explosions).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/window/Gl.h"
+#include "app/window/Mat4.h"
+#include "app/window/Meshes.h"
+#include "platform/Engine.h"
+
+namespace lp::window {
+
+// Text drawn in the world (station name boards, labels on scene objects).
+struct WorldText {
+    Mat4 model; // the text is centred on the origin, runs along +x and is read from the −z side
+    std::string text;
+    Color color;
+    float height = 0.5f; // font size in scene units
+    float maxWidth = 0;  // shrunk to fit this width (0: no limit)
+};
+
+struct SceneStats {
+    int drawCalls = 0;
+    int64_t triangles = 0;
+    int objectsDrawn = 0;
+    int objectsCulled = 0;
+    bool hasCamera = false;
+    bool raining = false;
+};
+
+class SceneRenderer {
+  public:
+    SceneRenderer();
+    ~SceneRenderer();
+    bool init(std::string& error);
+    // Draws into the current framebuffer's viewport of width × height pixels. `realTime` drives
+    // effects that move while the game is paused (rain keeps falling).
+    void render(const Engine& engine, int width, int height, double realTime);
+    const SceneStats& stats() const { return stats_; }
+    // The camera matrices of the last frame (for drawing world text).
+    const Mat4& viewProjection() const { return viewProj_; }
+    const std::vector<WorldText>& worldTexts() const { return texts_; }
+
+    // Sky and light settings.
+    Color skyZenith{0.28f, 0.5f, 0.85f, 1};
+    Color skyHorizon{0.72f, 0.82f, 0.92f, 1};
+    Color grass{0.33f, 0.52f, 0.22f, 1};
+    Vec3 sunDirection = Vec3{-0.45f, 0.75f, -0.5f}.normalized(); // towards the sun
+    float fogDistance = 650;                                     // most of the colour gone by here
+
+  private:
+    struct GpuMesh {
+        gl::GLuint vao = 0, vbo = 0, ibo = 0;
+        gl::GLsizei count = 0;
+        Vec3 center{};
+        float radius = 0;
+    };
+    struct Draw {
+        const GpuMesh* mesh;
+        Mat4 model;
+        Color tint;
+        Color lamp;     // lens colour (black: off)
+        float glow;     // 1: the whole object lit in its own colour
+        int pattern;    // 0 plain, 1 grass
+        float distance; // from the eye, for ordering transparent ones
+    };
+
+    GpuMesh upload(const MeshData& m);
+    void release(GpuMesh& g);
+    const GpuMesh* meshFor(const std::string& name);
+    void rebuildWorld(const Engine& engine);
+    void drawOne(const Draw& d);
+    void setCommonUniforms(Vec3 eye, float fogDensity);
+
+    gl::GLuint worldProgram_ = 0, skyProgram_ = 0;
+    struct {
+        gl::GLint model, viewProj, tint, lamp, glow, pattern, sunDir, sunColor, ambSky, ambGround, fogColor,
+            fogDensity, eye;
+    } u_{};
+    struct {
+        gl::GLint invViewProj, zenith, horizon, sunDir, rain;
+    } su_{};
+    gl::GLuint skyVao_ = 0, skyVbo_ = 0;
+    gl::GLuint fxVao_ = 0, fxVbo_ = 0; // rain streaks
+    std::map<std::string, GpuMesh> meshes_;
+    std::vector<GpuMesh> world_;
+    uint64_t worldSignature_ = 0;
+    struct ImplicitBoard {
+        Mat4 model;
+        std::string text;
+    };
+    std::vector<ImplicitBoard> boards_;
+    std::unordered_map<const void*, double> effectStart_;
+    std::vector<std::string> warnedMeshes_;
+    std::vector<WorldText> texts_;
+    Mat4 viewProj_;
+    SceneStats stats_;
+};
+
+} // namespace lp::window

@@ -1,0 +1,600 @@
+#include "app/window/UiRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace lp::window {
+
+using namespace gl;
+
+namespace {
+
+const char* kUiVs = R"(
+in vec3 aPos;
+in vec2 aUv;
+in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPos, 1.0);
+}
+)";
+
+const char* kUiFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    float a = vUv.x < 0.0 ? 1.0 : texture(uAtlas, vUv).r;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+constexpr float kPi = 3.14159265358979f;
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+bool has(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
+Color mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+Color shade(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+Color withAlpha(Color c, float a) {
+    return {c.r, c.g, c.b, c.a * a};
+}
+// Greyed for a control that cannot be used.
+Color disabled(Color c) {
+    float l = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
+    return {lerp(c.r, l, 0.6f), lerp(c.g, l, 0.6f), lerp(c.b, l, 0.6f), c.a * 0.5f};
+}
+
+Color buttonColor(const std::string& key) {
+    if (has(key, "brake") || has(key, "break")) return {0.78f, 0.16f, 0.14f, 0.94f};
+    if (has(key, "horn")) return {0.93f, 0.58f, 0.1f, 0.94f};
+    if (has(key, "rbtn") || has(key, "lbtn") || has(key, "left") || has(key, "right") || has(key, "turn"))
+        return {0.16f, 0.42f, 0.78f, 0.94f};
+    if (has(key, "camera") || has(key, "cam")) return {0.1f, 0.55f, 0.55f, 0.94f};
+    if (has(key, "continue") || has(key, "next") || has(key, "resume") || has(key, "play") || has(key, "yes"))
+        return {0.16f, 0.6f, 0.28f, 0.96f};
+    if (has(key, "retry") || has(key, "wiper")) return {0.9f, 0.45f, 0.12f, 0.94f};
+    if (has(key, "light")) return {0.85f, 0.78f, 0.2f, 0.94f};
+    if (has(key, "exit") || has(key, "quit") || has(key, "no")) return {0.6f, 0.18f, 0.18f, 0.94f};
+    return {0.22f, 0.3f, 0.44f, 0.94f};
+}
+
+bool lightText(Color c) {
+    return c.r * 0.3f + c.g * 0.59f + c.b * 0.11f > 0.45f;
+}
+
+} // namespace
+
+Letterbox Letterbox::fit(int dw, int dh) {
+    Letterbox b;
+    float sx = dw / kReferenceWidth, sy = dh / kReferenceHeight;
+    b.scale = std::max(1e-6f, std::min(sx, sy));
+    b.w = kReferenceWidth * b.scale;
+    b.h = kReferenceHeight * b.scale;
+    b.x = (dw - b.w) * 0.5f;
+    b.y = (dh - b.h) * 0.5f;
+    return b;
+}
+
+Vec2 Letterbox::toReference(float px, float py, int drawableH) const {
+    float fromBottom = static_cast<float>(drawableH) - py;
+    return {(px - x) / scale, (fromBottom - y) / scale};
+}
+
+ImageStyle styleFor(const std::string& sprite, bool onButton, bool onSlider) {
+    std::string s = lower(sprite);
+    if (onSlider) return ImageStyle::Lever;
+    if (has(s, "signal") && !has(s, "_bg")) return ImageStyle::Lamp;
+    if (has(s, "bar") || has(s, "fill") || has(s, "meter")) return ImageStyle::Meter;
+    if (has(s, "hand")) return ImageStyle::Hand;
+    if (onButton) return ImageStyle::Button;
+    if (has(s, "panel") || has(s, "popup") || has(s, "dialog") || has(s, "_bg") || has(s, "background") ||
+        has(s, "frame") || s == "bg")
+        return ImageStyle::Panel;
+    return ImageStyle::Plain;
+}
+
+std::string captionFor(const std::string& sprite, const std::string& objectName) {
+    std::string key = lower(sprite.empty() ? objectName : sprite);
+    static const std::pair<const char*, const char*> table[] = {
+        {"pause", ""},
+        {"resume", "RESUME"},
+        {"horn", "HORN"},
+        {"rbtn", "RIGHT \u25B6"},
+        {"lbtn", "\u25C0 LEFT"},
+        {"right", "RIGHT \u25B6"},
+        {"left", "\u25C0 LEFT"},
+        {"camera", "CAMERA"},
+        {"brake", "BRAKE"},
+        {"break", "BRAKE"},
+        {"continue", "CONTINUE"},
+        {"retry", "RETRY"},
+        {"home", "HOME"},
+        {"next", "NEXT \u25B6"},
+        {"light", "LIGHT"},
+        {"wiper", "WIPER"},
+        {"play", "PLAY"},
+        {"exit", "EXIT"},
+        {"quit", "QUIT"},
+        {"upgrade", "UPGRADE"},
+        {"sound", "SOUND"},
+        {"music", "MUSIC"},
+        {"yes", "YES"},
+        {"no", "NO"},
+    };
+    for (const auto& [k, v] : table)
+        if (has(key, k)) return v;
+    std::string out;
+    std::string name = sprite.empty() ? objectName : sprite;
+    for (const char* strip : {"Btn", "BTN", "btn", "BT_", "Button"}) {
+        size_t p = name.find(strip);
+        if (p != std::string::npos) name.erase(p, std::string(strip).size());
+    }
+    for (char c : name)
+        out += c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+UiRenderer::~UiRenderer() {
+    if (!program_) return;
+    DeleteProgram(program_);
+    DeleteVertexArrays(1, &vao_);
+    DeleteBuffers(1, &vbo_);
+    DeleteTextures(1, &atlas_);
+}
+
+bool UiRenderer::init(const std::string& fontFile, std::string& error) {
+    if (fontFile.empty()) {
+        error = "no font file found (set the font with --font FILE)";
+        return false;
+    }
+    if (!font_.load(fontFile, error)) return false;
+    const char* attrs[] = {"aPos", "aUv", "aColor"};
+    program_ = buildProgram(kUiVs, kUiFs, attrs, 3, error);
+    if (!program_) return false;
+    uMatrix_ = GetUniformLocation(program_, "uMatrix");
+    uAtlas_ = GetUniformLocation(program_, "uAtlas");
+    GenVertexArrays(1, &vao_);
+    GenBuffers(1, &vbo_);
+    BindVertexArray(vao_);
+    BindBuffer(ARRAY_BUFFER, vbo_);
+    EnableVertexAttribArray(0);
+    EnableVertexAttribArray(1);
+    EnableVertexAttribArray(2);
+    VertexAttribPointer(0, 3, FLOAT, 0, sizeof(V), reinterpret_cast<void*>(0));
+    VertexAttribPointer(1, 2, FLOAT, 0, sizeof(V), reinterpret_cast<void*>(3 * sizeof(float)));
+    VertexAttribPointer(2, 4, FLOAT, 0, sizeof(V), reinterpret_cast<void*>(5 * sizeof(float)));
+    BindVertexArray(0);
+    GenTextures(1, &atlas_);
+    BindTexture(TEXTURE_2D, atlas_);
+    PixelStorei(UNPACK_ALIGNMENT, 1);
+    TexImage2D(TEXTURE_2D, 0, static_cast<GLint>(R8), font_.atlasWidth(), font_.atlasHeight(), 0, RED,
+               UNSIGNED_BYTE, font_.atlas().data());
+    TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, static_cast<GLint>(LINEAR));
+    TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, static_cast<GLint>(LINEAR));
+    TexParameteri(TEXTURE_2D, TEXTURE_WRAP_S, static_cast<GLint>(CLAMP_TO_EDGE));
+    TexParameteri(TEXTURE_2D, TEXTURE_WRAP_T, static_cast<GLint>(CLAMP_TO_EDGE));
+    return true;
+}
+
+void UiRenderer::setMatrix(const Mat4& m) {
+    flush();
+    matrix_ = m;
+}
+
+void UiRenderer::flush() {
+    if (verts_.empty()) return;
+    UseProgram(program_);
+    UniformMatrix4fv(uMatrix_, 1, 0, matrix_.m);
+    Uniform1i(uAtlas_, 0);
+    ActiveTexture(TEXTURE0);
+    BindTexture(TEXTURE_2D, atlas_);
+    BindVertexArray(vao_);
+    BindBuffer(ARRAY_BUFFER, vbo_);
+    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(), STREAM_DRAW);
+    DrawArrays(TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
+    ++drawCalls_;
+    verts_.clear();
+}
+
+void UiRenderer::tri(Vec2 a, Vec2 b, Vec2 c, Color k) {
+    for (Vec2 p : {a, b, c})
+        verts_.push_back({p.x, p.y, 0, -1, -1, k.r, k.g, k.b, k.a});
+}
+
+void UiRenderer::rect(Rect r, Color c) {
+    Vec2 a{r.x, r.y}, b{r.x + r.w, r.y}, d{r.x + r.w, r.y + r.h}, e{r.x, r.y + r.h};
+    tri(a, b, d, c);
+    tri(a, d, e, c);
+}
+
+void UiRenderer::roundRect(Rect r, float rad, Color c) {
+    rad = std::min({rad, r.w * 0.5f, r.h * 0.5f});
+    if (rad < 1.0f) return rect(r, c);
+    rect({r.x + rad, r.y, r.w - 2 * rad, r.h}, c);
+    rect({r.x, r.y + rad, rad, r.h - 2 * rad}, c);
+    rect({r.x + r.w - rad, r.y + rad, rad, r.h - 2 * rad}, c);
+    const int seg = 6;
+    Vec2 centres[4] = {{r.x + rad, r.y + rad},
+                       {r.x + r.w - rad, r.y + rad},
+                       {r.x + r.w - rad, r.y + r.h - rad},
+                       {r.x + rad, r.y + r.h - rad}};
+    float start[4] = {kPi, 1.5f * kPi, 0, 0.5f * kPi};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < seg; ++i) {
+            float a0 = start[k] + 0.5f * kPi * i / seg, a1 = start[k] + 0.5f * kPi * (i + 1) / seg;
+            Vec2 cc = centres[k];
+            tri(cc, {cc.x + std::cos(a0) * rad, cc.y + std::sin(a0) * rad},
+                {cc.x + std::cos(a1) * rad, cc.y + std::sin(a1) * rad}, c);
+        }
+}
+
+void UiRenderer::circle(Vec2 c, float radius, Color col, int seg) {
+    for (int i = 0; i < seg; ++i) {
+        float a0 = 2 * kPi * i / seg, a1 = 2 * kPi * (i + 1) / seg;
+        tri(c, {c.x + std::cos(a0) * radius, c.y + std::sin(a0) * radius},
+            {c.x + std::cos(a1) * radius, c.y + std::sin(a1) * radius}, col);
+    }
+}
+
+// A pie from twelve o'clock, clockwise, `amount` of the full turn.
+void UiRenderer::pie(Vec2 c, float radius, float amount, Color col) {
+    amount = clamp01(amount);
+    int seg = std::max(1, static_cast<int>(48 * amount));
+    for (int i = 0; i < seg; ++i) {
+        float a0 = kPi * 0.5f - 2 * kPi * amount * i / seg,
+              a1 = kPi * 0.5f - 2 * kPi * amount * (i + 1) / seg;
+        tri(c, {c.x + std::cos(a0) * radius, c.y + std::sin(a0) * radius},
+            {c.x + std::cos(a1) * radius, c.y + std::sin(a1) * radius}, col);
+    }
+}
+
+void UiRenderer::glyphQuad(float x0, float y0, float x1, float y1, const Font::Glyph& g, Color c,
+                           float shear) {
+    // y0 is the top, y1 the bottom (y up).
+    float s0 = shear * (y0 - y1);
+    V a{x0, y1, 0, g.u0, g.v1, c.r, c.g, c.b, c.a};
+    V b{x1, y1, 0, g.u1, g.v1, c.r, c.g, c.b, c.a};
+    V d{x1 + s0, y0, 0, g.u1, g.v0, c.r, c.g, c.b, c.a};
+    V e{x0 + s0, y0, 0, g.u0, g.v0, c.r, c.g, c.b, c.a};
+    verts_.insert(verts_.end(), {a, b, d, a, d, e});
+}
+
+float UiRenderer::drawLine(const std::string& t, Vec2 at, float size, Color color) {
+    float k = size / font_.bakeSize();
+    float pen = at.x;
+    size_t i = 0;
+    while (i < t.size()) {
+        const Font::Glyph& g = font_.glyph(nextCodePoint(t, i));
+        glyphQuad(pen + g.x0 * k, at.y - g.y0 * k, pen + g.x1 * k, at.y - g.y1 * k, g, color, 0);
+        pen += g.advance * k;
+    }
+    return pen - at.x;
+}
+
+// Rich text laid out in a rectangle: wrapped at word breaks, each line aligned, the block
+// centred vertically. Light text gets a soft shadow so it reads over the scenery.
+void UiRenderer::text(const std::string& richText, Rect r, float size, const std::string& align, Color base,
+                      float alphaMul) {
+    if (richText.empty()) return;
+    auto runs = parseRichText(richText, base, size);
+    struct G {
+        const Font::Glyph* g;
+        float x, size;
+        Color color;
+        bool bold, italic;
+    };
+    struct Line {
+        std::vector<G> glyphs;
+        float width = 0, height = 0;
+    };
+    std::vector<Line> lines(1);
+    float bake = font_.bakeSize();
+    // Words are laid out one by one; a word that does not fit goes to the next line.
+    std::vector<G> word;
+    float wordW = 0;
+    auto place = [&] {
+        Line& L = lines.back();
+        if (r.w > 0 && !L.glyphs.empty() && L.width + wordW > r.w + 0.5f) {
+            // Trim the trailing space of the full line.
+            while (!L.glyphs.empty() && L.glyphs.back().g == &font_.glyph(' ')) {
+                L.width -= L.glyphs.back().g->advance * L.glyphs.back().size / bake;
+                L.glyphs.pop_back();
+            }
+            lines.emplace_back();
+        }
+        Line& M = lines.back();
+        for (G g : word) {
+            g.x += M.width;
+            M.glyphs.push_back(g);
+            M.height = std::max(M.height, g.size);
+        }
+        M.width += wordW;
+        word.clear();
+        wordW = 0;
+    };
+    for (const TextRun& run : runs) {
+        size_t i = 0;
+        while (i < run.text.size()) {
+            uint32_t cp = nextCodePoint(run.text, i);
+            if (cp == '\n') {
+                place();
+                lines.back().height = std::max(lines.back().height, run.size);
+                lines.emplace_back();
+                continue;
+            }
+            const Font::Glyph& g = font_.glyph(cp);
+            word.push_back({&g, wordW, run.size, run.color, run.bold, run.italic});
+            wordW += g.advance * run.size / bake;
+            if (cp == ' ') place();
+        }
+    }
+    place();
+    float total = 0;
+    for (Line& L : lines) {
+        if (L.height == 0) L.height = size;
+        total += L.height * 1.18f;
+    }
+    float y = r.y + r.h * 0.5f + total * 0.5f;
+    for (const Line& L : lines) {
+        float lh = L.height * 1.18f;
+        float baseline = y - lh * 0.5f - (font_.ascent() - font_.descent()) * 0.5f * L.height / bake;
+        float x = r.x;
+        if (align == "center" || align == "middle")
+            x = r.x + (r.w - L.width) * 0.5f;
+        else if (align == "right")
+            x = r.x + r.w - L.width;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const G& g : L.glyphs) {
+                float k = g.size / bake;
+                Color c = withAlpha(g.color, alphaMul);
+                float dx = 0, dy = 0;
+                if (pass == 0) {
+                    if (!lightText(g.color)) continue;
+                    c = {0, 0, 0, 0.55f * c.a};
+                    dx = std::max(1.0f, g.size * 0.06f), dy = -dx;
+                }
+                float shear = g.italic ? 0.2f : 0;
+                float gx = x + g.x + dx, gy = baseline + dy;
+                glyphQuad(gx + g.g->x0 * k, gy - g.g->y0 * k, gx + g.g->x1 * k, gy - g.g->y1 * k, *g.g, c,
+                          shear);
+                if (g.bold) {
+                    float b = std::max(0.8f, g.size * 0.04f);
+                    glyphQuad(gx + b + g.g->x0 * k, gy - g.g->y0 * k, gx + b + g.g->x1 * k, gy - g.g->y1 * k,
+                              *g.g, c, shear);
+                }
+            }
+        y -= lh;
+    }
+}
+
+void UiRenderer::drawSlider(const Slider& s, const Rect& r, Color tint, float alphaMul) {
+    bool vertical = r.h > r.w;
+    float v = s.normalizedValue();
+    Color track{0.08f, 0.1f, 0.14f, 0.8f * alphaMul};
+    Color fill = withAlpha(Color{lerp(0.2f, 0.95f, v), lerp(0.75f, 0.3f, v), 0.2f, 0.95f}, alphaMul);
+    fill = mul(fill, {tint.r, tint.g, tint.b, 1});
+    Color knob{0.92f, 0.92f, 0.95f, alphaMul};
+    if (!s.interactable) fill = disabled(fill), knob = disabled(knob);
+    roundRect(r, std::min(r.w, r.h) * 0.3f, track);
+    float pad = 6;
+    if (vertical) {
+        Rect in{r.x + r.w * 0.3f, r.y + pad, r.w * 0.4f, r.h - 2 * pad};
+        roundRect({in.x, in.y, in.w, in.h * v}, in.w * 0.5f, fill);
+        for (int i = 0; i <= 10; ++i)
+            rect({r.x + 4, in.y + in.h * i / 10.0f - 1, i % 5 == 0 ? 12.0f : 7.0f, 2},
+                 {1, 1, 1, 0.5f * alphaMul});
+        float ky = in.y + in.h * v;
+        roundRect({r.x - 8, ky - 13, r.w + 16, 26}, 6, {0.1f, 0.1f, 0.1f, 0.6f * alphaMul});
+        roundRect({r.x - 6, ky - 11, r.w + 12, 22}, 5, knob);
+        rect({r.x - 2, ky - 1.5f, r.w + 4, 3}, {0.8f, 0.15f, 0.1f, alphaMul});
+    } else {
+        Rect in{r.x + pad, r.y + r.h * 0.3f, r.w - 2 * pad, r.h * 0.4f};
+        roundRect({in.x, in.y, in.w * v, in.h}, in.h * 0.5f, fill);
+        float kx = in.x + in.w * v;
+        roundRect({kx - 11, r.y - 6, 22, r.h + 12}, 5, knob);
+    }
+}
+
+void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r, float alphaMul,
+                           bool pressed) {
+    const Button* button = o.getComponent<Button>();
+    const TouchPad* pad = o.getComponent<TouchPad>();
+    const Slider* slider = o.getComponent<Slider>();
+    ImageStyle style = styleFor(img.sprite, button || pad, slider != nullptr);
+    std::string key = lower(img.sprite + " " + o.name());
+    Color tint = img.color;
+    switch (style) {
+    case ImageStyle::Lever:
+        drawSlider(*slider, r, tint, alphaMul);
+        return;
+    case ImageStyle::Panel: {
+        Color c = withAlpha(mul({0.07f, 0.1f, 0.17f, 0.88f}, tint), alphaMul);
+        roundRect({r.x - 3, r.y - 3, r.w + 6, r.h + 6}, 16,
+                  withAlpha({0.85f, 0.7f, 0.25f, 0.9f}, alphaMul * tint.a));
+        roundRect(r, 14, c);
+        return;
+    }
+    case ImageStyle::Lamp: {
+        Color lamp = has(key, "green")    ? Color{0.1f, 0.9f, 0.25f, 1}
+                     : has(key, "yellow") ? Color{1, 0.85f, 0.1f, 1}
+                                          : Color{0.95f, 0.12f, 0.1f, 1};
+        lamp = withAlpha(mul(lamp, tint), alphaMul);
+        Vec2 c = r.center();
+        float rad = std::min(r.w, r.h) * 0.5f;
+        circle(c, rad, withAlpha({0.05f, 0.05f, 0.05f, 0.85f}, alphaMul));
+        circle(c, rad * 0.78f, lamp);
+        circle({c.x - rad * 0.22f, c.y + rad * 0.25f}, rad * 0.2f, withAlpha({1, 1, 1, 0.45f}, alphaMul));
+        return;
+    }
+    case ImageStyle::Hand: {
+        Vec2 c = r.center();
+        float rad = std::min(r.w, r.h) * 0.5f;
+        circle(c, rad, withAlpha({1, 1, 1, 0.35f}, alphaMul));
+        circle(c, rad * 0.55f, withAlpha(mul({1, 0.9f, 0.7f, 0.95f}, tint), alphaMul));
+        tri({c.x, c.y - rad * 0.2f}, {c.x - rad * 0.35f, c.y - rad * 1.1f},
+            {c.x + rad * 0.35f, c.y - rad * 1.1f}, withAlpha({1, 0.9f, 0.7f, 0.95f}, alphaMul));
+        return;
+    }
+    case ImageStyle::Meter: {
+        Color back{0.05f, 0.05f, 0.08f, 0.75f * alphaMul};
+        Color fill = withAlpha(mul({0.2f, 0.85f, 0.35f, 1}, tint), alphaMul);
+        float amount = img.filled ? clamp01(img.fillAmount) : 1.0f;
+        if (amount < 0.34f)
+            fill = withAlpha(mul({0.95f, 0.25f, 0.15f, 1}, tint), alphaMul);
+        else if (amount < 0.67f)
+            fill = withAlpha(mul({0.95f, 0.75f, 0.15f, 1}, tint), alphaMul);
+        bool radial = has(key, "radial") || has(key, "circle") || has(key, "round") || has(key, "timer") ||
+                      has(key, "clock") || std::fabs(r.w - r.h) < 0.1f * std::max(r.w, r.h);
+        if (radial) {
+            Vec2 c = r.center();
+            float rad = std::min(r.w, r.h) * 0.5f;
+            circle(c, rad, back);
+            pie(c, rad * 0.9f, amount, fill);
+        } else {
+            roundRect(r, std::min(r.h, r.w) * 0.5f, back);
+            if (amount > 0)
+                roundRect({r.x + 2, r.y + 2, (r.w - 4) * amount, r.h - 4}, std::min(r.h, r.w) * 0.5f - 2,
+                          fill);
+        }
+        return;
+    }
+    case ImageStyle::Button: {
+        Color c = mul(buttonColor(key), tint);
+        bool interactable = button ? button->interactable : true;
+        Rect rr = r;
+        if (pressed) {
+            c = shade(c, 0.7f);
+            rr = {r.x + 2, r.y + 2, r.w - 4, r.h - 4};
+        }
+        if (!interactable) c = disabled(c);
+        c = withAlpha(c, alphaMul);
+        float rad = std::min(rr.w, rr.h) * 0.28f;
+        roundRect({rr.x, rr.y - 3, rr.w, rr.h}, rad, withAlpha({0, 0, 0, 0.35f}, c.a)); // drop shadow
+        roundRect(rr, rad, c);
+        roundRect({rr.x + 3, rr.y + rr.h * 0.5f, rr.w - 6, rr.h * 0.5f - 3}, rad * 0.8f,
+                  withAlpha({1, 1, 1, 0.12f}, c.a)); // sheen
+        bool hasLabel = false;
+        for (GameObject* ch : o.transform().children())
+            if (ch->activeInHierarchy() && ch->getComponent<Label>()) hasLabel = true;
+        if (hasLabel) return;
+        Color ink = interactable ? Color{1, 1, 1, alphaMul} : Color{0.85f, 0.85f, 0.85f, 0.6f * alphaMul};
+        if (has(key, "pause")) {
+            Vec2 m = rr.center();
+            float h = rr.h * 0.45f, w = h * 0.28f;
+            rect({m.x - w * 1.6f, m.y - h * 0.5f, w, h}, ink);
+            rect({m.x + w * 0.6f, m.y - h * 0.5f, w, h}, ink);
+            return;
+        }
+        std::string cap = captionFor(img.sprite, o.name());
+        float size = std::min(rr.h * 0.38f, 22.0f);
+        float w = font_.measure(cap, size);
+        if (w > rr.w - 8 && w > 0) size *= (rr.w - 8) / w;
+        text(cap, rr, size, "center", ink, 1);
+        return;
+    }
+    case ImageStyle::Plain:
+        if (img.filled) {
+            Color c = withAlpha(tint, alphaMul);
+            if (std::fabs(r.w - r.h) < 0.1f * std::max(r.w, r.h))
+                pie(r.center(), std::min(r.w, r.h) * 0.5f, img.fillAmount, c);
+            else
+                rect({r.x, r.y, r.w * clamp01(img.fillAmount), r.h}, c);
+        } else {
+            rect(r, withAlpha(tint, alphaMul));
+        }
+        return;
+    }
+}
+
+void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const GameObject* helpPanel,
+                             const std::vector<std::string>& help) {
+    Viewport(static_cast<GLint>(std::lround(box.x)), static_cast<GLint>(std::lround(box.y)),
+             static_cast<GLsizei>(std::lround(box.w)), static_cast<GLsizei>(std::lround(box.h)));
+    Disable(DEPTH_TEST);
+    Disable(CULL_FACE);
+    Enable(BLEND);
+    BlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA);
+    setMatrix(Mat4::ortho(0, kReferenceWidth, 0, kReferenceHeight));
+    forEachWidget(engine, [&](GameObject& o, const Rect& r) {
+        // A control that cannot be used greys its whole subtree; one held down looks pressed.
+        float alphaMul = 1;
+        bool pressed = false;
+        for (const GameObject* p = &o; p;
+             p = p->transform().parent() ? &p->transform().parent()->gameObject() : nullptr) {
+            if (const Button* b = p->getComponent<Button>()) {
+                if (!b->interactable || !b->enabled()) alphaMul = 0.55f;
+                if (p == &o) pressed = b->pressed();
+            }
+            if (const TouchPad* t = p->getComponent<TouchPad>(); t && p == &o) pressed = t->isTouching();
+        }
+        if (const Image* img = o.getComponent<Image>(); img && img->enabled())
+            drawImage(o, *img, r, alphaMul, pressed);
+        else if (const Slider* s = o.getComponent<Slider>(); s && s->enabled())
+            drawSlider(*s, r, Color::white(), alphaMul);
+        if (const RawImage* raw = o.getComponent<RawImage>(); raw && raw->enabled())
+            rect(r, withAlpha(raw->color, alphaMul));
+        if (const Label* l = o.getComponent<Label>(); l && l->enabled())
+            text(l->text, r, l->fontSize, l->alignment, l->color, alphaMul);
+        if (helpPanel && &o == helpPanel && !help.empty()) {
+            // The keyboard, in two columns across the lower part of the panel.
+            float size = 13.5f, lineH = 17;
+            size_t half = (help.size() + 1) / 2;
+            float top = r.y + std::min(r.h * 0.36f, lineH * half + 12);
+            for (size_t i = 0; i < help.size(); ++i) {
+                float colX = r.x + 24 + (i < half ? 0 : r.w * 0.5f);
+                float y = top - lineH * static_cast<float>(i % half) - lineH;
+                drawLine(help[i], {colX, y}, size, {0.92f, 0.92f, 0.85f, 0.95f});
+            }
+        }
+    });
+    flush();
+}
+
+void UiRenderer::drawWorldTexts(const Mat4& viewProj, const std::vector<WorldText>& texts) {
+    if (texts.empty()) return;
+    Enable(DEPTH_TEST);
+    DepthMask(0);
+    Disable(CULL_FACE);
+    Enable(BLEND);
+    BlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA);
+    float bake = font_.bakeSize();
+    for (const WorldText& t : texts) {
+        std::string plain;
+        for (const TextRun& r : parseRichText(t.text, t.color, bake))
+            plain += r.text;
+        if (plain.empty()) continue;
+        float w = font_.measure(plain, bake);
+        float k = t.height / bake;
+        if (t.maxWidth > 0 && w * k > t.maxWidth) k = t.maxWidth / w;
+        Mat4 m = viewProj * t.model * Mat4::trs({0, 0, 0}, Quat::identity(), Vec3{k, k, k});
+        setMatrix(m);
+        float baseline = -(font_.ascent() - font_.descent()) * 0.5f;
+        // Front side (read from −z), then the back side mirrored so it reads from +z too.
+        drawLine(plain, {-w * 0.5f, baseline}, bake, t.color);
+        flush();
+        Mat4 back = m * Mat4::trs({0, 0, 0.2f / k}, Quat::axisAngle(Vec3::up(), 180), Vec3::one());
+        setMatrix(back);
+        drawLine(plain, {-w * 0.5f, baseline}, bake, t.color);
+        flush();
+    }
+    DepthMask(1);
+    Disable(DEPTH_TEST);
+}
+
+} // namespace lp::window

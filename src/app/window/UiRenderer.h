@@ -1,0 +1,73 @@
+#pragma once
+// Draws the interface widgets of the scene on the 1280×720 reference canvas, scaled to the
+// window and letter-boxed, and the texts placed in the world. Pictures are drawn from their
+// names with colours and simple shapes (there are no picture files): a panel, a button with
+// its caption, a signal lamp, a meter, a lever.
+#include <string>
+#include <vector>
+
+#include "app/window/Font.h"
+#include "app/window/Gl.h"
+#include "app/window/Mat4.h"
+#include "app/window/SceneRenderer.h"
+#include "platform/Engine.h"
+#include "platform/Widgets.h"
+
+namespace lp::window {
+
+// Where the reference canvas lies in a drawable of w × h pixels (origin bottom-left).
+struct Letterbox {
+    float x = 0, y = 0, w = kReferenceWidth, h = kReferenceHeight;
+    float scale = 1;
+    static Letterbox fit(int drawableW, int drawableH);
+    // Drawable pixel (origin top-left, y down) to reference pixels (y up).
+    Vec2 toReference(float px, float py, int drawableH) const;
+};
+
+// How a picture is drawn, chosen from its asset name and the widget it is on.
+enum class ImageStyle { Plain, Panel, Button, Lamp, Meter, Hand, Lever };
+ImageStyle styleFor(const std::string& sprite, bool onButton, bool onSlider);
+// The caption drawn on a button that has no label of its own ("HORN", "◀ LEFT", ...).
+std::string captionFor(const std::string& sprite, const std::string& objectName);
+
+class UiRenderer {
+  public:
+    ~UiRenderer();
+    bool init(const std::string& fontFile, std::string& error);
+    // Draws every active widget of the engine's scenes. `helpPanel`, when set and active,
+    // gets the lines of `help` written in its lower part (the keyboard on the pause panel).
+    void drawWidgets(const Engine& engine, const Letterbox& box, const GameObject* helpPanel,
+                     const std::vector<std::string>& help);
+    void drawWorldTexts(const Mat4& viewProj, const std::vector<WorldText>& texts);
+    // Draws one line of text at a reference position (for overlays); returns its width.
+    float drawLine(const std::string& text, Vec2 at, float size, Color color);
+    void flush();
+    void setMatrix(const Mat4& m);
+    int drawCalls() const { return drawCalls_; }
+    void resetStats() { drawCalls_ = 0; }
+    const Font& font() const { return font_; }
+
+  private:
+    struct V {
+        float x, y, z, u, v, r, g, b, a;
+    };
+    void rect(Rect r, Color c);
+    void roundRect(Rect r, float radius, Color c);
+    void circle(Vec2 c, float radius, Color col, int seg = 28);
+    void pie(Vec2 c, float radius, float amount, Color col);
+    void tri(Vec2 a, Vec2 b, Vec2 c, Color col);
+    void glyphQuad(float x0, float y0, float x1, float y1, const Font::Glyph& g, Color c, float shear);
+    void text(const std::string& richText, Rect r, float size, const std::string& align, Color base,
+              float alphaMul);
+    void drawImage(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
+    void drawSlider(const Slider& s, const Rect& r, Color tint, float alphaMul);
+
+    Font font_;
+    gl::GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+    gl::GLint uMatrix_ = -1, uAtlas_ = -1;
+    std::vector<V> verts_;
+    Mat4 matrix_;
+    int drawCalls_ = 0;
+};
+
+} // namespace lp::window

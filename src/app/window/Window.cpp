@@ -1,0 +1,232 @@
+#include "app/window/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "app/Cli.h"
+#include "app/window/GameWindow.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "state/GameManager.h"
+
+#ifndef LP_CONTENT_DIR
+#define LP_CONTENT_DIR "content"
+#endif
+
+namespace lp::window {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kMaxStep = 1.0f / 15.0f; // a stall never moves the game on by more than this
+constexpr float kFixedStep = 1.0f / 60.0f;
+
+fs::path fixtureScene() {
+    return fs::path(LP_CONTENT_DIR).parent_path() / "tests" / "fixtures" / "scenes" / "fixture_drive.json";
+}
+
+const char* kNoDisplay =
+    "Without a display, run the window off-screen: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+    "locopilot --screenshot FILE --frames N, or under xvfb-run; or use the headless commands "
+    "(locopilot run, locopilot help).";
+
+} // namespace
+
+std::vector<std::string> defaultScenes() {
+    std::vector<std::string> s = {"level0"};
+    std::error_code ec;
+    if (fs::is_regular_file(fixtureScene(), ec)) s.push_back(fixtureScene().string());
+    return s;
+}
+
+int runWindow(const WindowOptions& o) {
+    return runWindow(o, std::cout, std::cerr);
+}
+
+int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
+    bool shot = !o.screenshot.empty();
+    // Scenes to try, in order; scene files are served under their file name.
+    std::vector<std::string> wanted;
+    if (!o.scene.empty())
+        wanted.push_back(o.scene);
+    else if (o.level)
+        wanted = {"level" + std::to_string(*o.level)};
+    else
+        wanted = defaultScenes();
+    if (o.level && o.scene.empty())
+        for (const std::string& s : defaultScenes())
+            if (s != wanted.front()) wanted.push_back(s);
+
+    lp::app::SessionOptions so = o.session;
+    std::vector<std::string> names;
+    for (const std::string& w : wanted) {
+        if (lp::app::isSceneFilePath(w)) {
+            so.sceneFiles.push_back(w);
+            names.push_back(fs::path(w).stem().string());
+        } else {
+            names.push_back(w);
+        }
+    }
+    std::string error;
+    if (o.level) GameManager::levelNo = *o.level;
+    auto session = lp::app::makeSession(so, &error);
+    if (!session) {
+        err << "locopilot: " << error << "\n";
+        return 1;
+    }
+
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0"); // the game keeps the screen awake
+    GameWindow window;
+    WindowConfig wc;
+    wc.width = o.width;
+    wc.height = o.height;
+    wc.fullscreen = o.fullscreen;
+    wc.fontFile = o.fontFile;
+    wc.audio = o.audio && !shot;
+    wc.vsync = o.vsync && !shot;
+    if (!window.open(wc, error)) {
+        err << "locopilot: " << error << "\n" << kNoDisplay << "\n";
+        session->engine.quit();
+        return 1;
+    }
+
+    std::string loaded;
+    std::string why;
+    for (const std::string& n : names) {
+        std::string e;
+        if (session->engine.loadSceneNow(n, &e)) {
+            loaded = n;
+            break;
+        }
+        why += (why.empty() ? "" : "; ") + e;
+        if (n != names.back()) log::info("WINDOW: cannot load " + n + " (" + e + "); trying the next scene");
+    }
+    if (loaded.empty()) {
+        err << "locopilot: no scene to show: " << why << "\n";
+        session->engine.quit();
+        return 1;
+    }
+    if (loaded != names.front())
+        out << "There is no scene " << names.front() << " yet; showing " << loaded << ".\n";
+    window.attach(session->engine, session->input.get());
+
+    std::optional<lp::app::InputPlayer> player;
+    if (o.input) player.emplace(*o.input);
+
+    lp::Engine& engine = session->engine;
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    double realTime = 0;
+    int frame = 0;
+    bool running = true;
+    while (running) {
+        if (!window.pollEvents()) break;
+        float dt = kFixedStep;
+        if (!shot) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            dt = std::clamp(static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq)),
+                            0.0f, kMaxStep);
+            last = now;
+        }
+        realTime += dt;
+        window.tick(dt);
+        if (player) player->beforeFrame(*session->input, engine.unscaledTime() + dt);
+        engine.step(dt);
+        ++frame;
+        if (engine.quitRequested()) break;
+        bool last = o.frames > 0 && frame >= o.frames;
+        window.render(realTime);
+        if (shot && last) {
+            if (!window.saveScreenshot(o.screenshot, error)) {
+                err << "locopilot: " << error << "\n";
+                engine.quit();
+                return 1;
+            }
+            out << "Saved " << o.screenshot << " after " << frame << " frames of " << loaded << ".\n";
+        }
+        window.present();
+        if (last) running = false;
+    }
+    if (player)
+        for (const std::string& m : player->missed())
+            err << m << "\n";
+    // The game's own quit path: OnApplicationQuit, then the preference store is flushed.
+    if (!engine.quitRequested()) engine.quit();
+    return 0;
+}
+
+int windowCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    using lp::app::ArgReader;
+    WindowOptions o;
+    ArgReader r(args);
+    std::string error;
+    auto number = [&](const std::string& name, long long lo, long long hi, long long& v) {
+        auto s = r.takeValue(error);
+        if (!s) return false;
+        if (!lp::app::parseInt(*s, v) || v < lo || v > hi) {
+            error = name + ": expected a whole number from " + std::to_string(lo) + " to " +
+                    std::to_string(hi) + ", got '" + *s + "'";
+            return false;
+        }
+        return true;
+    };
+    while (!r.done() && error.empty()) {
+        if (!r.atOption()) {
+            error = "unexpected argument '" + r.takePlain() + "'";
+            break;
+        }
+        std::string name = r.optionName();
+        long long v = 0;
+        if (name == "--level") {
+            if (number(name, 0, 1000, v)) o.level = static_cast<int>(v);
+        } else if (name == "--scene") {
+            if (auto s = r.takeValue(error)) o.scene = *s;
+        } else if (name == "--fullscreen") {
+            r.takeFlag();
+            o.fullscreen = true;
+        } else if (name == "--mute") {
+            r.takeFlag();
+            o.audio = false;
+        } else if (name == "--size") {
+            if (auto s = r.takeValue(error)) {
+                long long w = 0, h = 0;
+                auto x = s->find('x');
+                if (x == std::string::npos || !lp::app::parseInt(s->substr(0, x), w) ||
+                    !lp::app::parseInt(s->substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384)
+                    error = "--size: expected WIDTHxHEIGHT such as 1280x720, got '" + *s + "'";
+                o.width = static_cast<int>(w), o.height = static_cast<int>(h);
+            }
+        } else if (name == "--screenshot") {
+            if (auto s = r.takeValue(error)) o.screenshot = *s;
+        } else if (name == "--frames") {
+            if (number(name, 1, 10000000, v)) o.frames = static_cast<int>(v);
+        } else if (name == "--font") {
+            if (auto s = r.takeValue(error)) o.fontFile = *s;
+        } else if (name == "--input") {
+            if (auto s = r.takeValue(error)) {
+                lp::app::InputScript script;
+                if (!lp::app::loadInputScript(*s, script, error)) break;
+                o.input = std::move(script);
+            }
+        } else if (name == "--profile") {
+            if (auto s = r.takeValue(error)) o.session.profileDir = *s;
+        } else if (name == "--content") {
+            if (auto s = r.takeValue(error)) o.session.contentRoot = *s;
+        } else {
+            error = "unknown option '" + name + "'";
+        }
+    }
+    if (error.empty() && !o.screenshot.empty() && o.frames == 0) o.frames = 1;
+    if (!error.empty()) {
+        err << "locopilot: " << error << "\n";
+        return lp::app::kExitUsage;
+    }
+    return runWindow(o, out, err);
+}
+
+} // namespace lp::window

@@ -1,0 +1,398 @@
+// The desktop window: what it draws for a small driving scene, how window input reaches the
+// game, the keyboard table, and the sound mixer. Runs off-screen; skipped when the machine
+// cannot open an OpenGL window at all.
+#ifdef LP_HAVE_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "../platform/WidgetTestKit.h"
+#include "app/GameSetup.h"
+#include "app/window/AudioMixer.h"
+#include "app/window/Controls.h"
+#include "app/window/Font.h"
+#include "app/window/GameWindow.h"
+#include "app/window/Synth.h"
+#include "app/window/UiRenderer.h"
+#include "drive/GamePlayManager.h"
+#include "drive/GeneralFunctions.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Media.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Widgets.h"
+#include "state/GameManager.h"
+#include "train/TrainScript.h"
+
+namespace {
+
+using lp::window::GameWindow;
+
+struct Pixels {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    // Pixel (x, y) with y from the top.
+    const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+
+// Reference rectangle (y up) to a pixel rectangle of a 1280×720 frame (y from the top).
+struct Box {
+    int x0, y0, x1, y1;
+};
+Box pixelsOf(const lp::Rect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(720 - (r.y + r.h)), static_cast<int>(r.x + r.w),
+            static_cast<int>(720 - r.y)};
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        lp::app::registerAllTypes();
+        lp::testkit::Recorder::registerType();
+        lp::PlayerPrefs::DeleteAll();
+        GameManager::resetAll();
+        lp::Time::setTimeScale(1);
+        engine = std::make_unique<lp::Engine>();
+        input = std::make_unique<lp::Input>(*engine);
+        window = std::make_unique<GameWindow>();
+        std::string error;
+        lp::window::WindowConfig c;
+        c.resizable = false;
+        c.vsync = false;
+        if (!window->open(c, error)) GTEST_SKIP() << "no OpenGL window here: " << error;
+        window->attach(*engine, input.get());
+    }
+    void TearDown() override {
+        window.reset();
+        input.reset();
+        engine.reset();
+        lp::Time::setTimeScale(1);
+        lp::AudioListener::setVolume(1);
+    }
+
+    Pixels frame() {
+        window->render(0);
+        Pixels p;
+        EXPECT_TRUE(window->readPixels(p.rgb, p.w, p.h));
+        window->present();
+        return p;
+    }
+
+    // A camera 3 units up, 10 behind the origin, looking down the line (+z).
+    lp::Camera* addCamera() {
+        auto* cam = engine->createObject("DriveCam0");
+        cam->transform().setPosition({0, 3, -10});
+        auto* c = cam->addComponent<lp::Camera>();
+        c->fieldOfView = 60;
+        return c;
+    }
+
+    lp::GameObject* addWidget(const std::string& name, lp::Vec2 pos, lp::Vec2 size,
+                              lp::GameObject* parent = nullptr) {
+        auto* o = engine->createObject(name, parent);
+        auto* rt = o->addComponent<lp::RectTransform>();
+        rt->position = pos;
+        rt->size = size;
+        return o;
+    }
+
+    // Clicks at the centre of a widget through synthesised window mouse events.
+    void clickThroughWindow(lp::GameObject* o) {
+        lp::Vec2 c = o->getComponent<lp::RectTransform>()->canvasRect().center();
+        lp::Vec2 w = window->toWindow(c);
+        window->injectMouse(GameWindow::Mouse::Down, w.x, w.y);
+        window->injectMouse(GameWindow::Mouse::Up, w.x, w.y);
+        window->pollEvents();
+        engine->step(1.0f / 60);
+    }
+
+    std::unique_ptr<lp::Engine> engine;
+    std::unique_ptr<lp::Input> input;
+    std::unique_ptr<GameWindow> window;
+};
+
+TEST_F(WindowTest, DrivingSceneShowsTrackTrainAndGround) {
+    addCamera();
+    // The line: a TrainScript's main list straight ahead; the object carries a "track"
+    // Renderer so no locomotive is made up for it.
+    auto* line = engine->createObject("Line");
+    line->addComponent<lp::Renderer>()->mesh = "track";
+    auto* ts = line->addComponent<TrainScript>();
+    for (int z = -20; z <= 400; z += 10)
+        ts->path.push_back({0, 0, static_cast<float>(z)});
+    // The train: a box in the livery colour, standing on the line ahead of the camera.
+    auto* train = engine->createObject("Train");
+    train->transform().setPosition({0, 1.5f, 10});
+    train->transform().setLocalScale({3, 3, 6});
+    auto* r = train->addComponent<lp::Renderer>();
+    r->mesh = "box";
+    r->material().color = {0.9f, 0.1f, 0.1f, 1};
+
+    Pixels p = frame();
+    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.h, 720);
+    EXPECT_TRUE(window->sceneStats().hasCamera);
+
+    // Just below the middle of the frame is the back of the train, in its livery.
+    int red = 0;
+    for (int y = 372; y < 460; y += 4)
+        for (int x = 600; x < 680; x += 4) {
+            const uint8_t* c = p.at(x, y);
+            if (c[0] > 120 && c[0] > 2.5 * c[1] && c[0] > 2.5 * c[2]) ++red;
+        }
+    EXPECT_GT(red, 400) << "expected the red train in the middle";
+
+    // Under the train the track runs towards the camera: grey ballast and rails, not grass.
+    const uint8_t* track = p.at(640, 690);
+    EXPECT_LT(std::abs(track[0] - track[1]), 30)
+        << int(track[0]) << "," << int(track[1]) << "," << int(track[2]);
+    EXPECT_GT(track[0], 60);
+    // Far to the side, the ground is green grass; high up, the sky is blue.
+    const uint8_t* grass = p.at(60, 700);
+    EXPECT_GT(grass[1], grass[0] + 15);
+    EXPECT_GT(grass[1], grass[2] + 15);
+    const uint8_t* sky = p.at(640, 20);
+    EXPECT_GT(sky[2], sky[0] + 30);
+}
+
+TEST_F(WindowTest, HudLabelIsDrawnInItsRectangleWithColourTags) {
+    addCamera();
+    auto* hud = addWidget("HUD", {0, 0}, {1280, 720});
+    auto* speed = addWidget("SpeedLbl", {0, 250}, {400, 70}, hud);
+    auto* label = speed->addComponent<lp::Label>();
+    label->fontSize = 44;
+    label->text = "";
+    Pixels empty = frame();
+    label->text = "SPEED <color=#00ff00>120</color>";
+    Pixels full = frame();
+
+    // Against the same frame without text: the text changes pixels inside the label's
+    // rectangle only, and its "120" is green.
+    Box b = pixelsOf(speed->getComponent<lp::RectTransform>()->canvasRect());
+    int inside = 0, outside = 0, green = 0;
+    for (int y = 0; y < full.h; ++y)
+        for (int x = 0; x < full.w; ++x) {
+            const uint8_t* a = full.at(x, y);
+            const uint8_t* e = empty.at(x, y);
+            bool diff = std::abs(a[0] - e[0]) + std::abs(a[1] - e[1]) + std::abs(a[2] - e[2]) > 24;
+            bool in = x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+            (in ? inside : outside) += diff;
+            if (in && a[1] > 200 && a[0] < 90 && a[2] < 90) ++green;
+        }
+    EXPECT_GT(inside, 800);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(green, 100);
+}
+
+TEST_F(WindowTest, ButtonsShowDisabledAndFilledImagesShowTheirAmount) {
+    auto* on = addWidget("HornBtn", {-200, 0}, {120, 80});
+    on->addComponent<lp::Image>()->sprite = "HornBtn";
+    on->addComponent<lp::Button>();
+    auto* off = addWidget("CameraBtn", {200, 0}, {120, 80});
+    off->addComponent<lp::Image>()->sprite = "HornBtn";
+    off->addComponent<lp::Button>()->interactable = false;
+    auto* bar = addWidget("AccuracyFill", {0, -200}, {400, 30});
+    auto* fill = bar->addComponent<lp::Image>();
+    fill->sprite = "bar";
+    fill->filled = true;
+    fill->setFillAmount(0.25f);
+    Pixels p = frame();
+
+    // Same picture, one disabled: the disabled one is dimmer and greyer.
+    auto sat = [&](lp::GameObject* o) {
+        Box b = pixelsOf(o->getComponent<lp::RectTransform>()->canvasRect());
+        const uint8_t* c = p.at((b.x0 + b.x1) / 2, b.y0 + 6);
+        return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+    };
+    EXPECT_GT(sat(on), sat(off) + 40);
+    // A quarter-filled bar: coloured at its left end, empty at its right end.
+    Box b = pixelsOf(bar->getComponent<lp::RectTransform>()->canvasRect());
+    const uint8_t* left = p.at(b.x0 + 30, (b.y0 + b.y1) / 2);
+    const uint8_t* right = p.at(b.x1 - 30, (b.y0 + b.y1) / 2);
+    EXPECT_GT(left[0] + left[1] + left[2], right[0] + right[1] + right[2] + 150);
+}
+
+// A drive's command handler with a pause button wired as the HUD wires it.
+class WindowDriveTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
+        addCamera();
+        all = engine->createObject("AllScripts");
+        general = all->addComponent<GeneralFunctions>();
+        manager = all->addComponent<GamePlayManager>();
+        pauseBtn = addWidget("PauseBtn", {560, 220}, {90, 60});
+        pauseBtn->addComponent<lp::Image>()->sprite = "PauseBtn";
+        pauseBtn->addComponent<lp::Button>()->onClick.push_back(
+            lp::Binding{all, "buttonClicked", std::string("pauseBtn")});
+        engine->step(1.0f / 60);
+        ASSERT_EQ(GeneralFunctions::instance, general);
+    }
+    lp::GameObject* all = nullptr;
+    lp::GameObject* pauseBtn = nullptr;
+    GeneralFunctions* general = nullptr;
+    GamePlayManager* manager = nullptr;
+};
+
+TEST_F(WindowDriveTest, ClickOnThePauseButtonThroughTheWindowPausesTheDrive) {
+    clickThroughWindow(pauseBtn);
+    EXPECT_TRUE(general->drivePaused());
+    EXPECT_EQ(lp::Time::timeScale(), 0.0f);
+}
+
+TEST_F(WindowDriveTest, LosingFocusPausesOnceAndEscapeResumes) {
+    window->injectFocusLost();
+    window->pollEvents();
+    EXPECT_TRUE(general->drivePaused());
+    EXPECT_EQ(lp::Time::timeScale(), 0.0f);
+    EXPECT_FALSE(GameWindow::pauseDrive()); // already paused: no second pause
+    // Escape is the back key, which the game maps to pause / resume.
+    window->injectKey("Escape", true);
+    window->pollEvents();
+    engine->step(1.0f / 60);
+    window->injectKey("Escape", false);
+    window->pollEvents();
+    engine->step(1.0f / 60);
+    EXPECT_FALSE(general->drivePaused());
+    EXPECT_EQ(lp::Time::timeScale(), 1.0f);
+}
+
+TEST_F(WindowDriveTest, LeverKeysStepTheLeverAndTheBrakeKeyHoldsTheBrakeButton) {
+    auto* lever = addWidget("Lever", {-560, -100}, {60, 300});
+    auto* slider = lever->addComponent<lp::Slider>();
+    slider->maxValue = 200;
+    slider->wholeNumbers = true;
+    auto* rec = all->addComponent<lp::testkit::Recorder>();
+    slider->onValueChanged.push_back(lp::testkit::bindTo(all, "val"));
+    manager->speedUpSlider = slider;
+    auto* brake = addWidget("BreakBtn", {-420, -250}, {100, 70});
+    auto* pad = brake->addComponent<lp::TouchPad>();
+    pad->onFingerDown.push_back(lp::testkit::bindTo(all, "down"));
+    pad->onFingerUp.push_back(lp::testkit::bindTo(all, "up"));
+    engine->step(1.0f / 60);
+
+    struct Case {
+        const char* key;
+        float expected;
+    };
+    const Case cases[] = {{"Up", 10}, {"W", 20}, {"Up", 30}, {"Down", 20}, {"S", 10}};
+    for (const Case& c : cases) {
+        window->injectKey(c.key, true);
+        window->injectKey(c.key, false);
+        window->pollEvents();
+        EXPECT_EQ(slider->value(), c.expected) << c.key;
+    }
+    EXPECT_EQ(rec->values, (std::vector<float>{10, 20, 30, 20, 10})); // the change event fired each time
+
+    rec->calls.clear();
+    window->injectKey("Space", true);
+    window->pollEvents();
+    engine->step(1.0f / 60);
+    EXPECT_TRUE(pad->isTouching());
+    window->injectKey("Space", false);
+    window->pollEvents();
+    engine->step(1.0f / 60);
+    EXPECT_FALSE(pad->isTouching());
+    EXPECT_EQ(rec->calls, (std::vector<std::string>{"down", "up"}));
+}
+
+TEST(WindowLetterbox, WindowPixelsMapToReferencePixels) {
+    struct Case {
+        int w, h;
+        lp::Vec2 pixel, reference;
+    };
+    const Case cases[] = {
+        {1280, 720, {0, 720}, {0, 0}},        // same size: y flips
+        {1920, 1080, {960, 540}, {640, 360}}, // scaled up
+        {1920, 720, {320, 720}, {0, 0}},      // bars left and right
+        {1280, 1000, {0, 860}, {0, 0}},       // bars above and below
+        {1280, 1000, {1280, 140}, {1280, 720}},
+    };
+    for (const Case& c : cases) {
+        auto b = lp::window::Letterbox::fit(c.w, c.h);
+        lp::Vec2 r = b.toReference(c.pixel.x, c.pixel.y, c.h);
+        EXPECT_NEAR(r.x, c.reference.x, 0.01) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.y, c.reference.y, 0.01) << c.w << "x" << c.h;
+    }
+}
+
+TEST(WindowText, RichTextRunsAndColours) {
+    auto runs = lp::window::parseRichText("<color=#ff0000>Over</color> Speeding <b>now</b> <x> 3<5",
+                                          lp::Color::white(), 24);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].text, "Over");
+    EXPECT_EQ(runs[0].color, (lp::Color{1, 0, 0, 1}));
+    EXPECT_EQ(runs[1].text, " Speeding ");
+    EXPECT_EQ(runs[1].color, lp::Color::white());
+    EXPECT_TRUE(runs[2].bold);
+    EXPECT_EQ(runs[3].text, " <x> 3<5"); // unknown tags and a lone '<' stay as text
+    lp::Color c;
+    EXPECT_TRUE(lp::window::parseTagColor("yellow", c));
+    EXPECT_TRUE(lp::window::parseTagColor("#0f08", c));
+    EXPECT_FLOAT_EQ(c.a, 8 / 15.0f);
+    EXPECT_FALSE(lp::window::parseTagColor("#12345", c));
+}
+
+TEST(WindowSound, ClipNamesPickGenerators) {
+    struct Case {
+        const char* clip;
+        const char* generator;
+    };
+    const Case cases[] = {{"horn", "horn"},
+                          {"HornSound", "horn"},
+                          {"engine", "engine"},
+                          {"brake", "brake"},
+                          {"blast", "explosion"},
+                          {"Rain_Sound", "rain"},
+                          {"Station_Sou", "murmur"},
+                          {"Playarea_BG", "music"},
+                          {"BT_Buy_Sound", "buy"},
+                          {"Not_Enough_XP_Sound", "alarm"},
+                          {"LVL_Complete", "complete"},
+                          {"Reward_Sound", "reward"},
+                          {"click", "click"},
+                          {"zzz", "soft click"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(lp::window::generatorFor(c.clip), c.generator) << c.clip;
+    EXPECT_TRUE(lp::window::synthClip("engine").loops);
+    EXPECT_FALSE(lp::window::synthClip("horn").loops);
+}
+
+// The mixer follows the scene's sources without a sound device.
+TEST(WindowSound, MixerPlaysSourcesAtTheListenerVolume) {
+    lp::Engine e;
+    lp::AudioListener::setVolume(1);
+    auto* o = e.createObject("HornSound");
+    auto* src = o->addComponent<lp::AudioSource>();
+    src->clip = "horn";
+    lp::window::AudioMixer mixer;
+    std::vector<float> buf(2048 * 2);
+    auto loudness = [&] {
+        mixer.update();
+        mixer.mix(buf.data(), 2048);
+        float peak = 0;
+        for (float v : buf)
+            peak = std::max(peak, std::abs(v));
+        return peak;
+    };
+    EXPECT_EQ(loudness(), 0.0f); // nothing playing
+    src->play();
+    EXPECT_GT(loudness(), 0.05f);
+    EXPECT_EQ(mixer.voiceCount(), 1);
+    lp::AudioListener::setVolume(0); // the pause panel silences everything
+    EXPECT_EQ(loudness(), 0.0f);
+    lp::AudioListener::setVolume(1);
+    src->stop();
+    loudness();
+    EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
+} // namespace
+
+#endif // LP_HAVE_WINDOW

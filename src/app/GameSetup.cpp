@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "content/RouteBuilder.h"
+#include "content/RouteInfo.h"
 #include "drive/GameTypes.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Registry.h"
@@ -44,6 +46,8 @@ void registerAllTypes() {
     done = true;
     lp::registerEngineTypes();
     lp::registerGameTypes();
+    content::registerRouteInfo();
+    content::addRouteValidator(); // validate checks routes/*.json and the scenes built from them
     GameManager::registerWatches();
     Watch::addPrefix("pref:", [](const std::string& key) { return prefWatchValue(key); });
 }
@@ -97,6 +101,7 @@ std::unique_ptr<GameSession> makeSession(const SessionOptions& options, std::str
             });
         s->contentRoots.push_back(fileRoot);
     }
+    content::addRouteSource(s->engine, root); // "levelN" from routes/levelN.json
     SceneFiles::addSource(s->engine, s->contentRoots);
     return s;
 }

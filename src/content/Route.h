@@ -30,17 +30,18 @@
 namespace lp::content {
 
 // ---- Layout constants (scene units along the track) ----
-inline constexpr float kWaypointSpacing = 4.0f;  // distance between two waypoints of a list
-inline constexpr float kMinZoneLength = 10.0f;   // no zone is shorter along the track
-inline constexpr float kZoneLength = 12.0f;      // length of a point zone (signs, windows, bonus ends)
-inline constexpr float kStopZoneLength = 40.0f;  // the stopping point "TrainEndPoint"
-inline constexpr float kZoneWidth = 10.0f;       // across the track
+inline constexpr float kWaypointSpacing = 4.0f;   // distance between two waypoints of a list
+inline constexpr float kMinZoneLength = 10.0f;    // no zone is shorter along the track
+inline constexpr float kZoneLength = 12.0f;       // length of a point zone (signs, windows, bonus ends)
+inline constexpr float kStopZoneLength = 40.0f;   // the stopping point "TrainEndPoint"
+inline constexpr float kZoneWidth = 10.0f;        // across the track
 inline constexpr float kStationZoneLead = 150.0f; // station name zone, before the stop centre
 inline constexpr float kCompleteLead = 120.0f;    // "Complet", before the last stop centre
-inline constexpr float kWindowOpenLead = 240.0f;  // first window zone (opens), before the fork
+inline constexpr float kWindowOpenLead = 220.0f;  // first window zone (opens), before the fork
 inline constexpr float kWindowCloseLead = 30.0f;  // second window zone (closes), before the fork
-inline constexpr float kAnnounceLead = 340.0f;    // "... Turn Ahead" zone, before the fork
+inline constexpr float kAnnounceLead = 300.0f;    // "... Turn Ahead" zone, before the fork
 inline constexpr float kSidingLength = 160.0f;    // from the fork to the buffer stop
+inline constexpr float kForkClearance = 280.0f;   // least track distance from a fork to the next stop
 inline constexpr float kMinStationGap = 120.0f;   // least track distance between two stops
 inline constexpr float kRunOut = 200.0f;          // track beyond the last stop
 
@@ -48,8 +49,8 @@ inline constexpr float kRunOut = 200.0f;          // track beyond the last stop
 inline constexpr int kLimitValues[] = {180, 150, 120, 100, 80, 50, 20};
 
 struct RouteStation {
-    std::string name; // as the level table and the line spell it ("MUMBAI CENTRAL")
-    double km = 0;    // kilometre post
+    std::string name;   // as the level table and the line spell it ("MUMBAI CENTRAL")
+    double km = 0;      // kilometre post
     float distance = 0; // track distance of the stopping point's centre
 };
 
@@ -63,15 +64,15 @@ struct RouteLimit {
 // A junction: the line the driver must take leaves to `side` at the fork; the list of the
 // earlier stage runs on straight into a siding that ends at a buffer stop ("Obstruct").
 struct RouteJunction {
-    double km = 0;    // the fork
-    char side = 'R';  // 'L' or 'R', the side the route takes (as the turn code writes it)
-    int turn = 0;     // 0 for the code's first turn, 1 for the second, ...
-    float fork = 0;         // track distance of the fork
-    float windowOpen = 0;   // centre of the window zone that opens the junction window
-    float windowClose = 0;  // centre of the window zone that closes it again
-    float announce = 0;     // centre of the "Left Turn Ahead" / "Right Turn Ahead" zone
-    std::string window;     // zone name of the window: "FirstRight", "SecondLeft", ...
-    std::string button;     // the HUD button that takes the turn inside the window: "RBtn" or "LBtn"
+    double km = 0;                // the fork
+    char side = 'R';              // 'L' or 'R', the side the route takes (as the turn code writes it)
+    int turn = 0;                 // 0 for the code's first turn, 1 for the second, ...
+    float fork = 0;               // track distance of the fork
+    float windowOpen = 0;         // centre of the window zone that opens the junction window
+    float windowClose = 0;        // centre of the window zone that closes it again
+    float announce = 0;           // centre of the "Left Turn Ahead" / "Right Turn Ahead" zone
+    std::string window;           // zone name of the window: "FirstRight", "SecondLeft", ...
+    std::string button;           // the HUD button that takes the turn inside the window: "RBtn" or "LBtn"
     PathId before = PathId::path; // list followed until the turn is taken (leads into the siding)
     PathId after = PathId::path;  // list followed once it is taken
 };
@@ -93,8 +94,8 @@ struct Route {
     std::string scene; // "level1"
     int level = 0;
     std::uint64_t seed = 0;
-    float scale = 100;             // scene units per km
-    std::string turnCode = "100";  // a code of the branch table
+    float scale = 100;              // scene units per km
+    std::string turnCode = "100";   // a code of the branch table
     std::string livery = "#1f4fa8"; // colour of the engine and coaches
     int coaches = 4;
     std::vector<RouteStation> stations;

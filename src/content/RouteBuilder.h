@@ -52,7 +52,8 @@ nlohmann::json sceneDocument(const Route& route);
 
 // Builds the scene of a route into the scene being built (or the current scene, as the scene
 // loader does). False with the error text.
-bool buildRouteScene(Engine& e, const std::filesystem::path& contentRoot, const Route& route, std::string& error);
+bool buildRouteScene(Engine& e, const std::filesystem::path& contentRoot, const Route& route,
+                     std::string& error);
 
 // Adds a scene source that builds scene "levelN" from CONTENT/routes/levelN.json when such a
 // file exists (a scene without a route file is left to the other sources). A broken route

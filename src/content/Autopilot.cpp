@@ -568,6 +568,26 @@ void Autopilot::beforeFrame() {
     GamePlayManager* g = GamePlayManager::instance;
     if (!g || !g->started() || !trainObj_ || plan_.line.size() < 2) return;
 
+    // ---- stations: a stop registered (the last one ends the drive in the same frame) ----
+    if (GameManager::isTrainStop && !standing_) {
+        float s = 0;
+        if (Collider* col = colliderOf(*trainObj_)) s = plan_.distanceOf(col->worldVolume().center, segment_);
+        status_.distance = s;
+        standing_ = true;
+        ++status_.stopsMade;
+        mayGo_ = false;
+        continued_ = false;
+        committedGoal_ = -1;
+        // The stop the train stands at: the nearest one not yet made.
+        int best = -1;
+        float bestOff = std::numeric_limits<float>::max();
+        for (size_t i = 0; i < plan_.stops.size(); ++i) {
+            float off = std::fabs(plan_.stops[i].centre - s);
+            if (!stopDone_[i] && off < bestOff) best = static_cast<int>(i), bestOff = off;
+        }
+        if (best >= 0) stopDone_[static_cast<size_t>(best)] = true;
+    }
+    if (!GameManager::isTrainStop) standing_ = false;
     if (handlePanels(e.unscaledTime())) return;
     if (GameManager::isGameOver) {
         holdBrake(false);
@@ -600,23 +620,6 @@ void Autopilot::beforeFrame() {
     status_.distance = c.s;
     status_.braking = brakeHeld_;
 
-    // ---- stations ----
-    if (GameManager::isTrainStop && !standing_) {
-        standing_ = true;
-        ++status_.stopsMade;
-        mayGo_ = false;
-        continued_ = false;
-        committedGoal_ = -1;
-        // The stop the train stands at: the nearest one not yet made.
-        int best = -1;
-        float bestOff = std::numeric_limits<float>::max();
-        for (size_t i = 0; i < plan_.stops.size(); ++i) {
-            float off = std::fabs(plan_.stops[i].centre - c.s);
-            if (!stopDone_[i] && off < bestOff) best = static_cast<int>(i), bestOff = off;
-        }
-        if (best >= 0) stopDone_[static_cast<size_t>(best)] = true;
-    }
-    if (!GameManager::isTrainStop) standing_ = false;
     // Stops left behind (a resumed drive, or one rolled through) are done with.
     for (size_t i = 0; i < plan_.stops.size(); ++i)
         if (!stopDone_[i] && c.s > plan_.stops[i].centre + plan_.stops[i].half + trainHalf_ + 1.0f)

@@ -1,0 +1,294 @@
+// `locopilot drive` end to end: whole drives of the levels from an empty profile with the built-in
+// driver, the money they settle, the faults that end a drive, unfinished drives, input files and
+// bad arguments. Each run gets its own profile folder.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "drive/LevelTable.h"
+#include "platform/PrefStore.h"
+#include "state/Keys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kFixtures = LP_TEST_FIXTURES;
+const fs::path kContent = fs::path(LP_TEST_FIXTURES).parent_path().parent_path() / "content";
+const std::string kFixtureScene = (kFixtures / "scenes" / "fixture_drive.json").string();
+
+struct DriveRun {
+    int exit = -1;
+    std::string out, err;
+    json result; // the --json line, when there was exactly one line of it
+};
+
+class DriveCommand : public ::testing::Test {
+  protected:
+    fs::path dir;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->name());
+        for (char& ch : name)
+            if (ch == '/') ch = '_';
+        dir = fs::temp_directory_path() / ("lp_drive_" + name + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path profile() const { return dir / "profile"; }
+
+    DriveRun drive(const std::string& args) {
+        const fs::path out = dir / "out.txt", err = dir / "err.txt";
+        std::string cmd = "\"" + std::string(LP_LOCOPILOT_EXE) + "\" drive " + args + " >\"" + out.string() +
+                          "\" 2>\"" + err.string() + "\"";
+        int status = std::system(cmd.c_str());
+        DriveRun r;
+        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        auto slurp = [](const fs::path& p) {
+            std::ifstream in(p);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        r.out = slurp(out);
+        r.err = slurp(err);
+        if (!r.out.empty() && r.out.find('\n') == r.out.size() - 1)
+            r.result = json::parse(r.out, nullptr, false);
+        return r;
+    }
+    DriveRun driveJson(const std::string& args) {
+        DriveRun r = drive(args + " --json --profile \"" + profile().string() + "\"");
+        EXPECT_TRUE(r.result.is_object()) << "expected one line of JSON, got:\n" << r.out << r.err;
+        if (!r.result.is_object()) r.result = json::object();
+        return r;
+    }
+    int pref(const std::string& key) {
+        lp::PrefStore store(profile());
+        return store.getInt(key);
+    }
+};
+
+// What a settled drive pays: the fuel back, with half of it scaled by the accuracy on success,
+// and the horn and wiper coins (no loan is outstanding in these profiles).
+int expectedCoinsAfter(const json& r, bool completed) {
+    const int fuel = r.at("fuel"), accuracy = r.at("accuracy");
+    const int bonus = completed ? fuel * accuracy / 200 : 0;
+    return r.at("coinsBefore").get<int>() - fuel + fuel + bonus + r.at("hornEarn").get<int>() +
+           r.at("wiperEarn").get<int>();
+}
+
+bool haveRoute(int level) {
+    return fs::is_regular_file(kContent / "routes" / ("level" + std::to_string(level) + ".json"));
+}
+
+// ---------------------------------------------------------------- the levels
+
+class DriveLevel : public DriveCommand, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DriveLevel, CompletesFromAnEmptyProfile) {
+    const int level = GetParam();
+    if (!haveRoute(level)) GTEST_SKIP() << "no route file for level " << level << " yet";
+    DriveRun run = driveJson("--level " + std::to_string(level) + " --autopilot");
+    const json& r = run.result;
+    ASSERT_EQ(run.exit, 0) << run.out << run.err;
+    EXPECT_EQ(r.at("result"), "completed");
+    EXPECT_TRUE(r.at("failReason").is_null());
+    EXPECT_EQ(r.at("level"), level);
+    const LevelDetails* row = LevelTable::find(level);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(r.at("from"), row->fromStationName);
+    EXPECT_EQ(r.at("to"), row->toStationName);
+    EXPECT_GE(r.at("accuracy").get<int>(), 95);
+
+    // The first-run balance, the fuel of the first-run train (2 coaches × 15 × km), and the
+    // money of the level result.
+    EXPECT_EQ(r.at("coinsBefore"), 25000);
+    EXPECT_GT(r.at("routeKm").get<int>(), 0);
+    EXPECT_EQ(r.at("fuel"), 2 * 15 * r.at("routeKm").get<int>());
+    const int fuel = r.at("fuel");
+    EXPECT_EQ(r.at("accEarn"), fuel + fuel * r.at("accuracy").get<int>() / 200);
+    EXPECT_EQ(r.at("coinsAfter"), expectedCoinsAfter(r, true));
+    EXPECT_EQ(r.at("hornEarn").get<int>() % 200, 0);
+    EXPECT_EQ(r.at("wiperEarn").get<int>() % 200, 0);
+    // Every station after the departure one, the last included.
+    EXPECT_EQ(r.at("stops"), row->totalStartion - 1);
+    EXPECT_GT(r.at("driveSeconds").get<int>(), 0);
+
+    // The profile as the game leaves it after a completed drive.
+    EXPECT_EQ(pref(Keys::TOTAL_XP), r.at("coinsAfter").get<int>());
+    EXPECT_EQ(pref(Keys::LAST_FUEL_VALUE), fuel);
+    EXPECT_EQ(pref(Keys::ROUTE_COMP_OR_NOT_CHK), 0);
+    EXPECT_EQ(pref(Keys::SAVE_LAST_STOP), 0);
+    EXPECT_EQ(pref(Keys::CURRENT_SELECTED_LEVEL), level);
+    EXPECT_EQ(pref(Keys::FIRST_TIME_INVENTORY), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DriveLevel, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "level" + std::to_string(info.param); });
+
+// ---------------------------------------------------------------- faults that end a drive
+
+struct Fault {
+    const char* name;
+    const char* scene; // "" for the level's own scene
+    int level;
+    const char* option;
+    const char* failReason;
+};
+
+class DriveFault : public DriveCommand, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(DriveFault, EndsTheDriveWithItsReason) {
+    const Fault& f = GetParam();
+    std::string scene = *f.scene ? " --scene \"" + kFixtureScene + "\"" : std::string();
+    if (!*f.scene && !haveRoute(f.level)) GTEST_SKIP() << "no route file for level " << f.level << " yet";
+    DriveRun run = driveJson("--level " + std::to_string(f.level) + scene + " " + f.option);
+    const json& r = run.result;
+    EXPECT_EQ(run.exit, 1) << run.out << run.err;
+    EXPECT_EQ(r.at("result"), "failed");
+    EXPECT_EQ(r.at("failReason"), f.failReason);
+    // The fuel comes back without a bonus; a failed drive needs a repair.
+    EXPECT_EQ(r.at("accEarn"), r.at("fuel"));
+    EXPECT_EQ(r.at("coinsAfter"), expectedCoinsAfter(r, false));
+    EXPECT_EQ(pref(Keys::TRAIN_REPAIR), 0);
+    EXPECT_EQ(pref(Keys::ROUTE_COMP_OR_NOT_CHK), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DriveFault,
+    ::testing::Values(Fault{"fixture_no_turn", "fixture", 0, "--autopilot-skip-turns", "Train Crash"},
+                      Fault{"fixture_no_stop", "fixture", 0, "--autopilot-skip-stops", "Station Missed"},
+                      Fault{"level0_no_turn", "", 0, "--autopilot-skip-turns", "Train Crash"},
+                      Fault{"level0_no_stop", "", 0, "--autopilot-skip-stops", "Station Missed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- unfinished, input files, output
+
+TEST_F(DriveCommand, UnfinishedDriveIsRefundedByTheNextOne) {
+    DriveRun run = driveJson("--level 0 --scene \"" + kFixtureScene + "\" --seconds 5");
+    EXPECT_EQ(run.exit, 3) << run.out << run.err;
+    EXPECT_EQ(run.result.at("result"), "unfinished");
+    EXPECT_EQ(run.result.at("frames"), 300);
+    EXPECT_EQ(run.result.at("coinsAfter"), 25000 - run.result.at("fuel").get<int>());
+    EXPECT_EQ(pref(Keys::ROUTE_COMP_OR_NOT_CHK), 1) << "the drive is still pending";
+
+    // The next start refunds the abandoned drive's fuel before paying again.
+    DriveRun next = driveJson("--level 0 --scene \"" + kFixtureScene + "\"");
+    EXPECT_EQ(next.exit, 0) << next.out << next.err;
+    EXPECT_EQ(next.result.at("coinsBefore"), 25000);
+    EXPECT_EQ(next.result.at("coinsAfter"), expectedCoinsAfter(next.result, true));
+}
+
+TEST_F(DriveCommand, SameDriveEveryTimeAndOneLineOfJson) {
+    DriveRun a = driveJson("--level 0 --scene \"" + kFixtureScene + "\"");
+    fs::remove_all(profile());
+    DriveRun b = driveJson("--level 0 --scene \"" + kFixtureScene + "\"");
+    EXPECT_EQ(a.out, b.out);
+    // The keys in their order.
+    const nlohmann::ordered_json line = nlohmann::ordered_json::parse(a.out);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : line.items())
+        keys.push_back(k);
+    const std::vector<std::string> expected = {
+        "level", "from", "to",          "routeKm",    "result",  "failReason", "accuracy",  "driveSeconds",
+        "stops", "fuel", "coinsBefore", "coinsAfter", "accEarn", "hornEarn",   "wiperEarn", "frames"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(a.out.find('{'), 0u);
+    EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 1);
+}
+
+TEST_F(DriveCommand, DrivesFromAnInputFile) {
+    // The fixture's inputs are timed for a quick train with the first drive's tutorial done.
+    {
+        lp::PrefStore prefs(profile());
+        prefs.setInt(Keys::FIRST_TIME_INVENTORY, 100);
+        prefs.setInt(Keys::SELECTED_TRAIN, 1);
+        prefs.setInt(Keys::trainSpeed(1), 200);
+        prefs.setInt(Keys::trainControl(1), 30);
+        prefs.setInt(Keys::trainBrake(1), 15);
+        prefs.setInt(Keys::trainCoach(1), 2);
+        prefs.setInt(Keys::TOTAL_XP, 5000);
+        prefs.setInt(Keys::TRAIN_REPAIR, 1);
+        prefs.setInt(Keys::First_Tutorial, 100);
+        prefs.setInt(Keys::First_Tutorial_START_TIME, 100);
+        ASSERT_TRUE(prefs.flush());
+    }
+    const std::string input = (kFixtures / "inputs" / "completed_drive.jsonl").string();
+    DriveRun run = driveJson("--level 0 --scene \"" + kFixtureScene + "\" --input \"" + input + "\"");
+    EXPECT_EQ(run.exit, 0) << run.out << run.err;
+    EXPECT_EQ(run.result.at("result"), "completed");
+    EXPECT_EQ(run.result.at("stops"), 2);
+    EXPECT_EQ(run.result.at("coinsBefore"), 5000);
+    EXPECT_EQ(run.result.at("fuel"), 2 * 15 * 7);
+    EXPECT_EQ(run.result.at("coinsAfter"), expectedCoinsAfter(run.result, true));
+
+    const std::string crash = (kFixtures / "inputs" / "missed_junction.jsonl").string();
+    DriveRun failed = driveJson("--level 0 --scene \"" + kFixtureScene + "\" --input \"" + crash + "\"");
+    EXPECT_EQ(failed.exit, 1);
+    EXPECT_EQ(failed.result.at("failReason"), "Train Crash");
+}
+
+TEST_F(DriveCommand, HumanReadableSummaryWithoutJson) {
+    DriveRun run =
+        drive("--level 0 --scene \"" + kFixtureScene + "\" --profile \"" + profile().string() + "\"");
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("completed"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\r'), std::string::npos) << "no live line when the output is not a terminal";
+}
+
+TEST_F(DriveCommand, BadArgumentsExitTwo) {
+    const std::string p = " --profile \"" + (dir / "p").string() + "\"";
+    const char* cases[] = {
+        "",                                // no level
+        "--level",                         // no value
+        "--level x",                       // not a number
+        "--level 12",                      // no such level
+        "--level -1",                      //
+        "--level 0 --autopilot --input x", // two drivers
+        "--level 0 --autopilot-skip-turns --input x",
+        "--level 0 --seconds -1",   //
+        "--level 0 --seconds soon", //
+        "--level 0 --frobnicate",   // unknown option
+        "--level 0 stray",          // stray argument
+        "--level 0 --input /no/such/file.jsonl",
+        "--level 0 --scene no_such_scene", // a scene that does not load
+        "--level 0 --scene /no/such/scene.json",
+    };
+    for (const char* c : cases) {
+        DriveRun run = drive(std::string(c) + p);
+        EXPECT_EQ(run.exit, 2) << "'" << c << "'\n" << run.out << run.err;
+        EXPECT_FALSE(run.err.empty()) << c;
+    }
+    // Help is not an error.
+    EXPECT_EQ(drive("--help").exit, 0);
+}
+
+TEST_F(DriveCommand, ABalanceShortOfTheFuelCannotStart) {
+    {
+        lp::PrefStore prefs(profile());
+        prefs.setInt(Keys::FIRST_TIME_INVENTORY, 100);
+        prefs.setInt(Keys::trainCoach(1), 2);
+        prefs.setInt(Keys::TOTAL_XP, 10);
+        ASSERT_TRUE(prefs.flush());
+    }
+    DriveRun run =
+        drive("--level 0 --scene \"" + kFixtureScene + "\" --json --profile \"" + profile().string() + "\"");
+    EXPECT_EQ(run.exit, 2);
+    EXPECT_NE(run.err.find("does not cover the fuel"), std::string::npos) << run.err;
+    EXPECT_EQ(pref(Keys::TOTAL_XP), 10);
+    EXPECT_EQ(pref(Keys::ROUTE_COMP_OR_NOT_CHK), 0);
+}
+
+} // namespace

@@ -280,7 +280,10 @@ DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostrea
     r.hornEarn = GameManager::Lvl_Horn_Earn;
     r.wiperEarn = GameManager::Lvl_Wiper_Earn;
     r.coinsAfter = PlayerPrefs::GetInt(Keys::TOTAL_XP);
-    if (pilot) r.driver = pilot->status();
+    if (pilot) {
+        if (settled) pilot->beforeFrame(); // the driver sees how the drive ended
+        r.driver = pilot->status();
+    }
     if (player) r.missedActions = player->missed();
     if (live) out << "\r" << statusLine(r, pilot ? &pilot->status() : nullptr, scale) << "\x1b[K\n";
     engine.quit();

@@ -45,6 +45,8 @@ constexpr WindowName kWindowNames[] = {
 
 // How long a driver looks at a panel before pressing its button (real seconds).
 constexpr double kPanelReaction = 0.5;
+// A panel that stays up after its button was pressed is pressed again after this long.
+constexpr double kPanelRetry = 2.0;
 // A turn button is pressed again after this long while the turn has not happened.
 constexpr float kTurnRetrySeconds = 0.3f;
 // Track distance kept clear of a zone edge when pressing a button inside a window.
@@ -546,13 +548,13 @@ bool Autopilot::handlePanels(double now) {
         if (panelSeen_ != p) {
             panelSeen_ = p;
             panelSeenAt_ = now;
-            return false;
         }
-        if (now - panelSeenAt_ < kPanelReaction) return true; // reading it
+        // Read it first; a panel still up after its button was pressed is pressed again later.
+        if (now < panelSeenAt_ + kPanelReaction) return false;
         holdBrake(false);
         if (clickButtonIn(p)) {
             ++status_.panelsClosed;
-            panelSeenAt_ = now; // pressed again later only if it stays up
+            panelSeenAt_ = now + kPanelRetry;
             return true;
         }
         return false;

@@ -13,6 +13,7 @@
 #include "drive/GeneralFunctions.h"
 #include "platform/Engine.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 
@@ -212,6 +213,34 @@ TEST(AutopilotDrive, HoldsTheBrakeWhenTheLeverAloneWouldOverrun) {
     EXPECT_FALSE(pilot.status().braking) << "let go once the train stands";
     EXPECT_EQ(GameManager::msgDisplay, GamePlayManager::kTrainReachedSuccessfully);
     EXPECT_EQ(GameManager::failReason, "");
+}
+
+TEST(AutopilotDrive, ClosesTheFirstDrivesOpeningPanel) {
+    FixtureDrive f;
+    PlayerPrefs::SetInt(Keys::First_Tutorial, 0);
+    PlayerPrefs::SetInt(Keys::First_Tutorial_START_TIME, 0);
+    // The opening panel with its button, shown by the start signal of a first drive. Its button
+    // does not close it: the driver drives on with it up.
+    lp::Engine& e = f.engine();
+    lp::GameObject* hud = e.findIncludingInactive("HUD");
+    ASSERT_NE(hud, nullptr);
+    lp::GameObject* panel = e.createObject("StartTutorial", hud);
+    panel->addComponent<lp::RectTransform>()->size = {600, 400};
+    lp::GameObject* ok = e.createObject("TutorialOk", panel);
+    ok->addComponent<lp::RectTransform>()->size = {160, 60};
+    ok->addComponent<lp::Button>()->onClick.push_back(
+        lp::Binding{e.findIncludingInactive("AllScripts"), "TutorialEnd_To_Start_LEVEL", {}});
+    panel->setActive(false);
+    GamePlayManager::instance->StartTutorial_Obj = panel;
+
+    Autopilot pilot(e, *f.session->input);
+    bool shown = false;
+    ASSERT_TRUE(f.drive(pilot, 120, [&] { shown = shown || panel->activeSelf(); }));
+    EXPECT_TRUE(shown);
+    EXPECT_GE(pilot.status().panelsClosed, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(Keys::First_Tutorial_START_TIME), 100) << "the panel's button was pressed";
+    EXPECT_EQ(GameManager::failReason, "");
+    EXPECT_EQ(GameManager::msgDisplay, GamePlayManager::kTrainReachedSuccessfully);
 }
 
 TEST(AutopilotDrive, FaultsItIsToldToMake) {

@@ -403,6 +403,28 @@ struct SceneWriter {
             children.push_back(object("Coach" + std::to_string(c + 1),
                                       {0, 0, -24.0f - 21.0f * static_cast<float>(c)}, 0,
                                       json::array({renderer("coach", "Livery", r.livery)})));
+        // Wiper blades in front of the cab view, swung by the wiper switch (Wiper_On_Off).
+        auto wiper = [](const char* name, float x, float parked) {
+            json clip{{"name", "wipe"},
+                      {"length", 1.2},
+                      {"loop", true},
+                      {"keys", json::array({{{"time", 0}, {"rotation", json::array({0, 0, parked})}},
+                                            {{"time", 0.6}, {"rotation", json::array({0, 0, 0})}},
+                                            {{"time", 1.2}, {"rotation", json::array({0, 0, parked})}}})}};
+            json blade =
+                object("Blade", {0, 0.6f, 0}, 0, json::array({renderer("box", "WiperBlade", "#111111")}));
+            blade["scale"] = json::array({0.025, 1.0, 0.025});
+            json o = object(
+                name, {x, 2.8f, 4.8f}, 0,
+                json::array(
+                    {json{{"type", "Animation"}, {"clips", json::array({clip})}, {"defaultClip", "wipe"}}}),
+                json::array({blade}));
+            o["rotation"] = json::array({0, 0, parked});
+            return o;
+        };
+        children.push_back(
+            json{{"name", "Wipers"},
+                 {"children", json::array({wiper("Wiper1", -0.7f, 80), wiper("Wiper2", 0.7f, -80)})}});
         json fog = object(
             "FogLight", {0, 2.2f, 3.2f}, 0,
             json::array({json{{"type", "Light"}, {"color", "#fff4d0"}, {"intensity", 1.5}, {"on", true}}}));
@@ -415,9 +437,9 @@ struct SceneWriter {
             return o;
         };
         children.push_back(json{{"name", "DrivingCameras"},
-                                {"children", json::array({cam("DriveCam0", {0, 3.4f, 1.5f}, 4, true),
-                                                          cam("DriveCam1", {0, 9, -40}, 9, false),
-                                                          cam("DriveCam2", {0, 2.6f, 4}, 0, false)})}});
+                                {"children", json::array({cam("DriveCam0", {0, 3.3f, 3.4f}, 3, true),
+                                                          cam("DriveCam1", {0, 14, -125}, 7, false),
+                                                          cam("DriveCam2", {0, 2.6f, 3.5f}, 0, false)})}});
         json train = object("Train", at(0), yaw(0),
                             json::array({box({3, 3, 6}), json{{"type", "Rigidbody"}}, ts}), children);
         add(train);
@@ -432,7 +454,7 @@ struct SceneWriter {
         for (size_t i = 0; i < r.stations.size(); ++i) {
             float d = r.stations[i].distance;
             Vec3 target = at(d, 0, 1.5f);
-            Vec3 from = at(d - 30, 14, 6);
+            Vec3 from = at(d - 32, -16, 7);
             json o{{"name", "StationCam" + std::to_string(i)},
                    {"position", vec(from)},
                    {"rotation", lookRotation(from, target)},
@@ -603,8 +625,29 @@ struct SceneWriter {
         return false;
     }
 
+    // The line behind the departure stop, where the coaches stand at the start: it is not part
+    // of the waypoint lists (the train never runs there), so it is drawn from plain boxes.
+    void trackStub() {
+        const float len = 130;
+        json parts = json::array();
+        auto piece = [&](const char* name, Vec3 pos, Vec3 scale, const char* mat, const char* colour) {
+            json o = object(name, pos, 0, json::array({renderer("box", mat, colour)}));
+            o["scale"] = vec(scale);
+            parts.push_back(std::move(o));
+        };
+        piece("Ballast", {0, -0.43f, -len / 2}, {3.2f, 0.3f, len}, "Ballast", "#80766b");
+        for (float x : {-0.76f, 0.76f})
+            piece("Rail", {x, -0.08f, -len / 2}, {0.1f, 0.16f, len}, "Rail", "#9e9ea8");
+        for (float z = -0.8f; z > -len; z -= 1.6f)
+            piece("Sleeper", {0, -0.22f, z}, {2.5f, 0.14f, 0.26f}, "Sleeper", "#614c3d");
+        parts.push_back(object("BufferStop", {0, 0, -len + 1}, 180,
+                               json::array({renderer("bufferstop", "BufferStop", "#c02020")})));
+        add(object("TrackStub", at(0), yaw(0), json::array(), parts));
+    }
+
     void scenery() {
-        add(json{{"name", "Ground"}, {"components", json::array({renderer("ground", "Grass", "#5f8f3a")})}});
+        trackStub();
+        add(json{{"name", "Ground"}, {"components", json::array({renderer("ground", "Grass", "#ffffff")})}});
         add(json{{"name", "Track"}, {"components", json::array({renderer("track", "Ballast", "#8a8278")})}});
         json trees = json::array(), houses = json::array();
         const float len = r.trackLength();

@@ -55,6 +55,9 @@ inline constexpr GLenum TEXTURE_MIN_FILTER = 0x2801;
 inline constexpr GLenum TEXTURE_WRAP_S = 0x2802;
 inline constexpr GLenum TEXTURE_WRAP_T = 0x2803;
 inline constexpr GLenum CLAMP_TO_EDGE = 0x812F;
+inline constexpr GLenum REPEAT = 0x2901;
+inline constexpr GLenum LEQUAL = 0x0203;
+inline constexpr GLenum LESS = 0x0201;
 inline constexpr GLenum TEXTURE0 = 0x84C0;
 inline constexpr GLenum ARRAY_BUFFER = 0x8892;
 inline constexpr GLenum ELEMENT_ARRAY_BUFFER = 0x8893;
@@ -80,6 +83,7 @@ inline constexpr GLenum NO_ERROR_ = 0;
     X(void, Disable, (GLenum))                                                                               \
     X(void, BlendFunc, (GLenum, GLenum))                                                                     \
     X(void, DepthMask, (GLboolean))                                                                          \
+    X(void, DepthFunc, (GLenum))                                                                             \
     X(void, CullFace, (GLenum))                                                                              \
     X(void, FrontFace, (GLenum))                                                                             \
     X(GLenum, GetError, ())                                                                                  \

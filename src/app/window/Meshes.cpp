@@ -73,15 +73,24 @@ void MeshData::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color col, flo
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-void MeshData::box(Vec3 c, Vec3 h, Color col, float paint, Vec3 ax, Vec3 ay, Vec3 az) {
+void MeshData::box(Vec3 c, Vec3 h, Color col, float paint, Vec3 ax, Vec3 ay, Vec3 az, int faces) {
     Vec3 X = ax * h.x, Y = ay * h.y, Z = az * h.z;
-    // +x, -x, +y, -y, +z, -z
-    quad(c + X - Y - Z, c + X + Y - Z, c + X + Y + Z, c + X - Y + Z, ax, col, paint);
-    quad(c - X - Y - Z, c - X + Y - Z, c - X + Y + Z, c - X - Y + Z, -ax, col, paint);
-    quad(c + Y - X - Z, c + Y + X - Z, c + Y + X + Z, c + Y - X + Z, ay, col, paint);
-    quad(c - Y - X - Z, c - Y + X - Z, c - Y + X + Z, c - Y - X + Z, -ay, col, paint);
-    quad(c + Z - X - Y, c + Z + X - Y, c + Z + X + Y, c + Z - X + Y, az, col, paint);
-    quad(c - Z - X - Y, c - Z + X - Y, c - Z + X + Y, c - Z - X + Y, -az, col, paint);
+    if (faces & kPosX) quad(c + X - Y - Z, c + X + Y - Z, c + X + Y + Z, c + X - Y + Z, ax, col, paint);
+    if (faces & kNegX) quad(c - X - Y - Z, c - X + Y - Z, c - X + Y + Z, c - X - Y + Z, -ax, col, paint);
+    if (faces & kPosY) quad(c + Y - X - Z, c + Y + X - Z, c + Y + X + Z, c + Y - X + Z, ay, col, paint);
+    if (faces & kNegY) quad(c - Y - X - Z, c - Y + X - Z, c - Y + X + Z, c - Y - X + Z, -ay, col, paint);
+    if (faces & kPosZ) quad(c + Z - X - Y, c + Z + X - Y, c + Z + X + Y, c + Z - X + Y, az, col, paint);
+    if (faces & kNegZ) quad(c - Z - X - Y, c - Z + X - Y, c - Z + X + Y, c - Z - X + Y, -az, col, paint);
+}
+
+void MeshData::panel(Vec3 c, Vec3 h, Vec3 outward, Color col, float paint) {
+    int face = outward.x > 0.5f    ? kPosX
+               : outward.x < -0.5f ? kNegX
+               : outward.y > 0.5f  ? kPosY
+               : outward.y < -0.5f ? kNegY
+               : outward.z > 0.5f  ? kPosZ
+                                   : kNegZ;
+    box(c + outward * 0.012f, h, col, paint, Vec3::right(), Vec3::up(), Vec3::forward(), face);
 }
 
 void MeshData::cylinder(Vec3 base, Vec3 axis, float r, float height, int seg, Color col, float paint) {
@@ -173,17 +182,18 @@ MeshData makeEngine() {
     }
     // Body in the livery, with a lighter band and a cab at each end.
     m.box({0, 2.5f, 0}, {1.5f, 1.4f, 8.0f}, kWhite, kPaintBody);
-    m.box({0, 2.1f, 0}, {1.52f, 0.18f, 8.02f}, kYellow, kPaintFixed);
+    m.box({0, 2.1f, 0}, {1.52f, 0.18f, 8.02f}, kYellow, kPaintFixed, Vec3::right(), Vec3::up(),
+          Vec3::forward(), MeshData::kPosX | MeshData::kNegX | MeshData::kPosZ | MeshData::kNegZ);
     m.box({0, 4.0f, 0}, {1.3f, 0.15f, 7.6f}, rgb(0.45f, 0.45f, 0.48f), kPaintFixed);
     // Front and rear windscreens, side windows of the cabs.
     for (float s : {1.0f, -1.0f}) {
-        m.box({-0.7f, 3.15f, s * 8.01f}, {0.55f, 0.45f, 0.02f}, kGlass, kPaintFixed);
-        m.box({0.7f, 3.15f, s * 8.01f}, {0.55f, 0.45f, 0.02f}, kGlass, kPaintFixed);
-        for (float x : {-1.51f, 1.51f})
-            m.box({x, 3.15f, s * 7.0f}, {0.02f, 0.4f, 0.55f}, kGlass, kPaintFixed);
+        m.panel({-0.7f, 3.15f, s * 8.0f}, {0.55f, 0.45f, 0}, {0, 0, s}, kGlass, kPaintFixed);
+        m.panel({0.7f, 3.15f, s * 8.0f}, {0.55f, 0.45f, 0}, {0, 0, s}, kGlass, kPaintFixed);
+        for (float x : {-1.5f, 1.5f})
+            m.panel({x, 3.15f, s * 7.0f}, {0, 0.4f, 0.55f}, {x, 0, 0}, kGlass, kPaintFixed);
         // Head lamp (front) and tail lamps.
-        m.box({0, 3.75f, s * 8.02f}, {0.22f, 0.14f, 0.03f},
-              s > 0 ? rgb(1, 0.95f, 0.75f) : rgb(0.9f, 0.1f, 0.05f), kPaintSelfLit);
+        m.panel({0, 3.75f, s * 8.0f}, {0.22f, 0.14f, 0}, {0, 0, s},
+                s > 0 ? rgb(1, 0.95f, 0.75f) : rgb(0.9f, 0.1f, 0.05f), kPaintSelfLit);
         // Buffers.
         for (float x : {-0.9f, 0.9f})
             m.cylinder({x, 1.0f, s * 7.6f}, {0, 0, s}, 0.18f, 0.6f, 10, kSteel, kPaintFixed);
@@ -207,11 +217,12 @@ MeshData makeCoach() {
     m.box({0, 2.45f, 0}, {1.5f, 1.35f, 10.0f}, kWhite, kPaintBody);
     m.box({0, 3.85f, 0}, {1.35f, 0.15f, 9.9f}, rgb(0.5f, 0.5f, 0.52f), kPaintFixed);
     for (float x : {-1.51f, 1.51f}) {
+        Vec3 out{x, 0, 0};
         for (int i = 0; i < 8; ++i)
-            m.box({x, 2.85f, -7.7f + i * 2.2f}, {0.02f, 0.4f, 0.6f}, kGlass, kPaintFixed);
+            m.panel({x, 2.85f, -7.7f + i * 2.2f}, {0, 0.4f, 0.6f}, out, kGlass, kPaintFixed);
         for (float z : {-9.0f, 9.0f})
-            m.box({x, 2.2f, z}, {0.02f, 1.0f, 0.45f}, rgb(0.25f, 0.25f, 0.28f), kPaintFixed);
-        m.box({x * 1.001f, 1.6f, 0}, {0.02f, 0.08f, 9.9f}, kYellow, kPaintFixed);
+            m.panel({x, 2.2f, z}, {0, 1.0f, 0.45f}, out, rgb(0.25f, 0.25f, 0.28f), kPaintFixed);
+        m.panel({x, 1.6f, 0}, {0, 0.08f, 9.9f}, out, kYellow, kPaintFixed);
     }
     return m;
 }
@@ -263,9 +274,9 @@ MeshData makeLamp() {
 
 MeshData makeTree() {
     MeshData m;
-    m.cylinder({0, 0, 0}, {0, 1, 0}, 0.22f, 2.6f, 8, rgb(0.4f, 0.27f, 0.15f), kPaintFixed);
-    m.sphere({0, 3.9f, 0}, 1.9f, 6, 10, rgb(0.2f, 0.5f, 0.18f), kPaintBody);
-    m.sphere({0.6f, 5.2f, 0.3f}, 1.3f, 6, 10, rgb(0.25f, 0.56f, 0.2f), kPaintBody);
+    m.cylinder({0, 0, 0}, {0, 1, 0}, 0.22f, 2.6f, 5, rgb(0.4f, 0.27f, 0.15f), kPaintFixed);
+    m.sphere({0, 3.9f, 0}, 1.9f, 5, 8, rgb(0.2f, 0.5f, 0.18f), kPaintBody);
+    m.sphere({0.6f, 5.2f, 0.3f}, 1.3f, 4, 7, rgb(0.25f, 0.56f, 0.2f), kPaintBody);
     return m;
 }
 
@@ -279,12 +290,12 @@ MeshData makeBuilding() {
             float y = 1.8f + floor * 2.6f, o = -2.5f + i * 2.5f;
             Color w = (i + floor) % 3 == 0 ? rgb(0.95f, 0.85f, 0.5f) : kGlass;
             float p = (i + floor) % 3 == 0 ? kPaintSelfLit : kPaintFixed;
-            m.box({o, y, -4.01f}, {0.55f, 0.7f, 0.02f}, w, p);
-            m.box({o, y, 4.01f}, {0.55f, 0.7f, 0.02f}, kGlass, kPaintFixed);
-            m.box({-4.01f, y, o}, {0.02f, 0.7f, 0.55f}, kGlass, kPaintFixed);
-            m.box({4.01f, y, o}, {0.02f, 0.7f, 0.55f}, kGlass, kPaintFixed);
+            m.panel({o, y, -4.0f}, {0.55f, 0.7f, 0}, {0, 0, -1}, w, p);
+            m.panel({o, y, 4.0f}, {0.55f, 0.7f, 0}, {0, 0, 1}, kGlass, kPaintFixed);
+            m.panel({-4.0f, y, o}, {0, 0.7f, 0.55f}, {-1, 0, 0}, kGlass, kPaintFixed);
+            m.panel({4.0f, y, o}, {0, 0.7f, 0.55f}, {1, 0, 0}, kGlass, kPaintFixed);
         }
-    m.box({0, 1.0f, -4.02f}, {0.6f, 1.0f, 0.02f}, rgb(0.35f, 0.22f, 0.12f), kPaintFixed);
+    m.panel({0, 1.0f, -4.0f}, {0.6f, 1.0f, 0}, {0, 0, -1}, rgb(0.35f, 0.22f, 0.12f), kPaintFixed);
     return m;
 }
 
@@ -404,7 +415,8 @@ Vec3 flatRight(Vec3 dir) {
 
 } // namespace
 
-std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength) {
+std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength,
+                                 std::optional<float> groundY) {
     PieceGrid grid{pieceLength, {}};
     std::set<std::pair<Key, Key>> seen;
     const Color ballast = rgb(0.5f, 0.46f, 0.42f);
@@ -455,12 +467,17 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
                 m.quad(ca - ra * w + h0, ca - ra * w + h1, cb - rb * w + h1, cb - rb * w + h0, -ra, rail,
                        kPaintFixed);
             }
-            // Sleepers across the bed.
+            // Sleepers across the bed: the top and the two long sides (the rest is never seen).
             float t = carry;
+            Vec3 r = flatRight(dir);
             while (t < len) {
-                Vec3 c = a + dir * t + Vec3{0, -0.22f, 0};
-                Vec3 r = flatRight(dir);
-                m.box(c, {1.25f, 0.07f, 0.13f}, sleeper, kPaintFixed, r, up, dir);
+                Vec3 c = a + dir * t + Vec3{0, -0.15f, 0};
+                Vec3 hx = r * 1.25f, hz = dir * 0.13f, hy{0, -0.14f, 0};
+                m.quad(c - hx - hz, c + hx - hz, c + hx + hz, c - hx + hz, up, sleeper, kPaintFixed);
+                m.quad(c - hx - hz, c + hx - hz, c + hx - hz + hy, c - hx - hz + hy, -dir, sleeper,
+                       kPaintFixed);
+                m.quad(c - hx + hz, c + hx + hz, c + hx + hz + hy, c - hx + hz + hy, dir, sleeper,
+                       kPaintFixed);
                 t += sleeperGap;
             }
             carry = t - len;

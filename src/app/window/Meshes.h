@@ -22,6 +22,7 @@
 //   2    self-lit (head lamps, windows at night),
 //   3    lamp lens: dark, or the colour of the object's Light while it is on.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,14 @@ struct MeshData {
     void triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Color col, float paint);
     // Quad with corners a, b, c, d in order around its edge, facing `outward`.
     void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color col, float paint);
-    // Box with half extents `half`, axes x, y, z of the given frame (unit vectors).
+    // Box with half extents `half`, axes x, y, z of the given frame (unit vectors). `faces`
+    // picks the sides drawn: bits of kPosX, kNegX, kPosY, kNegY, kPosZ, kNegZ.
+    static constexpr int kPosX = 1, kNegX = 2, kPosY = 4, kNegY = 8, kPosZ = 16, kNegZ = 32, kAll = 63;
     void box(Vec3 center, Vec3 half, Color col, float paint, Vec3 ax = Vec3::right(), Vec3 ay = Vec3::up(),
-             Vec3 az = Vec3::forward());
+             Vec3 az = Vec3::forward(), int faces = kAll);
+    // Only the outward face of a thin panel on a body (a window, a lamp, a band): seen from
+    // inside the body (a cab camera) it is not drawn, so the view is not blocked.
+    void panel(Vec3 center, Vec3 half, Vec3 outward, Color col, float paint);
     // Cylinder along `axis` (unit) from `base`, with caps.
     void cylinder(Vec3 base, Vec3 axis, float radius, float height, int segments, Color col, float paint);
     void cone(Vec3 base, float radius, float height, int segments, Color col, float paint);
@@ -74,7 +80,10 @@ const std::vector<std::string>& meshNames();
 // than one list shares (the lists of a route run parallel and overlap before a junction)
 // are built once. The result is cut into pieces of about `pieceLength` so that what is far
 // away can be skipped.
-std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength = 150);
+// With a ground height, the ballast bed widens down to it (an embankment where the line runs
+// above the ground).
+std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength = 150,
+                                 std::optional<float> groundY = std::nullopt);
 
 // Trees and houses beside the lists, kept clear of every track, placed the same way every
 // time for the same lists. Pieces as buildTrack.

@@ -16,50 +16,30 @@ using namespace gl;
 
 namespace {
 
+// Lighting and fog are worked out per vertex: the software renderers this runs on spend
+// their time per pixel, so the pixel shaders only blend.
 const char* kWorldVs = R"(
 in vec3 aPos;
 in vec3 aNormal;
 in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(uModel) * aNormal;
-    vColor = aColor;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kWorldFs = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
 uniform vec4 uTint;
 uniform vec3 uLamp;
 uniform float uGlow;
-uniform int uPattern;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform vec3 uEye;
-out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
+uniform float uFogDensity;
+out vec3 vColor;
+out float vFog;
 void main() {
-    vec3 base = vColor.rgb;
-    float paint = vColor.a;
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(uModel) * aNormal);
+    vec3 base = aColor.rgb;
+    float paint = aColor.a;
     vec3 emit = vec3(0.0);
     float lit = 1.0;
     if (paint > 2.5) {
@@ -71,63 +51,98 @@ void main() {
     } else {
         base *= mix(vec3(1.0), uTint.rgb, paint);
     }
-    if (uPattern == 1) {
-        float n = noise(vWorld.xz * 0.05) * 0.55 + noise(vWorld.xz * 0.4) * 0.3 + noise(vWorld.xz * 3.0) * 0.15;
-        base *= mix(0.72, 1.2, n);
-    }
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     float diff = max(dot(n, uSunDir), 0.0);
     vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
     vec3 col = base * (amb + uSunColor * diff) * lit + emit;
-    col = mix(col, uTint.rgb, uGlow);
-    float d = length(vWorld - uEye) * uFogDensity;
+    vColor = mix(col, uTint.rgb, uGlow);
+    float d = length(w.xyz - uEye) * uFogDensity;
     float fog = 1.0 - exp(-d * d);
     if (uGlow > 0.0 || lit == 0.0) fog *= 0.5;
-    col = mix(col, uFogColor, clamp(fog, 0.0, 1.0));
-    fragColor = vec4(col, uTint.a);
+    vFog = clamp(fog, 0.0, 1.0);
+    gl_Position = uViewProj * w;
 }
 )";
 
-const char* kSkyVs = R"(
-in vec2 aPos;
-out vec2 vNdc;
+const char* kWorldFs = R"(
+in vec3 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+uniform float uAlpha;
+out vec4 fragColor;
 void main() {
-    vNdc = aPos;
-    gl_Position = vec4(aPos, 0.0, 1.0);
+    fragColor = vec4(mix(vColor, uFogColor, vFog), uAlpha);
 }
 )";
 
-const char* kSkyFs = R"(
-in vec2 vNdc;
+// Grass: a grid around the eye, its pattern fixed to the world.
+const char* kGroundVs = R"(
+in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uFogDensity;
+out vec2 vUv;
+out float vFog;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vUv = w.xz;
+    float d = length(w.xyz - uEye) * uFogDensity;
+    vFog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kGroundFs = R"(
+in vec2 vUv;
+in float vFog;
+uniform vec3 uGrass;
+uniform vec3 uFogColor;
+uniform sampler2D uNoise;
+out vec4 fragColor;
+void main() {
+    float n = texture(uNoise, vUv * 0.03).r;
+    fragColor = vec4(mix(uGrass * mix(0.7, 1.25, n), uFogColor, vFog), 1.0);
+}
+)";
+
+// The sky: a grid over the screen at the far plane, drawn last where nothing else was.
+const char* kSkyVs = R"(
+in vec3 aPos;
 uniform mat4 uInvViewProj;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 uniform float uRain;
-out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
+out vec3 vSky;
+out vec2 vCloud;
+out float vCover;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec4 a = uInvViewProj * vec4(aPos.xy, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(aPos.xy, 1.0, 1.0);
     vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
     float h = clamp(d.y, 0.0, 1.0);
-    vec3 col = mix(uHorizon, uZenith, pow(h, 0.55));
+    vec3 col = mix(uHorizon, uZenith, sqrt(h));
     float s = max(dot(d, uSunDir), 0.0);
-    col += vec3(1.0, 0.92, 0.75) * (pow(s, 600.0) * 1.5 + pow(s, 12.0) * 0.18) * (1.0 - uRain);
-    if (d.y > 0.01) {
-        vec2 p = d.xz / d.y * 3.0;
-        float c = noise(p) * 0.6 + noise(p * 2.3) * 0.3 + noise(p * 5.1) * 0.1;
-        float cover = smoothstep(0.55 - uRain * 0.4, 0.85, c) * smoothstep(0.0, 0.25, d.y);
-        col = mix(col, mix(vec3(1.0), vec3(0.55, 0.57, 0.6), uRain), cover * 0.8);
-    }
-    fragColor = vec4(col, 1.0);
+    float s4 = s * s * s * s;
+    col += vec3(1.0, 0.92, 0.75) * (s4 * s4 * 0.25 + pow(s, 64.0) * 0.5) * (1.0 - uRain);
+    vSky = col;
+    vCloud = d.xz / max(d.y, 0.03) * 0.35;
+    vCover = smoothstep(0.0, 0.25, d.y);
+    gl_Position = vec4(aPos.xy, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in vec3 vSky;
+in vec2 vCloud;
+in float vCover;
+uniform float uRain;
+uniform sampler2D uNoise;
+out vec4 fragColor;
+void main() {
+    float c = texture(uNoise, vCloud).r;
+    float cover = smoothstep(0.5 - uRain * 0.35, 0.8, c) * vCover;
+    fragColor = vec4(mix(vSky, mix(vec3(1.0), vec3(0.55, 0.57, 0.6), uRain), cover * 0.8), 1.0);
 }
 )";
 
@@ -233,6 +248,65 @@ uint64_t bitsOf(float f) {
     return u;
 }
 
+// Tileable value noise, four octaves, for grass and clouds (made here: there are no picture files).
+std::vector<uint8_t> noiseTexture(int size) {
+    std::vector<float> acc(static_cast<size_t>(size) * size, 0.0f);
+    float amp = 1, total = 0;
+    for (int cells = 8; cells <= 64; cells *= 2) {
+        std::vector<float> lattice(static_cast<size_t>(cells) * cells);
+        uint32_t h = 0x9e3779b9u * static_cast<uint32_t>(cells);
+        for (float& v : lattice) {
+            h ^= h << 13, h ^= h >> 17, h ^= h << 5;
+            v = static_cast<float>(h & 0xffff) / 65535.0f;
+        }
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                float fx = static_cast<float>(x) * cells / size, fy = static_cast<float>(y) * cells / size;
+                int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+                float tx = fx - x0, ty = fy - y0;
+                tx = tx * tx * (3 - 2 * tx), ty = ty * ty * (3 - 2 * ty);
+                auto L = [&](int i, int j) {
+                    return lattice[static_cast<size_t>((j % cells) * cells + (i % cells))];
+                };
+                float v =
+                    lerp(lerp(L(x0, y0), L(x0 + 1, y0), tx), lerp(L(x0, y0 + 1), L(x0 + 1, y0 + 1), tx), ty);
+                acc[static_cast<size_t>(y) * size + x] += v * amp;
+            }
+        total += amp;
+        amp *= 0.5f;
+    }
+    std::vector<uint8_t> out(acc.size());
+    for (size_t i = 0; i < acc.size(); ++i)
+        out[i] = static_cast<uint8_t>(std::clamp(acc[i] / total, 0.0f, 1.0f) * 255.0f);
+    return out;
+}
+
+// A square grid over [-1, 1]² in x and y (screen) or x and z (ground).
+MeshData grid(int cells, bool ground) {
+    MeshData m;
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) {
+            float u = -1 + 2.0f * i / cells, v = -1 + 2.0f * j / cells;
+            Vertex x{};
+            if (ground)
+                x.px = u, x.pz = v, x.ny = 1;
+            else
+                x.px = u, x.py = v, x.nz = -1;
+            m.vertices.push_back(x);
+        }
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            uint32_t a = static_cast<uint32_t>(j * (cells + 1) + i), b = a + 1,
+                     c = a + static_cast<uint32_t>(cells) + 2, d = a + static_cast<uint32_t>(cells) + 1;
+            if (ground) // facing up
+                m.indices.insert(m.indices.end(), {a, d, c, a, c, b});
+            else
+                m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+        }
+    m.computeBounds();
+    return m;
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer() = default;
@@ -243,36 +317,51 @@ SceneRenderer::~SceneRenderer() {
         release(g);
     for (auto& g : world_)
         release(g);
+    release(groundGrid_);
+    release(skyGrid_);
     DeleteProgram(worldProgram_);
+    DeleteProgram(groundProgram_);
     DeleteProgram(skyProgram_);
-    DeleteVertexArrays(1, &skyVao_);
-    DeleteBuffers(1, &skyVbo_);
     DeleteVertexArrays(1, &fxVao_);
     DeleteBuffers(1, &fxVbo_);
+    DeleteTextures(1, &noise_);
 }
 
 bool SceneRenderer::init(std::string& error) {
     const char* attrs[] = {"aPos", "aNormal", "aColor"};
     worldProgram_ = buildProgram(kWorldVs, kWorldFs, attrs, 3, error);
     if (!worldProgram_) return false;
-    const char* skyAttrs[] = {"aPos"};
-    skyProgram_ = buildProgram(kSkyVs, kSkyFs, skyAttrs, 1, error);
+    groundProgram_ = buildProgram(kGroundVs, kGroundFs, attrs, 1, error);
+    if (!groundProgram_) return false;
+    skyProgram_ = buildProgram(kSkyVs, kSkyFs, attrs, 1, error);
     if (!skyProgram_) return false;
     auto U = [&](const char* n) { return GetUniformLocation(worldProgram_, n); };
     u_ = {U("uModel"),    U("uViewProj"),   U("uTint"),     U("uLamp"),   U("uGlow"),
-          U("uPattern"),  U("uSunDir"),     U("uSunColor"), U("uAmbSky"), U("uAmbGround"),
+          U("uAlpha"),    U("uSunDir"),     U("uSunColor"), U("uAmbSky"), U("uAmbGround"),
           U("uFogColor"), U("uFogDensity"), U("uEye")};
+    auto G = [&](const char* n) { return GetUniformLocation(groundProgram_, n); };
+    gu_ = {G("uModel"), G("uViewProj"), G("uEye"), G("uFogDensity"), G("uGrass"), G("uFogColor")};
     auto S = [&](const char* n) { return GetUniformLocation(skyProgram_, n); };
-    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain")};
+    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uRainFs")};
+    UseProgram(groundProgram_);
+    Uniform1i(G("uNoise"), 0);
+    UseProgram(skyProgram_);
+    Uniform1i(S("uNoise"), 0);
+    UseProgram(0);
 
-    const float tri[] = {-1, -1, 3, -1, -1, 3};
-    GenVertexArrays(1, &skyVao_);
-    GenBuffers(1, &skyVbo_);
-    BindVertexArray(skyVao_);
-    BindBuffer(ARRAY_BUFFER, skyVbo_);
-    BufferData(ARRAY_BUFFER, sizeof tri, tri, STATIC_DRAW);
-    EnableVertexAttribArray(0);
-    VertexAttribPointer(0, 2, FLOAT, 0, 0, nullptr);
+    const int n = 256;
+    std::vector<uint8_t> tex = noiseTexture(n);
+    GenTextures(1, &noise_);
+    BindTexture(TEXTURE_2D, noise_);
+    PixelStorei(UNPACK_ALIGNMENT, 1);
+    TexImage2D(TEXTURE_2D, 0, static_cast<GLint>(R8), n, n, 0, RED, UNSIGNED_BYTE, tex.data());
+    TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, static_cast<GLint>(LINEAR));
+    TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, static_cast<GLint>(LINEAR));
+    TexParameteri(TEXTURE_2D, TEXTURE_WRAP_S, static_cast<GLint>(REPEAT));
+    TexParameteri(TEXTURE_2D, TEXTURE_WRAP_T, static_cast<GLint>(REPEAT));
+
+    groundGrid_ = upload(grid(24, true));
+    skyGrid_ = upload(grid(12, false));
 
     GenVertexArrays(1, &fxVao_);
     GenBuffers(1, &fxVbo_);
@@ -337,6 +426,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::string& name) {
 void SceneRenderer::rebuildWorld(const Engine& engine) {
     std::vector<const std::vector<Vec3>*> lists;
     bool sceneTrees = false;
+    std::optional<float> groundY;
     struct Stop {
         Vec3 pos;
         std::string name;
@@ -349,6 +439,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine) {
         if (auto* r = o.getComponent<Renderer>()) {
             std::string m = lower(r->mesh);
             if (m == "tree" || m == "building" || m == "house") sceneTrees = true;
+            if (m == "ground" && o.activeInHierarchy()) groundY = o.transform().position().y;
         }
         if (o.name() == "TrainEndPoint") {
             Transform* p = o.transform().parent();
@@ -365,7 +456,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine) {
     }
     for (const Stop& s : stops)
         sig = mix64(mix64(sig, bitsOf(s.pos.x)), bitsOf(s.pos.z));
-    sig = mix64(sig, sceneTrees);
+    sig = mix64(mix64(sig, sceneTrees), groundY ? bitsOf(*groundY) : 1);
     if (sig == worldSignature_) return;
     worldSignature_ = sig;
     for (auto& g : world_)
@@ -373,7 +464,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine) {
     world_.clear();
     boards_.clear();
 
-    std::vector<MeshData> pieces = buildTrack(lists);
+    std::vector<MeshData> pieces = buildTrack(lists, 150, groundY);
     if (!sceneTrees) {
         auto side = buildLineside(lists);
         for (auto& p : side)
@@ -428,14 +519,14 @@ void SceneRenderer::rebuildWorld(const Engine& engine) {
         if (!p.empty()) world_.push_back(upload(p));
 }
 
-void SceneRenderer::setCommonUniforms(Vec3 eye, float fogDensity) {
+void SceneRenderer::setCommonUniforms(Vec3 eye, float fogDensity, Color fog) {
     UseProgram(worldProgram_);
     UniformMatrix4fv(u_.viewProj, 1, 0, viewProj_.m);
     Uniform3f(u_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);
     Uniform3f(u_.sunColor, 0.78f, 0.74f, 0.66f);
     Uniform3f(u_.ambSky, 0.46f, 0.5f, 0.58f);
     Uniform3f(u_.ambGround, 0.3f, 0.28f, 0.24f);
-    Uniform3f(u_.fogColor, skyHorizon.r, skyHorizon.g, skyHorizon.b);
+    Uniform3f(u_.fogColor, fog.r, fog.g, fog.b);
     Uniform1f(u_.fogDensity, fogDensity);
     Uniform3f(u_.eye, eye.x, eye.y, eye.z);
 }
@@ -443,9 +534,9 @@ void SceneRenderer::setCommonUniforms(Vec3 eye, float fogDensity) {
 void SceneRenderer::drawOne(const Draw& d) {
     UniformMatrix4fv(u_.model, 1, 0, d.model.m);
     Uniform4f(u_.tint, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
+    Uniform1f(u_.alpha, d.tint.a);
     Uniform3f(u_.lamp, d.lamp.r, d.lamp.g, d.lamp.b);
     Uniform1f(u_.glow, d.glow);
-    Uniform1i(u_.pattern, d.pattern);
     BindVertexArray(d.mesh->vao);
     DrawElements(TRIANGLES, d.mesh->count, UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -485,10 +576,26 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
     Color groundTint = grass;
     std::vector<std::pair<Vec3, double>> blasts;
     const float drawDistance = std::min(farZ, fogDistance * 1.6f);
+    // Frustum planes from the camera matrix (each row combination is a plane a·x + d >= 0 inside).
+    float planes[4][4];
+    for (int i = 0; i < 4; ++i) {
+        int row = i / 2;
+        float sgn = i % 2 ? -1.0f : 1.0f;
+        float len = 0;
+        for (int k = 0; k < 4; ++k)
+            planes[i][k] = viewProj_.at(3, k) + sgn * viewProj_.at(row, k);
+        len = std::sqrt(planes[i][0] * planes[i][0] + planes[i][1] * planes[i][1] +
+                        planes[i][2] * planes[i][2]);
+        if (len > 0)
+            for (float& v : planes[i])
+                v /= len;
+    }
     auto visible = [&](Vec3 c, float r) {
         Vec3 d = c - eye;
-        if (d.length() - r > drawDistance) return false;
-        return dot(d, fwd) > -r;
+        if (d.length() - r > drawDistance || dot(d, fwd) < -r) return false;
+        for (const auto& p : planes)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+        return true;
     };
     engine.forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
@@ -576,59 +683,64 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
     stats_.raining = raining;
 
     float fogDensity = (raining ? 2.4f : 1.0f) / fogDistance;
-    // Sky.
-    DepthMask(0);
-    Disable(DEPTH_TEST);
-    Disable(CULL_FACE);
-    UseProgram(skyProgram_);
-    Mat4 inv = inverse(viewProj_);
     Color zen = raining ? Color{0.42f, 0.45f, 0.5f, 1} : skyZenith;
     Color hor = raining ? Color{0.6f, 0.63f, 0.66f, 1} : skyHorizon;
-    UniformMatrix4fv(su_.invViewProj, 1, 0, inv.m);
-    Uniform3f(su_.zenith, zen.r, zen.g, zen.b);
-    Uniform3f(su_.horizon, hor.r, hor.g, hor.b);
-    Uniform3f(su_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);
-    Uniform1f(su_.rain, raining ? 1.0f : 0.0f);
-    BindVertexArray(skyVao_);
-    DrawArrays(TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-
-    DepthMask(1); // the depth clear honours the write mask
-    Clear(DEPTH_BUFFER_BIT);
+    ClearColor(hor.r, hor.g, hor.b, 1);
+    Clear(COLOR_BUFFER_BIT | DEPTH_BUFFER_BIT);
     Enable(DEPTH_TEST);
+    DepthFunc(LESS);
     Enable(CULL_FACE);
     CullFace(BACK);
     FrontFace(CW);
-    setCommonUniforms(eye, fogDensity);
-    Uniform3f(u_.fogColor, hor.r, hor.g, hor.b);
+    ActiveTexture(TEXTURE0);
+    BindTexture(TEXTURE_2D, noise_);
+    setCommonUniforms(eye, fogDensity, hor);
 
-    // Track and lineside pieces.
+    // Track and lineside pieces, then the scene's objects, near ones first.
     for (const GpuMesh& g : world_) {
         if (!visible(g.center, g.radius)) continue;
         drawOne({&g, Mat4(), Color::white(), {0, 0, 0, 1}, 0, 0, 0});
     }
+    std::sort(opaque.begin(), opaque.end(),
+              [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
     for (const Draw& d : opaque)
         drawOne(d);
 
-    // The ground around the eye (its pattern is fixed to the world, so it does not slide).
+    // The ground: a grid centred under the eye.
     {
-        static const MeshData groundMesh = [] {
-            MeshData m;
-            m.quad({-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, Vec3::up(), Color::white(), kPaintBody);
-            m.computeBounds();
-            return m;
-        }();
-        const GpuMesh* g = nullptr;
-        auto it = meshes_.find("#ground");
-        if (it == meshes_.end()) it = meshes_.emplace("#ground", upload(groundMesh)).first;
-        g = &it->second;
+        UseProgram(groundProgram_);
         float half = std::max(200.0f, drawDistance);
         Vec3 c{std::floor(eye.x / 10) * 10, groundY - 0.002f, std::floor(eye.z / 10) * 10};
         Mat4 model = Mat4::trs(c, Quat::identity(), Vec3{half, 1, half});
-        Color gt = sceneGround
-                       ? Color{grass.r * groundTint.r, grass.g * groundTint.g, grass.b * groundTint.b, 1}
-                       : grass;
-        drawOne({g, model, gt, {0, 0, 0, 1}, 0, 1, 0});
+        Color gt = sceneGround && !(groundTint == Color::white()) ? groundTint : grass;
+        UniformMatrix4fv(gu_.model, 1, 0, model.m);
+        UniformMatrix4fv(gu_.viewProj, 1, 0, viewProj_.m);
+        Uniform3f(gu_.eye, eye.x, eye.y, eye.z);
+        Uniform1f(gu_.fogDensity, fogDensity);
+        Uniform3f(gu_.grass, gt.r, gt.g, gt.b);
+        Uniform3f(gu_.fogColor, hor.r, hor.g, hor.b);
+        BindVertexArray(groundGrid_.vao);
+        DrawElements(TRIANGLES, groundGrid_.count, UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+
+    // The sky, at the far plane: only where nothing was drawn.
+    {
+        DepthMask(0);
+        DepthFunc(LEQUAL);
+        Disable(CULL_FACE);
+        UseProgram(skyProgram_);
+        Mat4 inv = inverse(viewProj_);
+        UniformMatrix4fv(su_.invViewProj, 1, 0, inv.m);
+        Uniform3f(su_.zenith, zen.r, zen.g, zen.b);
+        Uniform3f(su_.horizon, hor.r, hor.g, hor.b);
+        Uniform3f(su_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);
+        Uniform1f(su_.rain, raining ? 1.0f : 0.0f);
+        BindVertexArray(skyGrid_.vao);
+        DrawElements(TRIANGLES, skyGrid_.count, UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        DepthFunc(LESS);
+        setCommonUniforms(eye, fogDensity, hor);
     }
 
     // Board texts of the stations made up for zones.
@@ -691,9 +803,9 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
         Mat4 id;
         UniformMatrix4fv(u_.model, 1, 0, id.m);
         Uniform4f(u_.tint, 1, 1, 1, 0.45f);
+        Uniform1f(u_.alpha, 0.45f);
         Uniform3f(u_.lamp, 0, 0, 0);
         Uniform1f(u_.glow, 0);
-        Uniform1i(u_.pattern, 0);
         DrawArrays(LINES, 0, static_cast<GLsizei>(v.size()));
         ++stats_.drawCalls;
     }

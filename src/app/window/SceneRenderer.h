@@ -88,18 +88,22 @@ class SceneRenderer {
     const GpuMesh* meshFor(const std::string& name);
     void rebuildWorld(const Engine& engine);
     void drawOne(const Draw& d);
-    void setCommonUniforms(Vec3 eye, float fogDensity);
+    void setCommonUniforms(Vec3 eye, float fogDensity, Color fog);
 
-    gl::GLuint worldProgram_ = 0, skyProgram_ = 0;
+    gl::GLuint worldProgram_ = 0, groundProgram_ = 0, skyProgram_ = 0;
     struct {
-        gl::GLint model, viewProj, tint, lamp, glow, pattern, sunDir, sunColor, ambSky, ambGround, fogColor,
+        gl::GLint model, viewProj, tint, lamp, glow, alpha, sunDir, sunColor, ambSky, ambGround, fogColor,
             fogDensity, eye;
     } u_{};
     struct {
-        gl::GLint invViewProj, zenith, horizon, sunDir, rain;
+        gl::GLint model, viewProj, eye, fogDensity, grass, fogColor;
+    } gu_{};
+    struct {
+        gl::GLint invViewProj, zenith, horizon, sunDir, rain, rainFs;
     } su_{};
-    gl::GLuint skyVao_ = 0, skyVbo_ = 0;
+    GpuMesh groundGrid_, skyGrid_;
     gl::GLuint fxVao_ = 0, fxVbo_ = 0; // rain streaks
+    gl::GLuint noise_ = 0;             // value-noise texture for grass and clouds
     std::map<std::string, GpuMesh> meshes_;
     std::vector<GpuMesh> world_;
     uint64_t worldSignature_ = 0;

@@ -102,6 +102,7 @@ ImageStyle styleFor(const std::string& sprite, bool onButton, bool onSlider) {
     if (has(s, "signal") && !has(s, "_bg")) return ImageStyle::Lamp;
     if (has(s, "bar") || has(s, "fill") || has(s, "meter")) return ImageStyle::Meter;
     if (has(s, "hand")) return ImageStyle::Hand;
+    if (has(s, "blade")) return ImageStyle::Blade;
     if (onButton) return ImageStyle::Button;
     if (has(s, "panel") || has(s, "popup") || has(s, "dialog") || has(s, "_bg") || has(s, "background") ||
         has(s, "frame") || s == "bg")
@@ -506,6 +507,14 @@ void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r,
         float w = font_.measure(cap, size);
         if (w > rr.w - 8 && w > 0) size *= (rr.w - 8) / w;
         text(cap, rr, size, "center", ink, 1);
+        return;
+    }
+    case ImageStyle::Blade: {
+        // A wiper blade: dark rubber on a steel arm.
+        Color arm = withAlpha(mul({0.2f, 0.2f, 0.22f, 0.95f}, tint), alphaMul);
+        roundRect(r, std::min(r.w, r.h) * 0.5f, arm);
+        rect({r.x + r.w * 0.35f, r.y + 4, r.w * 0.3f, r.h - 8},
+             withAlpha({0.6f, 0.6f, 0.65f, 0.9f}, alphaMul));
         return;
     }
     case ImageStyle::Plain:

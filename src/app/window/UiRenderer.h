@@ -25,7 +25,7 @@ struct Letterbox {
 };
 
 // How a picture is drawn, chosen from its asset name and the widget it is on.
-enum class ImageStyle { Plain, Panel, Button, Lamp, Meter, Hand, Lever };
+enum class ImageStyle { Plain, Panel, Button, Lamp, Meter, Hand, Lever, Blade };
 ImageStyle styleFor(const std::string& sprite, bool onButton, bool onSlider);
 // The caption drawn on a button that has no label of its own ("HORN", "◀ LEFT", ...).
 std::string captionFor(const std::string& sprite, const std::string& objectName);

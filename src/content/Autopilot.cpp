@@ -8,6 +8,7 @@
 #include "content/RouteInfo.h"
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
+#include "drive/Station_Distance_Count.h"
 #include "drive/TrainDetectingScript.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -19,6 +20,7 @@
 #include "state/Keys.h"
 #include "trackside/Min_SpeedLimit.h"
 #include "trackside/Rain_StartStop.h"
+#include "trackside/STARTING_SpeedLimit_MIN_MAX.h"
 #include "trackside/Signal_Missing.h"
 #include "trackside/Wiper_On_Off.h"
 #include "train/BranchTable.h"
@@ -425,6 +427,8 @@ void Autopilot::readPlan() {
             trainHalf_ = halfAlong(v, plan_.directionAt(s));
         }
 
+    schedule_ = engine_->findObjectOfType<STARTING_SpeedLimit_MIN_MAX>(true) != nullptr;
+
     // The player's controls, by the command each sends (or by the name the HUD gives it).
     brakePad_ = findControl<TouchPad>(
         *engine_, [](TouchPad& p) { return bindsCommand(p.onFingerDown, "buttonClicked", "BreakClicked"); },
@@ -611,7 +615,7 @@ void Autopilot::beforeFrame() {
     const int train = PlayerPrefs::GetInt(Keys::SELECTED_TRAIN);
     c.top = PlayerPrefs::GetInt(Keys::trainSpeed(train));
     if (c.top <= 0 && g->speedUpSlider) c.top = static_cast<int>(g->speedUpSlider->maxValue);
-    const int rating = std::max(1, PlayerPrefs::GetInt(Keys::trainControl(train)));
+    const int rating = GamePlayManager::controlRating();
     c.firstFrames = framesFor(kFirstStepDelay, c.dt);
     c.stepFrames = framesFor(1.0f / static_cast<float>(rating), c.dt);
 
@@ -677,6 +681,35 @@ void Autopilot::drive(const Controls& c) {
     int target = cruise;
     bool brake = false;
 
+    // ---- the next band of the distance schedule, announced on the display ----
+    if (schedule_ && Station_Distance_Count::instance && Station_Distance_Count::instance->KM_Dist > 0) {
+        const float kmAhead =
+            static_cast<float>(GameManager::NXT_speed_AT_KM) - Station_Distance_Count::Current_Dist_KM;
+        if (kmAhead > 0) {
+            const float entry = c.s + kmAhead / Station_Distance_Count::instance->KM_Dist;
+            const int up = cruiseSpeed(std::min(c.upper, GameManager::NXT_speedLimit),
+                                       GameManager::NXT_speedLimit_Min, c.top);
+            if (up > target &&
+                c.s + rampDistance(c.speed, up, c.firstFrames + 1, c.stepFrames, c.dt) + frameTravel >= entry)
+                target = up;
+            const int down = cruiseSpeed(GameManager::NXT_speedLimit, c.lower, c.top);
+            const float lead = 2.0f + 0.5f * static_cast<float>(down) * kUnitsPerSpeed;
+            if (down < target && c.s + slowing(down, c.lever == down) + frameTravel >= entry - lead)
+                target = down;
+        }
+    }
+
+    // ---- lower-limit zones ahead: be up to speed when the train reaches them ----
+    for (const auto& ls : plan_.lowerSigns) {
+        const float entry = ls.centre - ls.half - trainHalf_;
+        if (entry < c.s) continue;
+        const int v = cruiseSpeed(c.upper, ls.lower, c.top);
+        if (v > target &&
+            c.s + rampDistance(c.speed, v, c.firstFrames + 1, c.stepFrames, c.dt) + frameTravel >= entry)
+            target = v;
+        break;
+    }
+
     // ---- speed-limit signs ahead ----
     if (committedSign_ >= 0) {
         const auto& sg = plan_.signs[static_cast<size_t>(committedSign_)];
@@ -701,17 +734,6 @@ void Autopilot::drive(const Controls& c) {
             // The lever alone would pass the sign too fast: brake.
             if (c.lever <= v && c.s + need > entry + frameTravel) brake = true;
         }
-    }
-
-    // ---- lower-limit zones ahead: be up to speed when the train reaches them ----
-    for (const auto& ls : plan_.lowerSigns) {
-        const float entry = ls.centre - ls.half - trainHalf_;
-        if (entry < c.s) continue;
-        const int v = cruiseSpeed(c.upper, ls.lower, c.top);
-        if (v > target &&
-            c.s + rampDistance(c.speed, v, c.firstFrames + 1, c.stepFrames, c.dt) + frameTravel >= entry)
-            target = v;
-        break;
     }
 
     // ---- where the train must stand: the next stopping point, or a red signal before it ----

@@ -154,6 +154,7 @@ class Autopilot {
     AutopilotOptions options_;
     TrackPlan plan_;
     bool planned_ = false;
+    bool schedule_ = false; // the scene has a distance schedule of limits
     AutopilotStatus status_;
 
     GameObject* trainObj_ = nullptr;

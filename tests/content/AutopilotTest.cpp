@@ -13,9 +13,11 @@
 #include "drive/GeneralFunctions.h"
 #include "platform/Engine.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Triggers.h"
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "trackside/Signal_Missing.h"
 
 namespace {
 
@@ -239,6 +241,35 @@ TEST(AutopilotDrive, ClosesTheFirstDrivesOpeningPanel) {
     EXPECT_TRUE(shown);
     EXPECT_GE(pilot.status().panelsClosed, 1);
     EXPECT_EQ(PlayerPrefs::GetInt(Keys::First_Tutorial_START_TIME), 100) << "the panel's button was pressed";
+    EXPECT_EQ(GameManager::failReason, "");
+    EXPECT_EQ(GameManager::msgDisplay, GamePlayManager::kTrainReachedSuccessfully);
+}
+
+TEST(AutopilotDrive, WaitsAtARedSignalUntilItClears) {
+    FixtureDrive f;
+    lp::Engine& e = f.engine();
+    // A signal before station 1 whose green lamp is off until the test switches it on.
+    lp::GameObject* lamp = e.createObject("GreenLamp");
+    lamp->setActive(false);
+    lp::GameObject* zone = e.createObject("SignalZone");
+    zone->transform().setPosition({40, 0, 280});
+    zone->addComponent<lp::BoxCollider>()->size = {10, 10, 8};
+    zone->addComponent<Signal_Missing>()->Green_Light = lamp;
+    const float entry = alongPath(280) - 4;
+
+    Autopilot pilot(e, *f.session->input);
+    double stoodFor = 0;
+    float nearest = 1e9f;
+    ASSERT_TRUE(f.drive(pilot, 120, [&] {
+        if (lamp->activeSelf()) return;
+        nearest = std::min(nearest, entry - pilot.status().distance);
+        if (GameManager::speed == 0 && pilot.status().distance > 200) stoodFor += 1.0 / 60;
+        if (stoodFor > 3) lamp->setActive(true);
+    }));
+    ASSERT_EQ(pilot.plan().signals.size(), 1u);
+    EXPECT_GT(stoodFor, 3) << "stood at the red signal";
+    EXPECT_GT(nearest, 0) << "stayed clear of the signal while it was red";
+    EXPECT_LT(nearest, 30) << "came up close to it";
     EXPECT_EQ(GameManager::failReason, "");
     EXPECT_EQ(GameManager::msgDisplay, GamePlayManager::kTrainReachedSuccessfully);
 }

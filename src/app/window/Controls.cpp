@@ -16,17 +16,17 @@ using A = KeyBinding::Action;
 namespace {
 // The one table of keys and controller buttons.
 const std::vector<KeyBinding> kKeyBindings = {
-    {{"Up", "W"}, {"dpup"}, A::LeverUp, {}, "Up / W       lever up"},
-    {{"Down", "S"}, {"dpdown"}, A::LeverDown, {}, "Down / S     lever down"},
-    {{"Space"}, {"b"}, A::Hold, {"BreakBtn", "BrakeBtn"}, "Space        emergency brake (hold)"},
-    {{"H"}, {"a"}, A::Click, {"HornBtn"}, "H            horn"},
-    {{"R"}, {"back"}, A::Click, {"WiperBtn"}, "R            wiper"},
-    {{"L"}, {"leftstick"}, A::Click, {"LightBtn", "lightBtn", "FogLightBtn"}, "L            light"},
-    {{"C"}, {"x"}, A::Click, {"CameraBtn"}, "C            camera"},
-    {{"Left", "A"}, {"leftshoulder", "dpleft"}, A::Click, {"LBtn"}, "Left / A     left turn"},
-    {{"Right", "D"}, {"rightshoulder", "dpright"}, A::Click, {"RBtn"}, "Right / D    right turn"},
-    {{"Return", "Keypad Enter"}, {"y"}, A::Click, {"ContinueBtn"}, "Enter        continue at a station"},
-    {{"Escape"}, {"start"}, A::BackKey, {}, "Esc          pause / resume"},
+    {{"Up", "W"}, {"dpup"}, A::LeverUp, {}, "Up / W\tlever up"},
+    {{"Down", "S"}, {"dpdown"}, A::LeverDown, {}, "Down / S\tlever down"},
+    {{"Space"}, {"b"}, A::Hold, {"BreakBtn", "BrakeBtn"}, "Space\temergency brake (hold)"},
+    {{"H"}, {"a"}, A::Click, {"HornBtn"}, "H\thorn"},
+    {{"R"}, {"back"}, A::Click, {"WiperBtn"}, "R\twiper"},
+    {{"L"}, {"leftstick"}, A::Click, {"LightBtn", "lightBtn", "FogLightBtn"}, "L\tlight"},
+    {{"C"}, {"x"}, A::Click, {"CameraBtn"}, "C\tcamera"},
+    {{"Left", "A"}, {"leftshoulder", "dpleft"}, A::Click, {"LBtn"}, "Left / A\tleft turn"},
+    {{"Right", "D"}, {"rightshoulder", "dpright"}, A::Click, {"RBtn"}, "Right / D\tright turn"},
+    {{"Return", "Keypad Enter"}, {"y"}, A::Click, {"ContinueBtn"}, "Enter\tcontinue at a station"},
+    {{"Escape"}, {"start"}, A::BackKey, {}, "Esc\tpause / resume"},
 };
 
 bool inList(const std::vector<std::string>& l, const std::string& s) {
@@ -42,7 +42,7 @@ std::vector<std::string> keyboardHelp() {
     std::vector<std::string> out;
     for (const KeyBinding& b : kKeyBindings)
         out.push_back(b.help);
-    out.push_back("F11          full screen");
+    out.push_back("F11\tfull screen");
     return out;
 }
 

@@ -29,11 +29,11 @@ struct KeyBinding {
     std::vector<std::string> buttons; // game controller buttons ("a", "start", "dpup")
     Action action;
     std::vector<std::string> objects; // HUD objects, first active one is used
-    std::string help;                 // "Up / W    lever up"
+    std::string help;                 // "Up / W\tlever up": the keys, a tab, what they do
 };
 
 const std::vector<KeyBinding>& bindings();
-// One line per binding, for the pause panel.
+// One line per binding (keys, a tab, what they do), for the pause panel.
 std::vector<std::string> keyboardHelp();
 
 // The speed lever the keys move: the drive controller's lever when there is a drive.

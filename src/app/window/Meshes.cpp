@@ -449,12 +449,17 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
             Vec3 dir = (b - a) / len;
             // Ballast: a flat top and sloping shoulders down to the ground.
             Vec3 ta = a + up * -0.28f, tb = b + up * -0.28f;
-            Vec3 ga = a + Vec3{0, kGroundLevel, 0}, gb = b + Vec3{0, kGroundLevel, 0};
+            auto foot = [&](Vec3 p) {
+                float y = p.y + kGroundLevel;
+                if (groundY && *groundY < y) y = *groundY;
+                return Vec3{p.x, y, p.z};
+            };
+            Vec3 ga = foot(a), gb = foot(b);
+            float wa = 2.4f + (a.y + kGroundLevel - ga.y) * 1.3f,
+                  wb = 2.4f + (b.y + kGroundLevel - gb.y) * 1.3f;
             m.quad(ta - ra * 1.6f, ta + ra * 1.6f, tb + rb * 1.6f, tb - rb * 1.6f, up, ballast, kPaintFixed);
-            m.quad(ta + ra * 1.6f, ga + ra * 2.4f, gb + rb * 2.4f, tb + rb * 1.6f, ra + up, ballast,
-                   kPaintFixed);
-            m.quad(ta - ra * 1.6f, ga - ra * 2.4f, gb - rb * 2.4f, tb - rb * 1.6f, up - ra, ballast,
-                   kPaintFixed);
+            m.quad(ta + ra * 1.6f, ga + ra * wa, gb + rb * wb, tb + rb * 1.6f, ra + up, ballast, kPaintFixed);
+            m.quad(ta - ra * 1.6f, ga - ra * wa, gb - rb * wb, tb - rb * 1.6f, up - ra, ballast, kPaintFixed);
             // Rails: head and both sides.
             for (float s : {-1.0f, 1.0f}) {
                 Vec3 ca = a + ra * (gauge * s), cb = b + rb * (gauge * s);

@@ -568,7 +568,11 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
             for (size_t i = 0; i < help.size(); ++i) {
                 float colX = r.x + 24 + (i < half ? 0 : r.w * 0.5f);
                 float y = top - lineH * static_cast<float>(i % half) - lineH;
-                drawLine(help[i], {colX, y}, size, {0.92f, 0.92f, 0.85f, 0.95f});
+                const std::string& line = help[i];
+                size_t tab = line.find('\t');
+                drawLine(line.substr(0, tab), {colX, y}, size, {1, 0.85f, 0.35f, 0.95f});
+                if (tab != std::string::npos)
+                    drawLine(line.substr(tab + 1), {colX + 92, y}, size, {0.92f, 0.92f, 0.85f, 0.95f});
             }
         }
     });

@@ -169,6 +169,16 @@ DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostrea
     r.from = GameManager::fromStationName;
     r.to = GameManager::toStationName;
     const int trainType = lp::content::trainTypeForLevel(options.level);
+    // A drive saved at a station of another level has to be finished first: the play button
+    // switches the selection to that level instead of starting this one.
+    const int savedStop = PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP);
+    const int savedLevel = PlayerPrefs::GetInt(Keys::SAVE_LAST_LVL_EXIT);
+    if (savedStop != 0 && savedLevel != options.level) {
+        engine.quit();
+        return cannotStart(err, "the profile holds a drive of level " + std::to_string(savedLevel) +
+                                    " saved at a station; finish it first (--level " +
+                                    std::to_string(savedLevel) + ")");
+    }
 
     // The route's length: from the level's route file when it drives the level's own scene.
     std::optional<int> routeKm;

@@ -275,20 +275,36 @@ TEST_F(DriveCommand, BadArgumentsExitTwo) {
     EXPECT_EQ(drive("--help").exit, 0);
 }
 
-TEST_F(DriveCommand, ABalanceShortOfTheFuelCannotStart) {
-    {
-        lp::PrefStore prefs(profile());
-        prefs.setInt(Keys::FIRST_TIME_INVENTORY, 100);
-        prefs.setInt(Keys::trainCoach(1), 2);
-        prefs.setInt(Keys::TOTAL_XP, 10);
-        ASSERT_TRUE(prefs.flush());
+TEST_F(DriveCommand, DrivesThatCannotStartChangeNothing) {
+    struct Case {
+        const char* name;
+        int coins, savedStop, savedLevel;
+        const char* message;
+    } cases[] = {
+        {"coins short of the fuel", 10, 0, 0, "does not cover the fuel"},
+        {"a saved drive of another level", 25000, 2, 1, "saved at a station"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(profile());
+        {
+            lp::PrefStore prefs(profile());
+            prefs.setInt(Keys::FIRST_TIME_INVENTORY, 100);
+            prefs.setInt(Keys::trainCoach(1), 2);
+            prefs.setInt(Keys::TOTAL_XP, c.coins);
+            prefs.setInt(Keys::SAVE_LAST_STOP, c.savedStop);
+            prefs.setInt(Keys::SAVE_LAST_LVL_EXIT, c.savedLevel);
+            ASSERT_TRUE(prefs.flush());
+        }
+        DriveRun run = drive("--level 0 --scene \"" + kFixtureScene + "\" --json --profile \"" +
+                             profile().string() + "\"");
+        EXPECT_EQ(run.exit, 2);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(pref(Keys::TOTAL_XP), c.coins);
+        EXPECT_EQ(pref(Keys::ROUTE_COMP_OR_NOT_CHK), 0);
+        EXPECT_EQ(pref(Keys::LAST_FUEL_VALUE), 0);
     }
-    DriveRun run =
-        drive("--level 0 --scene \"" + kFixtureScene + "\" --json --profile \"" + profile().string() + "\"");
-    EXPECT_EQ(run.exit, 2);
-    EXPECT_NE(run.err.find("does not cover the fuel"), std::string::npos) << run.err;
-    EXPECT_EQ(pref(Keys::TOTAL_XP), 10);
-    EXPECT_EQ(pref(Keys::ROUTE_COMP_OR_NOT_CHK), 0);
 }
 
 } // namespace

@@ -121,6 +121,14 @@ void Binding::invoke(const Arg* dynamicArg) const {
             return;
         }
     }
+    // Scenes may also switch an object on or off directly, as a panel that closes itself.
+    if (method == "SetActive") {
+        bool on = false;
+        if (detail::argAs(a, on)) {
+            target->setActive(on);
+            return;
+        }
+    }
     log::warn("binding '" + method + "(" + describe(a) + ")': no behaviour on '" + target->name() +
               "' registers that method");
 }

@@ -56,6 +56,7 @@ struct Binding {
     // Calls the first behaviour on the target that registers the method, with `arg`, or
     // with `dynamicArg` when `arg` is empty (a slider's value). Warns when the target is
     // missing (never set, or destroyed) or no behaviour on it registers the method.
+    // "SetActive" with a boolean argument switches the target object itself on or off.
     void invoke(const Arg* dynamicArg = nullptr) const;
 
     // Last target checked to be a live object (so a destroyed target is never called).

@@ -216,5 +216,22 @@ TEST_F(WidgetsTest, ButtonClickIsIgnoredWhileNotInteractable) {
     EXPECT_EQ(rec->calls, (std::vector<std::string>{"hit", "take:x"}));
 }
 
+
+TEST_F(WidgetsTest, SetActiveBindingSwitchesItsTargetObject) {
+    Engine e;
+    GameObject* panel = e.createObject("ContinuePanel");
+    Binding close{panel, "SetActive", Arg{false}};
+    close.invoke();
+    EXPECT_FALSE(panel->activeSelf());
+    Binding open{panel, "SetActive", Arg{true}};
+    open.invoke();
+    EXPECT_TRUE(panel->activeSelf());
+    log::Capture cap;
+    Binding bad{panel, "SetActive", Arg{std::string("yes")}};
+    bad.invoke();
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(cap.warnings().size(), 1u);
+}
+
 } // namespace
 } // namespace lp

@@ -142,11 +142,16 @@ struct Input::Impl {
             }
     }
 
-    void sliderFromX(Slider& s, float x) {
+    // A slider taller than it is wide (the speed lever) runs bottom to top, others left to right.
+    void sliderFromPointer(Slider& s, Vec2 p) {
         auto* rt = s.gameObject().getComponent<RectTransform>();
         if (!rt) return;
         Rect r = rt->canvasRect();
-        float t = r.w > 0 ? clamp01((x - r.x) / r.w) : 0;
+        float t = 0;
+        if (r.h > r.w)
+            t = r.h > 0 ? clamp01((p.y - r.y) / r.h) : 0;
+        else
+            t = r.w > 0 ? clamp01((p.x - r.x) / r.w) : 0;
         s.setValue(s.minValue + t * (s.maxValue - s.minValue));
     }
 
@@ -165,7 +170,7 @@ struct Input::Impl {
             if (!s->interactable) return;
             capture = Capture::Slider;
             captured = h;
-            sliderFromX(*s, p.x);
+            sliderFromPointer(*s, p);
         } else if (TouchPad* pad = enabledComponent<TouchPad>(*h)) {
             capture = Capture::Pad;
             captured = h;
@@ -182,7 +187,7 @@ struct Input::Impl {
         GameObject* o = capturedObject();
         if (!o) return;
         if (capture == Capture::Slider) {
-            if (Slider* s = enabledComponent<Slider>(*o); s && s->interactable) sliderFromX(*s, p.x);
+            if (Slider* s = enabledComponent<Slider>(*o); s && s->interactable) sliderFromPointer(*s, p);
         } else if (capture == Capture::Pad) {
             if (TouchPad* pad = enabledComponent<TouchPad>(*o); pad && pad->state_.touching) {
                 freshFrame(*pad);

@@ -156,6 +156,22 @@ TEST_F(InputTest, SliderFollowsThePointerAndTheRunnersValue) {
     EXPECT_EQ(rec->values.size(), 3u);
 }
 
+TEST_F(InputTest, TallSliderRunsBottomToTop) {
+    // widget(x, y, w, h): the lever stands 300 high and 60 wide.
+    GameObject* lever = widget(engine, "Lever", 0, 0, 60, 300);
+    auto* s = lever->addComponent<Slider>();
+    s->maxValue = 100;
+    Rect r = lever->getComponent<RectTransform>()->canvasRect();
+    input.pointerDown({r.x + r.w / 2, r.y + r.h * 0.25f});
+    frame();
+    EXPECT_NEAR(s->value(), 25, 0.01);
+    input.pointerMove({r.x + r.w, r.y + r.h * 0.75f}); // sideways movement does not matter
+    frame();
+    EXPECT_NEAR(s->value(), 75, 0.01);
+    input.pointerUp({r.x + r.w, r.y + r.h * 0.75f});
+    frame();
+}
+
 TEST_F(InputTest, TouchPadReportsTheDragOfEachFrame) {
     auto* pad = widget(engine, "Pad", 0, 0, 600, 400)->addComponent<TouchPad>();
     pad->sensitivity = 0.5f;

@@ -9,6 +9,7 @@
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/Watch.h"
 
 namespace lp::app {
@@ -17,6 +18,7 @@ namespace {
 
 using json = nlohmann::json;
 using Kind = InputAction::Kind;
+using lp::detail::jsonKind;
 
 // A queued action counts as due when the frame's unscaled time is within this of its t.
 constexpr double kTimeSlack = 1e-6;
@@ -35,25 +37,6 @@ const char* actionName(Kind k) {
     return "?";
 }
 
-std::string kindOf(const json& j) {
-    switch (j.type()) {
-    case json::value_t::null:
-        return "null";
-    case json::value_t::boolean:
-        return "boolean";
-    case json::value_t::string:
-        return "string";
-    case json::value_t::array:
-        return "array";
-    case json::value_t::object:
-        return "object";
-    case json::value_t::discarded:
-        return "nothing";
-    default:
-        return "number";
-    }
-}
-
 std::string number(double v) {
     std::ostringstream o;
     o << v;
@@ -70,11 +53,11 @@ std::string parseAction(const std::string& text, InputAction& a) {
         auto col = what.find("column ");
         return "bad JSON: " + (col != std::string::npos ? what.substr(col) : what);
     }
-    if (!j.is_object()) return "expected a JSON object, got " + kindOf(j);
+    if (!j.is_object()) return "expected a JSON object, got " + jsonKind(j);
 
     auto t = j.find("t");
     if (t == j.end()) return "\"t\" is missing";
-    if (!t->is_number()) return "\"t\": expected number, got " + kindOf(*t);
+    if (!t->is_number()) return "\"t\": expected number, got " + jsonKind(*t);
     a.t = t->get<double>();
     if (!std::isfinite(a.t) || a.t < 0)
         return "\"t\" must be a time in seconds from 0 up, got " + number(a.t);
@@ -105,7 +88,7 @@ std::string parseAction(const std::string& text, InputAction& a) {
     const json& target = j[found->name];
     const char* what = a.kind == Kind::Key ? "key name" : "object name";
     if (!target.is_string())
-        return "\"" + std::string(found->name) + "\": expected " + what + " (string), got " + kindOf(target);
+        return "\"" + std::string(found->name) + "\": expected " + what + " (string), got " + jsonKind(target);
     a.target = target.get<std::string>();
     if (a.target.empty())
         return "\"" + std::string(found->name) + "\": expected " + what + ", got an empty string";
@@ -113,7 +96,7 @@ std::string parseAction(const std::string& text, InputAction& a) {
     auto numberField = [&](const char* key, float& out) -> std::string {
         auto it = j.find(key);
         if (it == j.end()) return std::string("\"") + key + "\" is missing for a " + found->name + " action";
-        if (!it->is_number()) return std::string("\"") + key + "\": expected number, got " + kindOf(*it);
+        if (!it->is_number()) return std::string("\"") + key + "\": expected number, got " + jsonKind(*it);
         double v = it->get<double>();
         if (!std::isfinite(v) || std::fabs(v) > 3.0e38)
             return std::string("\"") + key + "\": " + number(v) + " is out of range";

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "drive/LevelTable.h"
+#include "platform/Registry.h"
 #include "platform/SceneFile.h"
 
 namespace lp::content {
@@ -14,6 +15,7 @@ namespace lp::content {
 namespace {
 
 using nlohmann::json;
+using lp::detail::jsonKind;
 
 // Names the track zones and the scene's well-known objects answer to: a station named so
 // would act as that zone (or hide that object).
@@ -80,28 +82,6 @@ const std::set<std::string>& reservedNames() {
     return names;
 }
 
-std::string kindOf(const json& j) {
-    switch (j.type()) {
-    case json::value_t::null:
-        return "null";
-    case json::value_t::boolean:
-        return "boolean";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-        return "integer";
-    case json::value_t::number_float:
-        return "number";
-    case json::value_t::string:
-        return "string";
-    case json::value_t::array:
-        return "array";
-    case json::value_t::object:
-        return "object";
-    default:
-        return "value";
-    }
-}
-
 // A kilometre post as the messages write it: at least one decimal ("4.0", "2.1", "10.25").
 std::string km(double v) {
     char buf[64];
@@ -135,7 +115,7 @@ struct Parser {
     // The object's keys must be among `allowed`.
     bool keys(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
         if (!j.is_object()) {
-            fail(path, "expected object, got " + kindOf(j));
+            fail(path, "expected object, got " + jsonKind(j));
             return false;
         }
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -163,7 +143,7 @@ struct Parser {
 
     bool number(const json& j, const std::string& path, double& out) {
         if (!j.is_number()) {
-            fail(path, "expected number, got " + kindOf(j));
+            fail(path, "expected number, got " + jsonKind(j));
             return false;
         }
         out = j.get<double>();
@@ -183,13 +163,13 @@ struct Parser {
             out = static_cast<long long>(j.get<double>());
             return true;
         }
-        fail(path, "expected integer, got " + kindOf(j));
+        fail(path, "expected integer, got " + jsonKind(j));
         return false;
     }
 
     bool string(const json& j, const std::string& path, std::string& out) {
         if (!j.is_string()) {
-            fail(path, "expected string, got " + kindOf(j));
+            fail(path, "expected string, got " + jsonKind(j));
             return false;
         }
         out = j.get<std::string>();
@@ -200,7 +180,7 @@ struct Parser {
         const json* a = member(doc, "", key, required);
         if (!a) return nullptr;
         if (!a->is_array()) {
-            fail(std::string("/") + key, "expected array, got " + kindOf(*a));
+            fail(std::string("/") + key, "expected array, got " + jsonKind(*a));
             return nullptr;
         }
         return a;

@@ -161,7 +161,7 @@ TEST_F(RunnerTest, InputFileErrorsNameTheFileAndLine) {
         {"{\"t\": 1, \"click\": \"A\", \"value\": 3}", "in.jsonl:1:", "unexpected field \"value\""},
         {"{\"t\": 1, \"slider\": \"Lever\"}", "in.jsonl:1:", "\"value\" is missing"},
         {"{\"t\": 1, \"drag\": \"Pad\", \"dx\": 2}", "in.jsonl:1:", "\"dy\" is missing"},
-        {"{\"t\": 1, \"click\": 5}", "in.jsonl:1:", "\"click\": expected object name (string), got number"},
+        {"{\"t\": 1, \"click\": 5}", "in.jsonl:1:", "\"click\": expected object name (string), got integer"},
         {"{\"t\": 1, \"slider\": \"Lever\", \"value\": \"max\"}",
          "in.jsonl:1:", "\"value\": expected number, got string"},
         {"{\"t\": 1, \"key\": \"\"}", "in.jsonl:1:", "empty string"},

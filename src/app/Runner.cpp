@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Input.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/Watch.h"
@@ -49,9 +50,9 @@ std::string parseAction(const std::string& text, InputAction& a) {
     try {
         j = json::parse(text);
     } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto col = what.find("column ");
-        return "bad JSON: " + (col != std::string::npos ? what.substr(col) : what);
+        // One line per action, so the column alone places it.
+        const JsonParseError where = describeParseError(text, e);
+        return "bad JSON: column " + std::to_string(where.column) + ": " + where.what;
     }
     if (!j.is_object()) return "expected a JSON object, got " + jsonKind(j);
 

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/JsonText.h"
+
 namespace lp {
 
 const char* prefKindName(const PrefValue& v) {
@@ -96,19 +98,6 @@ std::string floatText(float f) {
     // Keep it a JSON fraction so "-0" keeps its sign and the kind is plain to a reader.
     if (s.find_first_of(".e") == std::string::npos) s += ".0";
     return s;
-}
-
-std::string pointerToken(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
 }
 
 std::string describe(const json& j) {
@@ -229,11 +218,8 @@ bool parse(std::string_view text, PrefMap& out, std::string& error) {
     try {
         doc = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
-        // e.what() reads "[json.exception.parse_error.101] parse error at line 1, column 5: ..."
-        std::string what = e.what();
-        const auto at = what.find("parse error");
-        if (at != std::string::npos) what = what.substr(at);
-        error = "not valid JSON (" + what + ")";
+        const JsonParseError where = describeParseError(text, e);
+        error = "not valid JSON (parse error at " + where.lineColumn() + ": " + where.what + ")";
         return false;
     }
     if (!doc.is_object()) {
@@ -259,7 +245,7 @@ bool parse(std::string_view text, PrefMap& out, std::string& error) {
     }
     for (const auto& [key, entry] : values->items()) {
         PrefValue v;
-        if (!parseValue("/values/" + pointerToken(key), entry, v, error)) {
+        if (!parseValue("/values/" + jsonPointerToken(key), entry, v, error)) {
             out.clear();
             return false;
         }

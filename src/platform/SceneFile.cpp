@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/Engine.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
 
@@ -27,21 +28,6 @@ std::string message(const std::string& tag, const std::string& file, const std::
     std::string m = tag + ": [" + file + "] ";
     if (!ptr.empty()) m += ptr + ": ";
     return m + what;
-}
-
-// JSON pointer escaping of one key.
-std::string esc(const std::string& key) {
-    if (key.find_first_of("~/") == std::string::npos) return key;
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
 }
 
 std::string at(const std::string& ptr, size_t i) {
@@ -141,7 +127,7 @@ class Loader final : public LoadContext {
             if (k == "scene") {
                 if (!it->is_string()) fail(file, "/scene", detail::expected("string", *it));
             } else if (k != "objects") {
-                fail(file, "/" + esc(k), "unknown key (a scene file has \"scene\" and \"objects\")");
+                fail(file, "/" + jsonPointerToken(k), "unknown key (a scene file has \"scene\" and \"objects\")");
             }
         }
         auto objs = doc.find("objects");
@@ -243,7 +229,7 @@ class Loader final : public LoadContext {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* n) { return k == n; }))
-                fail(file, ptr + "/" + esc(k),
+                fail(file, ptr + "/" + jsonPointerToken(k),
                      "unknown key (an object has name, active, tag, position, rotation, scale, components, "
                      "children, or prefab)");
         }
@@ -270,7 +256,7 @@ class Loader final : public LoadContext {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* n) { return k == n; }))
-                fail(file, ptr + "/" + esc(k),
+                fail(file, ptr + "/" + jsonPointerToken(k),
                      "unknown key (a prefab instance may set prefab, name, active, tag, position, rotation, "
                      "scale, components, children)");
         }
@@ -329,9 +315,9 @@ class Loader final : public LoadContext {
                     continue;
                 }
                 const FieldInfo* f = type->findField(k);
-                if (!f) fail(file, cp + "/" + esc(k), "unknown field \"" + k + "\" on " + typeName);
+                if (!f) fail(file, cp + "/" + jsonPointerToken(k), "unknown field \"" + k + "\" on " + typeName);
                 curFile_ = &file;
-                curPath_ = cp + "/" + esc(k);
+                curPath_ = cp + "/" + jsonPointerToken(k);
                 curScope_ = scope;
                 check(f->read(*comp, *it, *this), file, curPath_);
             }
@@ -352,7 +338,7 @@ class Loader final : public LoadContext {
         if (!d.is_object()) fail(rel, "", "expected a JSON object at the top, got " + detail::jsonKind(d));
         for (auto it = d.begin(); it != d.end(); ++it)
             if (it.key() != "prefab" && it.key() != "object")
-                fail(rel, "/" + esc(it.key()),
+                fail(rel, "/" + jsonPointerToken(it.key()),
                      "unknown key (a prefab file has \"prefab\": true and \"object\")");
         auto flag = d.find("prefab");
         if (flag == d.end()) fail(rel, "/prefab", "missing (expected true)");
@@ -431,21 +417,6 @@ class Loader final : public LoadContext {
     Scope curScope_;
 };
 
-// "line L, column C" of a byte position as the parser counts it (1 = first byte).
-std::string lineColumn(const std::string& text, size_t byte) {
-    size_t idx = byte == 0 ? 0 : std::min(byte - 1, text.size());
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < idx; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 } // namespace
 
 bool parseJson(const std::string& text, const std::string& fileLabel, nlohmann::json& out, std::string& error,
@@ -454,12 +425,8 @@ bool parseJson(const std::string& text, const std::string& fileLabel, nlohmann::
         out = nlohmann::json::parse(text);
         return true;
     } catch (const nlohmann::json::parse_error& e) {
-        // The parser's text is "[json.exception.parse_error.101] parse error at line 2, column 5: <what>".
-        std::string what = e.what();
-        if (size_t p = what.find("] "); p != std::string::npos && what[0] == '[') what = what.substr(p + 2);
-        if (what.rfind("parse error", 0) == 0)
-            if (size_t p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-        error = tag + ": [" + fileLabel + "] " + lineColumn(text, e.byte) + ": " + what;
+        const JsonParseError where = describeParseError(text, e);
+        error = tag + ": [" + fileLabel + "] " + where.lineColumn() + ": " + where.what;
     } catch (const std::exception& e) {
         error = tag + ": [" + fileLabel + "] " + e.what();
     }

@@ -1,0 +1,28 @@
+#pragma once
+// Bits of JSON text shared by the readers of scene, prefab, route, preference and input files:
+// the pointer to a key in an error message, and where a parse error is.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace lp {
+
+// One key as a JSON pointer token: "~" becomes "~0" and "/" becomes "~1" ("a/b" -> "a~1b").
+std::string jsonPointerToken(const std::string& key);
+
+// Where in the text a parse error is, and what the parser found there.
+struct JsonParseError {
+    size_t line = 1;   // 1 = first line
+    size_t column = 1; // 1 = first byte of the line
+    std::string what;  // "syntax error while parsing object key - unexpected '}'; ..."
+
+    std::string lineColumn() const; // "line L, column C"
+};
+
+// The place is counted from the error's byte position in `text` (a bad newline is reported on
+// the line it ends, not as column 0 of the next one).
+JsonParseError describeParseError(std::string_view text, const nlohmann::json::parse_error& e);
+
+} // namespace lp

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "drive/GeneralFunctions.h"
+#include "drive/SceneCalls.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -33,23 +34,12 @@ void setActive(lp::GameObject* o, bool on) {
     if (o) o->setActive(on);
 }
 
-// Calls a registered operation of the first behaviour on `obj` that has it.
-bool callByName(lp::GameObject& obj, const char* method) {
-    for (const auto& c : obj.components()) {
-        auto* b = dynamic_cast<lp::Behaviour*>(c.get());
-        if (b && b->type() && b->type()->findMethod(method)) return b->callMethod(method);
-    }
-    return false;
-}
-
 // The persistent sound manager lives on the object "SOUND" and is reached by the names of its
 // operations ("Game_PlaySound_Start", "SliderDrag_Sound", ...): it plugs in by registering them.
-// Without a "SOUND" object the call is skipped.
+// Without a "SOUND" object the call is skipped; a "SOUND" without the operation is reported.
 void soundManager(const char* method) {
-    if (lp::GameObject* sound = lp::findObject("SOUND")) {
-        if (!callByName(*sound, method))
-            lp::log::warn(std::string("SOUND has no operation '") + method + "'");
-    }
+    if (!SceneCalls::sound(method) && lp::findObject(SceneCalls::kSoundObject))
+        lp::log::warn(std::string("SOUND has no operation '") + method + "'");
 }
 
 // The coach checker (type "Train_Coach_CHECK") sets the coaches back in line behind the engine

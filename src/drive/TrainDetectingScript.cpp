@@ -7,6 +7,7 @@
 
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
+#include "drive/SceneCalls.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -20,20 +21,6 @@ constexpr std::string_view kTrain = "Train";
 constexpr std::string_view kEngine = "Engine_New";
 constexpr std::string_view kAITrain = "AITrain";
 constexpr std::string_view kStopPoint = "TrainEndPoint";
-
-// Calls a method of the sound manager on "SOUND" by name, when that object is in the scene
-// and one of its scripts has the method.
-void callSoundManager(const std::string& method) {
-    lp::GameObject* sound = lp::findObject("SOUND");
-    if (!sound) return;
-    for (auto& c : sound->components()) {
-        auto* b = dynamic_cast<lp::Behaviour*>(c.get());
-        if (b && b->type() && b->type()->findMethod(method)) {
-            b->callMethod(method);
-            return;
-        }
-    }
-}
 
 // Bodies that crash when the player's engine runs into them.
 constexpr std::array<std::string_view, 6> kCrashBodies = {"Engine_New", "Coach",   "Obstruct",
@@ -96,7 +83,7 @@ ZoneAction handOff(const char* routine, lp::GameObject* GamePlayManager::*hand) 
     };
 }
 ZoneAction soundManager(const char* method) {
-    return [method](TrainDetectingScript&, GamePlayManager*) { callSoundManager(method); };
+    return [method](TrainDetectingScript&, GamePlayManager*) { SceneCalls::sound(method); };
 }
 
 // The zone names, top to bottom; the first equal name acts. A name on no row is a station's

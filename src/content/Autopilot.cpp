@@ -32,8 +32,6 @@ namespace {
 
 // Scene units per speed unit and second (the follower's rate).
 constexpr float kUnitsPerSpeed = 0.5f;
-// The lever's first speed step comes this long after the lever rests.
-constexpr float kFirstStepDelay = 0.15f;
 // Names of the speed-limit signs.
 constexpr int kSignLimits[] = {180, 150, 120, 100, 80, 50, 20};
 // Junction window zones and the button each belongs to.
@@ -616,7 +614,7 @@ void Autopilot::beforeFrame() {
     c.top = PlayerPrefs::GetInt(Keys::trainSpeed(train));
     if (c.top <= 0 && g->speedUpSlider) c.top = static_cast<int>(g->speedUpSlider->maxValue);
     const int rating = GamePlayManager::controlRating();
-    c.firstFrames = framesFor(kFirstStepDelay, c.dt);
+    c.firstFrames = framesFor(GamePlayManager::kFirstStepDelay, c.dt);
     c.stepFrames = framesFor(1.0f / static_cast<float>(rating), c.dt);
 
     if (c.speed != lastSpeed_) {

@@ -16,8 +16,6 @@ using lp::PlayerPrefs;
 
 namespace {
 
-// Delay between a lever change and the first speed step, in seconds (scaled).
-constexpr float kFirstStepDelay = 0.15f;
 // Sprites of signalSprite.
 constexpr int kRedSprite = 0;
 constexpr int kGreenSprite = 2;

@@ -83,6 +83,9 @@ class GamePlayManager : public lp::ComponentOf<GamePlayManager, lp::Behaviour> {
     static constexpr lp::Color kSpeedColourInLimits{1, 1, 1, 1};
     static constexpr lp::Color kSpeedColourOutOfLimits{1, 0.1411f, 0, 1};
 
+    // Delay between a lever change and the first speed step, in seconds (scaled).
+    static constexpr float kFirstStepDelay = 0.15f;
+
     // ---- Lifecycle ----
     void Awake() override;
     void Start() override; // the scene start: prepares a fresh or resumed drive

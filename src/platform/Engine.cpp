@@ -15,6 +15,17 @@ std::vector<Engine*>& aliveEngines() {
     static std::vector<Engine*> v;
     return v;
 }
+
+// An object and all below it, parents before their children.
+std::vector<GameObject*> treeOf(GameObject& root) {
+    std::vector<GameObject*> tree;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        tree.push_back(g);
+        for (GameObject* k : g->transform().children()) collect(k);
+    };
+    collect(&root);
+    return tree;
+}
 } // namespace
 
 struct Engine::RoutineRec {
@@ -244,15 +255,12 @@ void Engine::reparented(GameObject& o) {
     // An object moves into the scene of its new parent.
     GameObject* p = o.transform_.parent_;
     if (!p || p->scene_ == o.scene_) return;
-    Scene* from = o.scene_;
-    Scene* to = p->scene_;
-    std::vector<GameObject*> tree;
-    std::function<void(GameObject*)> collect = [&](GameObject* g) {
-        tree.push_back(g);
-        for (GameObject* k : g->transform_.children_) collect(k);
-    };
-    collect(&o);
-    for (GameObject* g : tree) {
+    moveTree(o, p->scene_);
+}
+
+void Engine::moveTree(GameObject& root, Scene* to) {
+    Scene* from = root.scene_;
+    for (GameObject* g : treeOf(root)) {
         auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
                                [g](const std::unique_ptr<GameObject>& u) { return u.get() == g; });
         if (it == from->objects_.end()) continue;
@@ -367,12 +375,7 @@ void Engine::flushDestroys() {
 }
 
 void Engine::destroyNow(GameObject* obj) {
-    std::vector<GameObject*> tree;
-    std::function<void(GameObject*)> collect = [&](GameObject* g) {
-        tree.push_back(g);
-        for (GameObject* k : g->transform_.children_) collect(k);
-    };
-    collect(obj);
+    const std::vector<GameObject*> tree = treeOf(*obj);
     for (GameObject* g : tree) g->destroyed_ = true;
     for (GameObject* g : tree)
         for (auto& c : g->components_) deactivateComponent(*c);
@@ -406,22 +409,7 @@ void Engine::dontDestroyOnLoad(GameObject* obj) {
     GameObject* root = obj;
     while (root->transform_.parent_) root = root->transform_.parent_;
     if (root->scene_ == persistent_.get()) return;
-    Scene* from = root->scene_;
-    std::vector<GameObject*> tree;
-    std::function<void(GameObject*)> collect = [&](GameObject* g) {
-        tree.push_back(g);
-        for (GameObject* k : g->transform_.children_) collect(k);
-    };
-    collect(root);
-    for (GameObject* g : tree) {
-        auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
-                               [g](const std::unique_ptr<GameObject>& u) { return u.get() == g; });
-        if (it == from->objects_.end()) continue;
-        persistent_->objects_.push_back(std::move(*it));
-        from->objects_.erase(it);
-        g->scene_ = persistent_.get();
-        g->persistent_ = true;
-    }
+    moveTree(*root, persistent_.get());
 }
 
 bool Engine::isLive(const GameObject* obj, uint64_t id) const {

@@ -184,6 +184,8 @@ private:
     std::unique_ptr<Scene> buildScene(const std::string& name, std::string& error);
     void compactBehaviours();
     GameObject* cloneTree(const GameObject& src, GameObject* parent);
+    // Moves `root` and all below it from its scene into `to`.
+    void moveTree(GameObject& root, Scene* to);
 
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Scene> persistent_;

@@ -442,6 +442,40 @@ TEST_F(EngineTest, SceneLoadCarriesSurvivorsAndDestroysTheSecondCopy) {
     EXPECT_NE(e.find("ThingB"), nullptr);
 }
 
+TEST_F(EngineTest, ReparentingMovesTheWholeBranchBetweenSceneAndSurvivors) {
+    Singleton::instance = nullptr;
+    Engine e;
+    e.addSceneSource(testScenes());
+    ASSERT_TRUE(e.loadSceneNow("A"));
+    GameObject* sound = e.find("SOUND");
+    ASSERT_NE(sound, nullptr);
+    // A branch of the scene put under the surviving object goes with it, child and all ...
+    GameObject* kept = e.createObject("Kept");
+    GameObject* keptLeaf = e.createObject("KeptLeaf");
+    keptLeaf->transform().setParent(&kept->transform());
+    kept->transform().setParent(&sound->transform());
+    // ... and a branch taken from under it back into the scene's tree goes with the scene.
+    GameObject* dropped = e.createObject("Dropped");
+    GameObject* droppedLeaf = e.createObject("DroppedLeaf");
+    droppedLeaf->transform().setParent(&dropped->transform());
+    dropped->transform().setParent(&sound->transform());
+    GameObject* thing = e.find("ThingA");
+    ASSERT_NE(thing, nullptr);
+    dropped->transform().setParent(&thing->transform());
+    EXPECT_EQ(kept->scene(), &e.persistentScene());
+    EXPECT_EQ(keptLeaf->scene(), &e.persistentScene());
+    EXPECT_EQ(dropped->scene(), thing->scene());
+    EXPECT_EQ(droppedLeaf->scene(), thing->scene());
+    ObjectRef refs[] = {kept, keptLeaf, dropped, droppedLeaf};
+    e.loadScene("B");
+    e.step(dt);
+    ASSERT_EQ(e.sceneName(), "B");
+    EXPECT_TRUE(refs[0]);
+    EXPECT_TRUE(refs[1]);
+    EXPECT_FALSE(refs[2]);
+    EXPECT_FALSE(refs[3]);
+}
+
 TEST_F(EngineTest, BackgroundLoadHoldsActivationUntilReleased) {
     Singleton::instance = nullptr;
     Engine e;

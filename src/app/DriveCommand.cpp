@@ -160,12 +160,7 @@ DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostrea
     // The level chosen on the route map.
     GameManager::levelNo = options.level;
     PlayerPrefs::SetInt(Keys::CURRENT_SELECTED_LEVEL, options.level);
-    GameManager::fromStationName = details->fromStationName;
-    GameManager::toStationName = details->toStationName;
-    GameManager::totalTimeDisplay = details->totalTimeDisplay;
-    GameManager::totalStartion = details->totalStartion;
-    GameManager::totalSignal = details->totalSignal;
-    GameManager::totalHorn_Wiper = details->totalHorn_Wiper;
+    LevelTable::applyToGameManager(*details);
     r.from = GameManager::fromStationName;
     r.to = GameManager::toStationName;
     const int trainType = lp::content::trainTypeForLevel(options.level);

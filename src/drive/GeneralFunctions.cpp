@@ -411,13 +411,7 @@ void GeneralFunctions::Business_Calculation() {
 
 void GeneralFunctions::nextLeveldetails() {
     const LevelDetails* row = LevelTable::find(GameManager::levelNo);
-    if (!row) return;
-    GameManager::fromStationName = row->fromStationName;
-    GameManager::toStationName = row->toStationName;
-    GameManager::totalTimeDisplay = row->totalTimeDisplay;
-    GameManager::totalStartion = row->totalStartion;
-    GameManager::totalSignal = row->totalSignal;
-    GameManager::totalHorn_Wiper = row->totalHorn_Wiper;
+    if (row) LevelTable::applyToGameManager(*row);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "drive/LevelTable.h"
 
+#include "state/GameManager.h"
+
 namespace LevelTable {
 
 namespace {
@@ -37,6 +39,15 @@ const std::array<LevelDetails, kLevels>& rows() {
 const LevelDetails* find(int levelNo) {
     if (levelNo < 0 || levelNo >= kLevels) return nullptr;
     return &kRows[levelNo];
+}
+
+void applyToGameManager(const LevelDetails& row) {
+    GameManager::fromStationName = row.fromStationName;
+    GameManager::toStationName = row.toStationName;
+    GameManager::totalTimeDisplay = row.totalTimeDisplay;
+    GameManager::totalStartion = row.totalStartion;
+    GameManager::totalSignal = row.totalSignal;
+    GameManager::totalHorn_Wiper = row.totalHorn_Wiper;
 }
 
 } // namespace LevelTable

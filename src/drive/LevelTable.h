@@ -24,4 +24,8 @@ const std::array<LevelDetails, kLevels>& rows();
 // The row of that level, or nullptr for a level number outside the table.
 const LevelDetails* find(int levelNo);
 
+// Copies the row's stations, target time and counts into GameManager, as the route screen does
+// for the level about to be driven.
+void applyToGameManager(const LevelDetails& row);
+
 } // namespace LevelTable

@@ -20,10 +20,6 @@ namespace {
 constexpr int kRedSprite = 0;
 constexpr int kGreenSprite = 2;
 
-bool soundIsOn() {
-    return PlayerPrefs::GetInt(Keys::SoundOnOff) == 0;
-}
-
 int selectedTrain() {
     return PlayerPrefs::GetInt(Keys::SELECTED_TRAIN);
 }
@@ -127,7 +123,7 @@ void GamePlayManager::enableDrivingCameraZero() {
 
 void GamePlayManager::playHorn() {
     GeneralFunctions* gf = GeneralFunctions::instance;
-    if (soundIsOn() && gf && gf->hornSound) gf->hornSound->play();
+    if (GameManager::isSoundOnOff() && gf && gf->hornSound) gf->hornSound->play();
 }
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
@@ -476,7 +472,7 @@ void GamePlayManager::trainAccedent() {
         if (blast) blast->setActive(true);
     }
     GeneralFunctions* gf = GeneralFunctions::instance;
-    if (soundIsOn() && gf && gf->trainBlastSound) gf->trainBlastSound->play();
+    if (GameManager::isSoundOnOff() && gf && gf->trainBlastSound) gf->trainBlastSound->play();
     StartCoroutine(waitForTrainAccedent(blast), "waitForTrainAccedent");
 }
 

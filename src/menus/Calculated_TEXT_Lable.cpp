@@ -1,13 +1,10 @@
 #include "menus/Calculated_TEXT_Lable.h"
 
 #include <charconv>
-#include <functional>
-#include <string_view>
-#include <unordered_map>
 
 #include "drive/Station_Distance_Count.h"
+#include "menus/LabelTexts.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 
@@ -43,10 +40,8 @@ std::optional<std::string> engineCost() {
     }
 }
 
-using TextSource = std::function<std::optional<std::string>()>;
-
-const std::unordered_map<std::string_view, TextSource>& table() {
-    static const std::unordered_map<std::string_view, TextSource> t = {
+const LabelTexts::Table& table() {
+    static const LabelTexts::Table t = {
         {"Accuracy_TXT", [] { return to_string(GM::accuracy) + " %"; }},
         {"Lvl_Acc_Earn_Coin", [] { return to_string(GM::Lvl_Acc_Earn); }},
         {"Lvl_Horn_Earn_Coin", [] { return to_string(GM::Lvl_Horn_Earn); }},
@@ -75,14 +70,9 @@ const std::unordered_map<std::string_view, TextSource>& table() {
 } // namespace
 
 std::optional<std::string> Calculated_TEXT_Lable::textFor(const std::string& objectName) {
-    const auto& t = table();
-    auto it = t.find(objectName);
-    if (it == t.end()) return std::nullopt;
-    return it->second();
+    return LabelTexts::textFor(table(), objectName);
 }
 
 void Calculated_TEXT_Lable::Update() {
-    auto* label = gameObject().getComponent<lp::Label>();
-    if (!label) return;
-    if (auto text = textFor(gameObject().name())) label->text = std::move(*text);
+    LabelTexts::show(gameObject(), table());
 }

@@ -1,14 +1,11 @@
 #include "menus/TextLabelUpdateScript.h"
 
 #include <cmath>
-#include <functional>
-#include <string_view>
-#include <unordered_map>
 
 #include "drive/GamePlayManager.h"
 #include "drive/Station_Distance_Count.h"
+#include "menus/LabelTexts.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 
@@ -28,10 +25,8 @@ std::optional<std::string> trainName() {
     return std::nullopt; // other levels keep the text they have
 }
 
-using TextSource = std::function<std::optional<std::string>()>;
-
-const std::unordered_map<std::string_view, TextSource>& table() {
-    static const std::unordered_map<std::string_view, TextSource> t = {
+const LabelTexts::Table& table() {
+    static const LabelTexts::Table t = {
         {"SpeedLimitTxt", [] { return to_string(GM::speedLimit_Min) + "-" + to_string(GM::speedLimit); }},
         {"NEXT_SpeedLimitTxt",
          [] { return to_string(GM::NXT_speedLimit_Min) + "-" + to_string(GM::NXT_speedLimit); }},
@@ -64,14 +59,9 @@ const std::unordered_map<std::string_view, TextSource>& table() {
 } // namespace
 
 std::optional<std::string> TextLabelUpdateScript::textFor(const std::string& objectName) {
-    const auto& t = table();
-    auto it = t.find(objectName);
-    if (it == t.end()) return std::nullopt;
-    return it->second();
+    return LabelTexts::textFor(table(), objectName);
 }
 
 void TextLabelUpdateScript::Update() {
-    auto* label = gameObject().getComponent<lp::Label>();
-    if (!label) return;
-    if (auto text = textFor(gameObject().name())) label->text = std::move(*text);
+    LabelTexts::show(gameObject(), table());
 }

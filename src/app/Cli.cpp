@@ -109,12 +109,6 @@ const std::string kHelpUsage = R"(usage: locopilot help [COMMAND]
 Prints the usage of every command, or of one.
 )";
 
-int usageError(std::ostream& err, const std::string& command, const std::string& msg) {
-    err << "locopilot" << (command.empty() ? "" : " " + command) << ": " << msg << "\n"
-        << "Try 'locopilot " << (command.empty() ? "" : command + " ") << "--help'.\n";
-    return kExitUsage;
-}
-
 bool wantsHelp(const std::vector<std::string>& args) {
     for (const auto& a : args)
         if (a == "--help" || a == "-h") return true;
@@ -184,6 +178,12 @@ bool takeLengthOption(ArgReader& r, RunOptions& o, std::string& error) {
 }
 
 } // namespace
+
+int usageError(std::ostream& err, const std::string& command, const std::string& msg) {
+    err << "locopilot" << (command.empty() ? "" : " " + command) << ": " << msg << "\n"
+        << "Try 'locopilot " << (command.empty() ? "" : command + " ") << "--help'.\n";
+    return kExitUsage;
+}
 
 // ---------------------------------------------------------------- run
 

@@ -56,6 +56,11 @@ class ArgReader {
     std::size_t pos_ = 0;
 };
 
+// Says what is wrong with the command line of `command` ("" for the default one) and where its
+// help is ("locopilot run: no scene given" / "Try 'locopilot run --help'.") and returns the exit
+// status of bad arguments.
+int usageError(std::ostream& err, const std::string& command, const std::string& msg);
+
 // Strict number parsing for option values: the whole text, finite.
 bool parseInt(const std::string& text, long long& out);
 bool parseDouble(const std::string& text, double& out);

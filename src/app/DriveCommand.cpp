@@ -47,12 +47,6 @@ fails. The built-in driver drives unless --input gives the player's actions.
 Exit status: 0 completed, 1 failed, 3 unfinished, 2 bad arguments or a drive that cannot start.
 )";
 
-int usageError(std::ostream& err, const std::string& msg) {
-    err << "locopilot drive: " << msg << "\n"
-        << "Try 'locopilot drive --help'.\n";
-    return kExitUsage;
-}
-
 DriveResult cannotStart(std::ostream& err, std::string msg) {
     DriveResult r;
     r.exitCode = kExitUsage;
@@ -307,7 +301,7 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     ArgReader r(args);
     std::string error;
     while (!r.done() && error.empty()) {
-        if (!r.atOption()) return usageError(err, "unexpected argument '" + r.takePlain() + "'");
+        if (!r.atOption()) return usageError(err, "drive", "unexpected argument '" + r.takePlain() + "'");
         std::string name = r.optionName();
         if (name == "--level") {
             auto v = r.takeValue(error);
@@ -355,10 +349,10 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             error = "unknown option '" + name + "'";
         }
     }
-    if (!error.empty()) return usageError(err, error);
-    if (!haveLevel) return usageError(err, "no level given (--level N)");
+    if (!error.empty()) return usageError(err, "drive", error);
+    if (!haveLevel) return usageError(err, "drive", "no level given (--level N)");
     if (!inputFile.empty() && (autopilot || skipTurns || skipStops))
-        return usageError(err, "give --input or the built-in driver (--autopilot), not both");
+        return usageError(err, "drive", "give --input or the built-in driver (--autopilot), not both");
     o.autopilot.takeTurns = !skipTurns;
     o.autopilot.stopAtStations = !skipStops;
 

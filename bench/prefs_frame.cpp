@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kKeys = 300;    // about the size of a player's saved progress
+constexpr int kKeys = 300; // about the size of a player's saved progress
 constexpr int kChanged = 50;
 
 struct Profile {
@@ -27,7 +27,8 @@ struct Profile {
         std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/lp-prefs-bench-XXXXXX";
         if (!::mkdtemp(templ.data())) std::abort();
         dir = templ;
-        for (int i = 0; i < kKeys; ++i) keys.push_back("TRAIN_" + std::to_string(i % 4 + 1) + "_Quest_KEY_" + std::to_string(i));
+        for (int i = 0; i < kKeys; ++i)
+            keys.push_back("TRAIN_" + std::to_string(i % 4 + 1) + "_Quest_KEY_" + std::to_string(i));
     }
     ~Profile() {
         std::error_code ec;
@@ -48,7 +49,8 @@ struct Profile {
 
 // 50 integer keys take a new value; the store hands the frame to its writer.
 void changeFrame(lp::PrefStore& store, const Profile& p, int frame) {
-    for (int i = 0; i < kChanged; ++i) store.setInt(p.keys[static_cast<std::size_t>(i * 3)], frame);
+    for (int i = 0; i < kChanged; ++i)
+        store.setInt(p.keys[static_cast<std::size_t>(i * 3)], frame);
     store.endFrame();
 }
 
@@ -59,7 +61,8 @@ void BM_PrefsFrame50Changes(benchmark::State& state) {
     lp::PrefStore store(p.dir);
     p.fill(store);
     int frame = 1000;
-    for (auto _ : state) changeFrame(store, p, ++frame);
+    for (auto _ : state)
+        changeFrame(store, p, ++frame);
     store.flush(); // after the timed loop
     state.counters["writes"] = static_cast<double>(store.writesCompleted());
 }

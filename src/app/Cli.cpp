@@ -364,7 +364,8 @@ const std::vector<Command>& commands() {
         {"", "start the game (--level N to start a drive)", kPlayUsage, playCommand},
         {"run", "run a scene headless with timed input and a trace", kRunUsage, runCommand},
         {"validate", "check every scene and prefab of the content", kValidateUsage, validateCommand},
-        {"drive", "drive a level headless with the built-in driver or an input file", driveUsage(), driveCommand},
+        {"drive", "drive a level headless with the built-in driver or an input file", driveUsage(),
+         driveCommand},
         {"help", "print the usage of every command", kHelpUsage, helpCommand},
     };
     return table;

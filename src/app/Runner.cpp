@@ -89,7 +89,8 @@ std::string parseAction(const std::string& text, InputAction& a) {
     const json& target = j[found->name];
     const char* what = a.kind == Kind::Key ? "key name" : "object name";
     if (!target.is_string())
-        return "\"" + std::string(found->name) + "\": expected " + what + " (string), got " + jsonKind(target);
+        return "\"" + std::string(found->name) + "\": expected " + what + " (string), got " +
+               jsonKind(target);
     a.target = target.get<std::string>();
     if (a.target.empty())
         return "\"" + std::string(found->name) + "\": expected " + what + ", got an empty string";

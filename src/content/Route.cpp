@@ -14,8 +14,8 @@ namespace lp::content {
 
 namespace {
 
-using nlohmann::json;
 using lp::detail::jsonKind;
+using nlohmann::json;
 
 // Names the track zones and the scene's well-known objects answer to: a station named so
 // would act as that zone (or hide that object).

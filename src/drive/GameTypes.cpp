@@ -3,33 +3,33 @@
 // routines by name).
 #include "drive/GameTypes.h"
 
-#include "platform/Registry.h"
 #include "drive/Complete_Dialog.h"
 #include "drive/EarnStarScript.h"
+#include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Live_Accuracy_CHECK.h"
 #include "drive/Station_Distance_Count.h"
+#include "drive/TrainDetectingScript.h"
 #include "menus/Calculated_TEXT_Lable.h"
 #include "menus/TextLabelUpdateScript.h"
+#include "platform/Registry.h"
 #include "platform/Watch.h"
-#include "drive/GamePlayManager.h"
-#include "train/TrainScript.h"
-#include "drive/TrainDetectingScript.h"
 #include "trackside/AccuracyPlus_HornBT.h"
 #include "trackside/Crossing_animation.h"
 #include "trackside/ExtraCamera_View.h"
-#include "trackside/Rain_StartStop.h"
-#include "trackside/Train_NextStation.h"
-#include "trackside/Tunnel_Camera.h"
 #include "trackside/Min_SpeedLimit.h"
+#include "trackside/Rain_StartStop.h"
 #include "trackside/RedLight.h"
 #include "trackside/STARTING_SpeedLimit_MIN_MAX.h"
 #include "trackside/SignalControlScript.h"
 #include "trackside/Signal_Missing.h"
 #include "trackside/Signal_Notification.h"
 #include "trackside/Speed_Notify.h"
+#include "trackside/Train_NextStation.h"
+#include "trackside/Tunnel_Camera.h"
 #include "trackside/Turn_Signal_Ahead.h"
 #include "trackside/Wiper_On_Off.h"
+#include "train/TrainScript.h"
 
 namespace lp {
 
@@ -233,7 +233,8 @@ void registerGameTypes() {
         .field("Signal", &Turn_Signal_Ahead::Signal)
         .field("Turn_Left", &Turn_Signal_Ahead::Turn_Left)
         .field("Turn_Right", &Turn_Signal_Ahead::Turn_Right);
-    Registry::add<Min_SpeedLimit>("Min_SpeedLimit").field("Min_Speed_Limit", &Min_SpeedLimit::Min_Speed_Limit);
+    Registry::add<Min_SpeedLimit>("Min_SpeedLimit")
+        .field("Min_Speed_Limit", &Min_SpeedLimit::Min_Speed_Limit);
     Registry::add<STARTING_SpeedLimit_MIN_MAX>("STARTING_SpeedLimit_MIN_MAX")
         .field("Speed_Change_Timing", &STARTING_SpeedLimit_MIN_MAX::Speed_Change_Timing)
         .field("Speed_MIN_VAL", &STARTING_SpeedLimit_MIN_MAX::Speed_MIN_VAL)
@@ -269,7 +270,8 @@ void registerGameTypes() {
         .field("START", &ExtraCamera_View::START)
         .field("STOP", &ExtraCamera_View::STOP)
         .field("Camera_Obj", &ExtraCamera_View::Camera_Obj);
-    Registry::add<Train_NextStation>("Train_NextStation").field("StopHERE_OBJ", &Train_NextStation::StopHERE_OBJ);
+    Registry::add<Train_NextStation>("Train_NextStation")
+        .field("StopHERE_OBJ", &Train_NextStation::StopHERE_OBJ);
     // --- menus ---
     Registry::add<TextLabelUpdateScript>("TextLabelUpdateScript");
     Registry::add<Calculated_TEXT_Lable>("Calculated_TEXT_Lable");

@@ -8,7 +8,9 @@ namespace lp {
 
 Behaviour::~Behaviour() = default;
 
-void Behaviour::onAwakeInternal() { Awake(); }
+void Behaviour::onAwakeInternal() {
+    Awake();
+}
 
 void Behaviour::onEnableInternal() {
     Engine& e = gameObject().engine();
@@ -52,8 +54,12 @@ void Behaviour::StartCoroutine(Routine routine, const std::string& name) {
     gameObject().engine().startRoutine(*this, std::move(routine), name);
 }
 
-void Behaviour::StopCoroutine(const std::string& name) { gameObject().engine().stopRoutines(*this, &name); }
-void Behaviour::StopAllCoroutines() { gameObject().engine().stopRoutines(*this, nullptr); }
+void Behaviour::StopCoroutine(const std::string& name) {
+    gameObject().engine().stopRoutines(*this, &name);
+}
+void Behaviour::StopAllCoroutines() {
+    gameObject().engine().stopRoutines(*this, nullptr);
+}
 bool Behaviour::isRoutineRunning(const std::string& name) const {
     return gameObject().engine().isRoutineRunning(*this, name);
 }
@@ -64,8 +70,12 @@ void Behaviour::Invoke(const std::string& method, float delay) {
 void Behaviour::InvokeRepeating(const std::string& method, float delay, float repeat) {
     gameObject().engine().invoke(*this, method, delay, repeat);
 }
-void Behaviour::CancelInvoke(const std::string& method) { gameObject().engine().cancelInvoke(*this, &method); }
-void Behaviour::CancelInvoke() { gameObject().engine().cancelInvoke(*this, nullptr); }
+void Behaviour::CancelInvoke(const std::string& method) {
+    gameObject().engine().cancelInvoke(*this, &method);
+}
+void Behaviour::CancelInvoke() {
+    gameObject().engine().cancelInvoke(*this, nullptr);
+}
 bool Behaviour::IsInvoking(const std::string& method) const {
     return gameObject().engine().isInvoking(*this, method);
 }

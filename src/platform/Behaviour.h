@@ -15,7 +15,7 @@ class Collider;
 using Arg = std::variant<std::monostate, int, float, bool, std::string>;
 
 class Behaviour : public Component {
-public:
+  public:
     Behaviour() = default;
     Behaviour(const Behaviour& o) : Component(o) {}
     ~Behaviour() override;
@@ -56,13 +56,13 @@ public:
 
     bool started() const { return started_; }
 
-protected:
+  protected:
     void onAwakeInternal() override;
     void onEnableInternal() override;
     void onDisableInternal() override;
     void onDestroyInternal() override;
 
-private:
+  private:
     friend class Engine;
     bool started_ = false;
     bool inUpdateList_ = false;

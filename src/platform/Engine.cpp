@@ -21,7 +21,8 @@ std::vector<GameObject*> treeOf(GameObject& root) {
     std::vector<GameObject*> tree;
     std::function<void(GameObject*)> collect = [&](GameObject* g) {
         tree.push_back(g);
-        for (GameObject* k : g->transform().children()) collect(k);
+        for (GameObject* k : g->transform().children())
+            collect(k);
     };
     collect(&root);
     return tree;
@@ -52,14 +53,23 @@ struct Engine::PendingStart {
 };
 
 namespace detail {
-double scaledNow() { return g_current ? g_current->time() : 0; }
-double realNow() { return g_current ? g_current->unscaledTime() : 0; }
-int64_t frameNow() { return g_current ? g_current->frameCount() : 0; }
-bool inEndOfFramePass() { return g_current && g_current->inEndOfFramePass(); }
+double scaledNow() {
+    return g_current ? g_current->time() : 0;
+}
+double realNow() {
+    return g_current ? g_current->unscaledTime() : 0;
+}
+int64_t frameNow() {
+    return g_current ? g_current->frameCount() : 0;
+}
+bool inEndOfFramePass() {
+    return g_current && g_current->inEndOfFramePass();
+}
 } // namespace detail
 
 Engine::Engine()
-    : current_(std::make_unique<Scene>(*this, "")), persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")),
+    : current_(std::make_unique<Scene>(*this, "")),
+      persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")),
       triggers_(std::make_unique<TriggerWorld>()) {
     g_current = this;
     aliveEngines().push_back(this);
@@ -78,7 +88,8 @@ Engine::~Engine() {
     pendingStarts_.clear();
     invokes_.clear();
     if (asyncScene_) {
-        for (auto& o : asyncScene_->objects_) live_.erase(o->id_);
+        for (auto& o : asyncScene_->objects_)
+            live_.erase(o->id_);
         asyncScene_.reset();
     }
     // Every object goes as in a scene unload (OnDisable, OnDestroy), so scripts let go of
@@ -97,7 +108,9 @@ Engine::~Engine() {
     g_current = alive.empty() ? nullptr : alive.back();
 }
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() {
+    return g_current;
+}
 
 // ---------------------------------------------------------------- frame
 
@@ -193,7 +206,8 @@ void Engine::step(float dt) {
     if (behavioursDirty_) compactBehaviours();
 
     // 11. hooks
-    for (auto& h : frameEndHooks_) h();
+    for (auto& h : frameEndHooks_)
+        h();
     g_current = saved ? saved : this;
 }
 
@@ -248,7 +262,8 @@ void Engine::awakeObjectTree(GameObject& o) {
         }
     }
     auto kids = o.transform_.children_;
-    for (GameObject* k : kids) awakeObjectTree(*k);
+    for (GameObject* k : kids)
+        awakeObjectTree(*k);
 }
 
 void Engine::reparented(GameObject& o) {
@@ -306,7 +321,8 @@ GameObject* Engine::cloneTree(const GameObject& src, GameObject* parent) {
         copy->gameObject_ = o;
         o->components_.push_back(std::move(copy));
     }
-    for (GameObject* k : src.transform_.children_) cloneTree(*k, o);
+    for (GameObject* k : src.transform_.children_)
+        cloneTree(*k, o);
     return o;
 }
 
@@ -320,7 +336,8 @@ GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) 
     return o;
 }
 
-GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                                GameObject* parent) {
     Scene* saved = building_;
     if (!saved || original.scene_ != saved) building_ = nullptr;
     GameObject* o = cloneTree(original, parent);
@@ -339,7 +356,8 @@ void Engine::destroy(GameObject* obj, float delay) {
     }
     std::function<void(GameObject*)> mark = [&](GameObject* g) {
         g->destroyed_ = true;
-        for (GameObject* k : g->transform_.children_) mark(k);
+        for (GameObject* k : g->transform_.children_)
+            mark(k);
     };
     mark(obj);
     destroyQueue_.push_back(obj);
@@ -376,15 +394,18 @@ void Engine::flushDestroys() {
 
 void Engine::destroyNow(GameObject* obj) {
     const std::vector<GameObject*> tree = treeOf(*obj);
-    for (GameObject* g : tree) g->destroyed_ = true;
     for (GameObject* g : tree)
-        for (auto& c : g->components_) deactivateComponent(*c);
+        g->destroyed_ = true;
+    for (GameObject* g : tree)
+        for (auto& c : g->components_)
+            deactivateComponent(*c);
     for (GameObject* g : tree)
         for (auto& c : g->components_) {
             c->onDestroyInternal();
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-                std::replace(newBehaviours_.begin(), newBehaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+                std::replace(newBehaviours_.begin(), newBehaviours_.end(), b,
+                             static_cast<Behaviour*>(nullptr));
                 behavioursDirty_ = true;
             }
         }
@@ -392,7 +413,8 @@ void Engine::destroyNow(GameObject* obj) {
         auto& c = p->transform_.children_;
         c.erase(std::remove(c.begin(), c.end(), obj), c.end());
     }
-    for (GameObject* g : tree) live_.erase(g->id_);
+    for (GameObject* g : tree)
+        live_.erase(g->id_);
     Scene* s = obj->scene_;
     std::vector<GameObject*> sortedTree = tree;
     std::sort(sortedTree.begin(), sortedTree.end());
@@ -407,7 +429,8 @@ void Engine::destroyNow(GameObject* obj) {
 void Engine::dontDestroyOnLoad(GameObject* obj) {
     if (!obj) return;
     GameObject* root = obj;
-    while (root->transform_.parent_) root = root->transform_.parent_;
+    while (root->transform_.parent_)
+        root = root->transform_.parent_;
     if (root->scene_ == persistent_.get()) return;
     moveTree(*root, persistent_.get());
 }
@@ -426,13 +449,16 @@ std::vector<GameObject*> Scene::roots() const {
 
 void Engine::compactBehaviours() {
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    newBehaviours_.erase(std::remove(newBehaviours_.begin(), newBehaviours_.end(), nullptr), newBehaviours_.end());
+    newBehaviours_.erase(std::remove(newBehaviours_.begin(), newBehaviours_.end(), nullptr),
+                         newBehaviours_.end());
     behavioursDirty_ = false;
 }
 
 // ---------------------------------------------------------------- scenes
 
-void Engine::addSceneSource(SceneSource source) { sources_.push_back(std::move(source)); }
+void Engine::addSceneSource(SceneSource source) {
+    sources_.push_back(std::move(source));
+}
 
 void Engine::loadScene(const std::string& name) {
     pendingScene_ = name;
@@ -459,7 +485,8 @@ std::unique_ptr<Scene> Engine::buildScene(const std::string& name, std::string& 
     building_ = savedBuilding;
     if (!ok) {
         if (error.empty()) error = "SCENE: no scene named '" + name + "'";
-        for (auto& o : scene->objects_) live_.erase(o->id_);
+        for (auto& o : scene->objects_)
+            live_.erase(o->id_);
         return nullptr;
     }
     return scene;
@@ -481,7 +508,8 @@ bool Engine::loadSceneNow(const std::string& name, std::string* errorOut) {
 
 std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(const std::string& name) {
     if (asyncScene_) {
-        for (auto& o : asyncScene_->objects_) live_.erase(o->id_);
+        for (auto& o : asyncScene_->objects_)
+            live_.erase(o->id_);
         asyncScene_.reset();
     }
     async_ = std::make_shared<AsyncLoad>();
@@ -494,7 +522,8 @@ void Engine::switchScene(std::unique_ptr<Scene> next) {
     // The old scene's objects go first, with their OnDisable and OnDestroy.
     flushDestroys();
     auto roots = current_->roots();
-    for (GameObject* r : roots) destroy(r);
+    for (GameObject* r : roots)
+        destroy(r);
     flushDestroys();
     current_ = std::move(next);
     auto newRoots = current_->roots();
@@ -505,7 +534,9 @@ void Engine::switchScene(std::unique_ptr<Scene> next) {
     if (behavioursDirty_) compactBehaviours();
 }
 
-const std::string& Engine::sceneName() const { return current_->name(); }
+const std::string& Engine::sceneName() const {
+    return current_->name();
+}
 
 // ---------------------------------------------------------------- quitting
 
@@ -516,7 +547,8 @@ void Engine::quit() {
     all.insert(all.end(), newBehaviours_.begin(), newBehaviours_.end());
     for (Behaviour* b : all)
         if (b && b->live_) b->OnApplicationQuit();
-    for (auto& h : quitHooks_) h();
+    for (auto& h : quitHooks_)
+        h();
 }
 
 // ---------------------------------------------------------------- routines
@@ -618,11 +650,20 @@ void Engine::resumeRoutines(bool endOfFrame) {
         } else if (w.frame < frame_) {
             switch (w.kind) {
             case WaitKind::None:
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::Seconds: ready = time_ >= w.until; break;
-            case WaitKind::RealSeconds: ready = unscaledTime_ >= w.until; break;
-            case WaitKind::Until: ready = !w.predicate || w.predicate(); break;
-            case WaitKind::EndOfFrame: break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::Seconds:
+                ready = time_ >= w.until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = unscaledTime_ >= w.until;
+                break;
+            case WaitKind::Until:
+                ready = !w.predicate || w.predicate();
+                break;
+            case WaitKind::EndOfFrame:
+                break;
             }
         }
         if (!ready) continue;
@@ -677,30 +718,48 @@ void Engine::runInvokes() {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(),
-              [](const InvokeRec& a, const InvokeRec& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
+    std::sort(due.begin(), due.end(), [](const InvokeRec& a, const InvokeRec& b) {
+        return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+    });
     for (auto& d : due) {
         // A call cancelled by an earlier one in this batch is skipped; so is a destroyed owner.
-        bool alive = std::any_of(behaviours_.begin(), behaviours_.end(), [&](Behaviour* b) { return b == d.owner; }) ||
-                     std::any_of(newBehaviours_.begin(), newBehaviours_.end(), [&](Behaviour* b) { return b == d.owner; });
+        bool alive =
+            std::any_of(behaviours_.begin(), behaviours_.end(), [&](Behaviour* b) { return b == d.owner; }) ||
+            std::any_of(newBehaviours_.begin(), newBehaviours_.end(),
+                        [&](Behaviour* b) { return b == d.owner; });
         if (!alive || d.owner->gameObject().isDestroyed()) continue;
-        if (d.repeat > 0) invokes_.push_back({d.at + d.repeat, invokeSeq_++, frame_, d.owner, d.method, d.repeat});
+        if (d.repeat > 0)
+            invokes_.push_back({d.at + d.repeat, invokeSeq_++, frame_, d.owner, d.method, d.repeat});
         d.owner->callMethod(d.method);
     }
 }
 
 // ---------------------------------------------------------------- statics
 
-float Time::deltaTime() { return g_current ? g_current->deltaTime() : 0; }
-float Time::unscaledDeltaTime() { return g_current ? g_current->unscaledDeltaTime() : 0; }
-double Time::time() { return g_current ? g_current->time() : 0; }
-double Time::unscaledTime() { return g_current ? g_current->unscaledTime() : 0; }
-float Time::timeScale() { return g_current ? g_current->timeScale() : 1; }
+float Time::deltaTime() {
+    return g_current ? g_current->deltaTime() : 0;
+}
+float Time::unscaledDeltaTime() {
+    return g_current ? g_current->unscaledDeltaTime() : 0;
+}
+double Time::time() {
+    return g_current ? g_current->time() : 0;
+}
+double Time::unscaledTime() {
+    return g_current ? g_current->unscaledTime() : 0;
+}
+float Time::timeScale() {
+    return g_current ? g_current->timeScale() : 1;
+}
 void Time::setTimeScale(float s) {
     if (g_current) g_current->setTimeScale(s);
 }
-int64_t Time::frameCount() { return g_current ? g_current->frameCount() : 0; }
+int64_t Time::frameCount() {
+    return g_current ? g_current->frameCount() : 0;
+}
 
-GameObject* findObject(const std::string& name) { return g_current ? g_current->find(name) : nullptr; }
+GameObject* findObject(const std::string& name) {
+    return g_current ? g_current->find(name) : nullptr;
+}
 
 } // namespace lp

@@ -36,7 +36,7 @@ class TriggerWorld;
 class Input;
 
 class Scene {
-public:
+  public:
     Scene(Engine& e, std::string name) : engine_(&e), name_(std::move(name)) {}
     const std::string& name() const { return name_; }
     // Objects without a parent, in creation order.
@@ -44,7 +44,7 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     Engine& engine() const { return *engine_; }
 
-private:
+  private:
     friend class Engine;
     Engine* engine_;
     std::string name_;
@@ -67,7 +67,7 @@ struct AsyncLoad {
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -98,7 +98,8 @@ public:
     GameObject* findIncludingInactive(const std::string& name) const;
     // Deep copy of a template object and its children (components copied, routines not).
     GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
-    GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            GameObject* parent = nullptr);
     // Removes the object (and its children) at the end of the frame, or after `delay` seconds.
     void destroy(GameObject* obj, float delaySeconds = 0);
     void destroy(Component* c);
@@ -110,7 +111,8 @@ public:
         std::vector<T*> out;
         forEachObject([&](GameObject& o) {
             if (!includeInactive && !o.activeInHierarchy()) return;
-            for (auto* t : o.getComponents<T>()) out.push_back(t);
+            for (auto* t : o.getComponents<T>())
+                out.push_back(t);
         });
         return out;
     }
@@ -164,7 +166,7 @@ public:
     void componentAdded(Component& c);
     void reparented(GameObject& o);
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class Behaviour;

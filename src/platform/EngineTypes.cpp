@@ -8,7 +8,9 @@ namespace lp {
 void registerServiceTypes(); // widgets, sound, animation, drawing (ServiceTypes.cpp)
 
 static void registerTriggerTypes() {
-    Registry::add<Collider>("Collider").field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
+    Registry::add<Collider>("Collider")
+        .field("isTrigger", &Collider::isTrigger)
+        .field("center", &Collider::center);
     Registry::add<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size);
     Registry::add<SphereCollider>("SphereCollider").base<Collider>().field("radius", &SphereCollider::radius);
     Registry::add<Rigidbody>("Rigidbody")

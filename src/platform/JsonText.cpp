@@ -36,7 +36,8 @@ JsonParseError describeParseError(std::string_view text, const nlohmann::json::p
     }
     // The parser's text is "[json.exception.parse_error.101] parse error at line 2, column 5: <what>".
     out.what = e.what();
-    if (size_t p = out.what.find("] "); p != std::string::npos && out.what[0] == '[') out.what = out.what.substr(p + 2);
+    if (size_t p = out.what.find("] "); p != std::string::npos && out.what[0] == '[')
+        out.what = out.what.substr(p + 2);
     if (out.what.rfind("parse error", 0) == 0)
         if (size_t p = out.what.find(": "); p != std::string::npos) out.what = out.what.substr(p + 2);
     return out;

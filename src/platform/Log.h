@@ -29,7 +29,7 @@ struct Line {
 
 // Collects every line written while it lives (nested captures all receive lines).
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
     Capture(const Capture&) = delete;
@@ -39,7 +39,7 @@ public:
     bool contains(const std::string& needle) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     friend void log::write(LogLevel, const std::string&);
     std::vector<Line> lines_;
 };

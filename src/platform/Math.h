@@ -24,9 +24,24 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    constexpr Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    constexpr Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
 
     static constexpr Vec3 zero() { return {0, 0, 0}; }
@@ -43,14 +58,24 @@ struct Vec3 {
     }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
+constexpr float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr Vec3 scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 // Moves `current` towards `target` by at most `maxDelta`, stopping exactly on the target.
 inline Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
@@ -64,16 +89,24 @@ inline float moveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-template <class T> constexpr T clamp(T v, T lo, T hi) { return v < lo ? lo : (v > hi ? hi : v); }
-constexpr float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
-constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
+template <class T> constexpr T clamp(T v, T lo, T hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+constexpr float clamp01(float v) {
+    return clamp(v, 0.0f, 1.0f);
+}
+constexpr float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 // Goes 0 → length → 0 as t grows, repeating.
 inline float pingPong(float t, float length) {
     if (length <= 0) return 0;
     float m = std::fmod(std::fabs(t), length * 2.0f);
     return length - std::fabs(m - length);
 }
-inline float repeat(float t, float length) { return length <= 0 ? 0 : t - std::floor(t / length) * length; }
+inline float repeat(float t, float length) {
+    return length <= 0 ? 0 : t - std::floor(t / length) * length;
+}
 
 inline constexpr float kDeg2Rad = 3.14159265358979323846f / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / 3.14159265358979323846f;
@@ -109,7 +142,8 @@ struct Quat {
     }
     // Rotation about z, then x, then y (degrees), as scene files give them.
     static Quat euler(float xDeg, float yDeg, float zDeg) {
-        return axisAngle(Vec3::up(), yDeg) * axisAngle(Vec3::right(), xDeg) * axisAngle(Vec3::forward(), zDeg);
+        return axisAngle(Vec3::up(), yDeg) * axisAngle(Vec3::right(), xDeg) *
+               axisAngle(Vec3::forward(), zDeg);
     }
     static Quat euler(Vec3 deg) { return euler(deg.x, deg.y, deg.z); }
     Vec3 eulerAngles() const;
@@ -131,7 +165,9 @@ Quat slerp(const Quat& a, const Quat& b, float t);
 // Angle in degrees between two rotations.
 float angle(const Quat& a, const Quat& b);
 
-inline bool approx(float a, float b, float eps = 1e-4f) { return std::fabs(a - b) <= eps; }
+inline bool approx(float a, float b, float eps = 1e-4f) {
+    return std::fabs(a - b) <= eps;
+}
 inline bool approx(Vec3 a, Vec3 b, float eps = 1e-4f) {
     return approx(a.x, b.x, eps) && approx(a.y, b.y, eps) && approx(a.z, b.z, eps);
 }

@@ -9,7 +9,9 @@ namespace lp {
 
 // ---------------------------------------------------------------- Transform
 
-Transform* Transform::parent() const { return parent_ ? &parent_->transform() : nullptr; }
+Transform* Transform::parent() const {
+    return parent_ ? &parent_->transform() : nullptr;
+}
 
 Transform* Transform::child(int i) const {
     if (i < 0 || i >= childCount()) return nullptr;
@@ -46,7 +48,8 @@ void Transform::setPosition(Vec3 world) {
 }
 
 void Transform::setRotation(Quat world) {
-    localRotation_ = parent_ ? (parent_->transform().rotation().conjugate() * world).normalized() : world.normalized();
+    localRotation_ =
+        parent_ ? (parent_->transform().rotation().conjugate() * world).normalized() : world.normalized();
 }
 
 void Transform::lookAt(Vec3 target, Vec3 up) {
@@ -94,9 +97,15 @@ Transform* Transform::find(const std::string& path) const {
 Component::Component(const Component& o) : type_(o.type_), enabled_(o.enabled_) {}
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const char* Component::typeName() const { return type_ ? type_->name.c_str() : "Component"; }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const char* Component::typeName() const {
+    return type_ ? type_->name.c_str() : "Component";
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -109,7 +118,9 @@ void Component::setEnabled(bool on) {
         gameObject_->engine().deactivateComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 // ---------------------------------------------------------------- GameObject
 

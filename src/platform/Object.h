@@ -17,7 +17,7 @@ struct TypeInfo;
 
 // Position, rotation and scale of an object relative to its parent, with the world values derived.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
 
     GameObject& gameObject() const { return *owner_; }
@@ -58,7 +58,7 @@ public:
     // Finds a descendant by a path of names ("Panel/Button"), active or not.
     Transform* find(const std::string& path) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_;
@@ -71,7 +71,7 @@ private:
 
 // Base of everything attached to an object: behaviours, colliders, widgets, audio sources...
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&);
     Component& operator=(const Component&) = delete;
@@ -92,7 +92,7 @@ public:
     // Copy for instantiating templates. Runtime state (routines, registrations) is not copied.
     virtual std::unique_ptr<Component> clone() const = 0;
 
-protected:
+  protected:
     // Engine-facing hooks, called when the component starts or stops taking part in the
     // world (its object became active/inactive, it was enabled/disabled, or it is destroyed).
     virtual void onAwakeInternal() {}
@@ -101,7 +101,7 @@ protected:
     virtual void onDestroyInternal() {}
     bool wasAwoken() const { return awoken_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend struct TypeInfo;
@@ -114,7 +114,7 @@ private:
 
 // Helper base giving a component its clone().
 template <class Derived, class Base = Component> class ComponentOf : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
@@ -122,7 +122,7 @@ public:
 };
 
 class GameObject {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -176,7 +176,7 @@ public:
     Component* getComponentByType(const std::string& typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     friend class Transform;
@@ -197,14 +197,14 @@ private:
 
 // A weak handle to an object: becomes null once the object is destroyed.
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(GameObject* o);
     GameObject* get() const;
     explicit operator bool() const { return get() != nullptr; }
     GameObject* operator->() const { return get(); }
 
-private:
+  private:
     GameObject* ptr_ = nullptr;
     uint64_t id_ = 0;
 };

@@ -18,9 +18,12 @@ namespace lp {
 
 const char* prefKindName(const PrefValue& v) {
     switch (v.index()) {
-    case 0: return "int";
-    case 1: return "float";
-    default: return "string";
+    case 0:
+        return "int";
+    case 1:
+        return "float";
+    default:
+        return "string";
     }
 }
 
@@ -80,7 +83,9 @@ std::string quoted(const std::string& s) {
     return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
 
 // Shortest text that reads back (through a double, as the parser reads numbers) to the same float.
 std::string floatText(float f) {
@@ -151,7 +156,8 @@ bool parseValue(const std::string& path, const json& entry, PrefValue& out, std:
             } else if (s == "-Infinity") {
                 out = -std::numeric_limits<float>::infinity();
             } else {
-                error = at + ": expected a number, \"NaN\", \"Infinity\" or \"-Infinity\", got " + describe(v);
+                error =
+                    at + ": expected a number, \"NaN\", \"Infinity\" or \"-Infinity\", got " + describe(v);
                 return false;
             }
             return true;
@@ -198,9 +204,15 @@ std::string serialize(const PrefMap& values) {
         out += prefKindName(value);
         out += "\": ";
         switch (value.index()) {
-        case 0: out += std::to_string(std::get<std::int32_t>(value)); break;
-        case 1: out += floatText(std::get<float>(value)); break;
-        default: out += quoted(std::get<std::string>(value)); break;
+        case 0:
+            out += std::to_string(std::get<std::int32_t>(value));
+            break;
+        case 1:
+            out += floatText(std::get<float>(value));
+            break;
+        default:
+            out += quoted(std::get<std::string>(value));
+            break;
         }
         out += '}';
     }

@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* withArticle(const char* kind) {
-    return std::strcmp(kind, "int") == 0 ? "an int" : std::strcmp(kind, "float") == 0 ? "a float" : "a string";
+    return std::strcmp(kind, "int") == 0     ? "an int"
+           : std::strcmp(kind, "float") == 0 ? "a float"
+                                             : "a string";
 }
 
 std::string readAll(const fs::path& file, bool& ok) {
@@ -61,7 +63,7 @@ bool present(const fs::path& p) {
 // The one other thread of the game. It owns a copy of the map, applies the batches
 // of changes it is handed in order, and writes the result.
 class PrefStore::Writer {
-public:
+  public:
     Writer(fs::path dir, PrefMap initial)
         : dir_(std::move(dir)), main_(dir_ / preffile::kFileName), backup_(dir_ / preffile::kBackupName),
           temp_(dir_ / preffile::kTempName), backupTemp_(dir_ / preffile::kBackupTempName),
@@ -113,7 +115,7 @@ public:
     std::uint64_t writes() const { return writes_.load(); }
     std::uint64_t durable() const { return durable_.load(); }
 
-private:
+  private:
     void run() {
         std::vector<Batch> work;
         for (;;) {
@@ -127,7 +129,8 @@ private:
             std::uint64_t generation = 0;
             for (Batch& b : work) {
                 if (b.clearAll) mirror_.clear();
-                for (Change& c : b.changes) mirror_.insert_or_assign(std::move(c.key), std::move(c.value));
+                for (Change& c : b.changes)
+                    mirror_.insert_or_assign(std::move(c.key), std::move(c.value));
                 generation = b.generation;
             }
             std::string error;
@@ -281,8 +284,9 @@ void PrefStore::load() {
                 log::error("PREFS: [" + file_.string() + "] " + problem + "; moved aside to " +
                            aside.filename().string() + "; " + outcome);
             } else {
-                log::error("PREFS: [" + file_.string() + "] " + problem + "; it cannot be moved aside (" + whyNot +
-                           "), so it is left as it is and nothing is saved this session; " + outcome);
+                log::error("PREFS: [" + file_.string() + "] " + problem + "; it cannot be moved aside (" +
+                           whyNot + "), so it is left as it is and nothing is saved this session; " +
+                           outcome);
                 canWrite = false;
             }
             if (!backupProblem.empty()) log::error(backupProblem);
@@ -320,8 +324,8 @@ bool PrefStore::recoverFromBackup(std::string& outcome, std::string& backupProbl
     }
     const fs::path aside = preffile::damagedName(backup);
     if (::rename(backup.c_str(), aside.c_str()) == 0) {
-        backupProblem = "PREFS: [" + backup.string() + "] " + problem + "; moved aside to " +
-                        aside.filename().string();
+        backupProblem =
+            "PREFS: [" + backup.string() + "] " + problem + "; moved aside to " + aside.filename().string();
     } else {
         // A backup that stays in place would be replaced by the first save.
         backupProblem = "PREFS: [" + backup.string() + "] " + problem + "; it cannot be moved aside (" +
@@ -358,7 +362,8 @@ void PrefStore::set(const std::string& key, PrefValue value) {
         if (prefSame(it->second, value)) return;
         if (it->second.index() != value.index())
             log::warn("PREFS: key \"" + key + "\" held " + withArticle(prefKindName(it->second)) +
-                      " and is now written as " + withArticle(prefKindName(value)) + "; the old value is replaced");
+                      " and is now written as " + withArticle(prefKindName(value)) +
+                      "; the old value is replaced");
         it->second = std::move(value);
     }
     changed_ = true;
@@ -368,8 +373,12 @@ void PrefStore::set(const std::string& key, PrefValue value) {
     pending_.changes.push_back({key, it->second});
 }
 
-void PrefStore::setInt(const std::string& key, int value) { set(key, PrefValue(std::in_place_index<0>, value)); }
-void PrefStore::setFloat(const std::string& key, float value) { set(key, PrefValue(std::in_place_index<1>, value)); }
+void PrefStore::setInt(const std::string& key, int value) {
+    set(key, PrefValue(std::in_place_index<0>, value));
+}
+void PrefStore::setFloat(const std::string& key, float value) {
+    set(key, PrefValue(std::in_place_index<1>, value));
+}
 void PrefStore::setString(const std::string& key, const std::string& value) {
     if (writer_ && !prefValidUtf8(value))
         log::warn("PREFS: the string given to key \"" + key +
@@ -377,7 +386,9 @@ void PrefStore::setString(const std::string& key, const std::string& value) {
     set(key, PrefValue(std::in_place_index<2>, value));
 }
 
-bool PrefStore::hasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
+bool PrefStore::hasKey(const std::string& key) const {
+    return values_.find(key) != values_.end();
+}
 
 void PrefStore::deleteAll() {
     if (values_.empty()) return;
@@ -426,7 +437,11 @@ void PrefStore::reportWriteFailure() {
               "; progress is kept in memory until saving works again");
 }
 
-std::uint64_t PrefStore::writesCompleted() const { return writer_ ? writer_->writes() : 0; }
-std::uint64_t PrefStore::durableGeneration() const { return writer_ ? writer_->durable() : 0; }
+std::uint64_t PrefStore::writesCompleted() const {
+    return writer_ ? writer_->writes() : 0;
+}
+std::uint64_t PrefStore::durableGeneration() const {
+    return writer_ ? writer_->durable() : 0;
+}
 
 } // namespace lp

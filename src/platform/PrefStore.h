@@ -30,7 +30,7 @@
 namespace lp {
 
 class PrefStore {
-public:
+  public:
     // A store that lives in memory only.
     PrefStore();
     // A store kept in dir/prefs.json; the folder is created when missing.
@@ -75,7 +75,7 @@ public:
     std::uint64_t generation() const { return generation_; }
     std::uint64_t durableGeneration() const;
 
-private:
+  private:
     struct Change {
         std::string key;
         PrefValue value;

@@ -9,15 +9,23 @@ namespace lp {
 namespace detail {
 std::string jsonKind(const json& j) {
     switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "boolean";
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return "boolean";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "integer";
-    case json::value_t::number_float: return "number";
-    case json::value_t::string: return "string";
-    case json::value_t::array: return "array";
-    case json::value_t::object: return "object";
-    default: return "value";
+    case json::value_t::number_unsigned:
+        return "integer";
+    case json::value_t::number_float:
+        return "number";
+    case json::value_t::string:
+        return "string";
+    case json::value_t::array:
+        return "array";
+    case json::value_t::object:
+        return "object";
+    default:
+        return "value";
     }
 }
 void warnBadArg(const TypeInfo& t, const std::string& method) {
@@ -124,6 +132,8 @@ const TypeInfo* Registry::find(std::type_index type) {
     auto it = t.find(type);
     return it == t.end() ? nullptr : it->second;
 }
-const std::map<std::string, std::unique_ptr<TypeInfo>>& Registry::all() { return tables().byName; }
+const std::map<std::string, std::unique_ptr<TypeInfo>>& Registry::all() {
+    return tables().byName;
+}
 
 } // namespace lp

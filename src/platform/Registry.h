@@ -27,7 +27,7 @@ using json = nlohmann::json;
 // What a field setter needs from the scene loader: references are resolved once every
 // object of the scene (or prefab) exists.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     // Resolves `path` (names separated by '/') after all objects exist and calls `assign`;
     // an unresolved path is reported at `jsonPath`.
@@ -40,13 +40,21 @@ template <class T, class = void> struct FieldCodec;
 
 namespace detail {
 std::string jsonKind(const json& j);
-inline std::string expected(const char* what, const json& j) { return std::string("expected ") + what + ", got " + jsonKind(j); }
+inline std::string expected(const char* what, const json& j) {
+    return std::string("expected ") + what + ", got " + jsonKind(j);
+}
 } // namespace detail
 
 template <> struct FieldCodec<int> {
     static std::string read(const json& j, int& out, LoadContext&) {
-        if (j.is_number_integer()) { out = j.get<int>(); return {}; }
-        if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>())) { out = static_cast<int>(j.get<double>()); return {}; }
+        if (j.is_number_integer()) {
+            out = j.get<int>();
+            return {};
+        }
+        if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>())) {
+            out = static_cast<int>(j.get<double>());
+            return {};
+        }
         return detail::expected("integer", j);
     }
     static json write(const int& v) { return v; }
@@ -94,7 +102,10 @@ template <> struct FieldCodec<Vec2> {
 // Rotations are written as Euler angles in degrees.
 template <> struct FieldCodec<Quat> {
     static std::string read(const json& j, Quat& out, LoadContext&);
-    static json write(const Quat& q) { Vec3 e = q.eulerAngles(); return json::array({e.x, e.y, e.z}); }
+    static json write(const Quat& q) {
+        Vec3 e = q.eulerAngles();
+        return json::array({e.x, e.y, e.z});
+    }
 };
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <> struct FieldCodec<Color> {
@@ -113,13 +124,13 @@ template <> struct FieldCodec<GameObject*> {
     static json write(GameObject* const& o) { return o ? json(o->name()) : json(nullptr); }
 };
 // A reference to a component, by the path of its object; the first component of that type there.
-template <class T>
-struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static std::string read(const json& j, T*& out, LoadContext& ctx) {
         out = nullptr;
         if (j.is_null()) return {};
         if (!j.is_string()) return detail::expected("object path", j);
-        ctx.deferObject(j.get<std::string>(), [&out](GameObject* o) { out = o ? o->getComponent<T>() : nullptr; });
+        ctx.deferObject(j.get<std::string>(),
+                        [&out](GameObject* o) { out = o ? o->getComponent<T>() : nullptr; });
         return {};
     }
     static json write(T* const& c) { return c ? json(c->name()) : json(nullptr); }
@@ -137,7 +148,8 @@ template <class T> struct FieldCodec<std::vector<T>> {
     }
     static json write(const std::vector<T>& v) {
         json a = json::array();
-        for (const auto& e : v) a.push_back(FieldCodec<T>::write(e));
+        for (const auto& e : v)
+            a.push_back(FieldCodec<T>::write(e));
         return a;
     }
 };
@@ -169,17 +181,38 @@ namespace detail {
 template <class P> bool argAs(const Arg& a, P& out) {
     using D = std::decay_t<P>;
     if constexpr (std::is_same_v<D, std::string>) {
-        if (auto* s = std::get_if<std::string>(&a)) { out = *s; return true; }
-        if (std::holds_alternative<std::monostate>(a)) { out = {}; return true; }
+        if (auto* s = std::get_if<std::string>(&a)) {
+            out = *s;
+            return true;
+        }
+        if (std::holds_alternative<std::monostate>(a)) {
+            out = {};
+            return true;
+        }
         return false;
     } else if constexpr (std::is_same_v<D, bool>) {
-        if (auto* b = std::get_if<bool>(&a)) { out = *b; return true; }
-        if (auto* i = std::get_if<int>(&a)) { out = *i != 0; return true; }
+        if (auto* b = std::get_if<bool>(&a)) {
+            out = *b;
+            return true;
+        }
+        if (auto* i = std::get_if<int>(&a)) {
+            out = *i != 0;
+            return true;
+        }
         return false;
     } else if constexpr (std::is_arithmetic_v<D>) {
-        if (auto* i = std::get_if<int>(&a)) { out = static_cast<D>(*i); return true; }
-        if (auto* f = std::get_if<float>(&a)) { out = static_cast<D>(*f); return true; }
-        if (auto* b = std::get_if<bool>(&a)) { out = static_cast<D>(*b); return true; }
+        if (auto* i = std::get_if<int>(&a)) {
+            out = static_cast<D>(*i);
+            return true;
+        }
+        if (auto* f = std::get_if<float>(&a)) {
+            out = static_cast<D>(*f);
+            return true;
+        }
+        if (auto* b = std::get_if<bool>(&a)) {
+            out = static_cast<D>(*b);
+            return true;
+        }
         return false;
     } else {
         return false;
@@ -189,7 +222,7 @@ void warnBadArg(const TypeInfo& t, const std::string& method);
 } // namespace detail
 
 template <class T> class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class M> TypeBuilder& field(const std::string& name, M T::*member) {
@@ -221,7 +254,10 @@ public:
         const TypeInfo* self = &info_;
         info_.methods[name] = [fn, self, name](Component& c, const Arg& a) {
             std::decay_t<P> v{};
-            if (!detail::argAs(a, v)) { detail::warnBadArg(*self, name); return; }
+            if (!detail::argAs(a, v)) {
+                detail::warnBadArg(*self, name);
+                return;
+            }
             (static_cast<T&>(c).*fn)(v);
         };
         return *this;
@@ -239,12 +275,12 @@ public:
 
     TypeInfo& info() { return info_; }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
 class Registry {
-public:
+  public:
     template <class T> static TypeBuilder<T> add(const std::string& name) {
         TypeInfo& t = addType(name, typeid(T));
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
@@ -255,7 +291,7 @@ public:
     static const TypeInfo* find(std::type_index type);
     static const std::map<std::string, std::unique_ptr<TypeInfo>>& all();
 
-private:
+  private:
     static TypeInfo& addType(const std::string& name, std::type_index type);
 };
 
@@ -263,9 +299,12 @@ template <class T> template <class B> TypeBuilder<T>& TypeBuilder<T>::base() {
     const TypeInfo* b = Registry::find(typeid(B));
     if (!b) return *this;
     info_.bases.push_back(b);
-    for (auto& [k, v] : b->fields) info_.fields.try_emplace(k, v);
-    for (auto& [k, v] : b->methods) info_.methods.try_emplace(k, v);
-    for (auto& [k, v] : b->routines) info_.routines.try_emplace(k, v);
+    for (auto& [k, v] : b->fields)
+        info_.fields.try_emplace(k, v);
+    for (auto& [k, v] : b->methods)
+        info_.methods.try_emplace(k, v);
+    for (auto& [k, v] : b->routines)
+        info_.routines.try_emplace(k, v);
     return *this;
 }
 

@@ -25,16 +25,18 @@ enum class WaitKind : uint8_t { None, NextFrame, Seconds, RealSeconds, EndOfFram
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;             // scaled or unscaled time at which the wait ends
-    int64_t frame = 0;            // frame in which the routine suspended
+    double until = 0;  // scaled or unscaled time at which the wait ends
+    int64_t frame = 0; // frame in which the routine suspended
     std::function<bool()> predicate;
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitState wait;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -60,7 +62,7 @@ public:
     Handle release() { return std::exchange(h_, {}); }
     explicit operator bool() const { return bool(h_); }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -91,7 +93,9 @@ inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) {
     return {WaitState{WaitKind::RealSeconds, detail::realNow() + seconds, 0, {}}};
 }
 // Resumes in the next frame.
-inline detail::WaitAwaiter NextFrame() { return {WaitState{WaitKind::NextFrame, 0, 0, {}}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {WaitState{WaitKind::NextFrame, 0, 0, {}}};
+}
 // Resumes at the end of this frame, after triggers (or of the next frame when already there).
 inline detail::WaitAwaiter EndOfFrame() {
     return {WaitState{WaitKind::EndOfFrame, detail::inEndOfFramePass() ? 1.0 : 0.0, 0, {}}};

@@ -127,7 +127,8 @@ class Loader final : public LoadContext {
             if (k == "scene") {
                 if (!it->is_string()) fail(file, "/scene", detail::expected("string", *it));
             } else if (k != "objects") {
-                fail(file, "/" + jsonPointerToken(k), "unknown key (a scene file has \"scene\" and \"objects\")");
+                fail(file, "/" + jsonPointerToken(k),
+                     "unknown key (a scene file has \"scene\" and \"objects\")");
             }
         }
         auto objs = doc.find("objects");
@@ -315,7 +316,8 @@ class Loader final : public LoadContext {
                     continue;
                 }
                 const FieldInfo* f = type->findField(k);
-                if (!f) fail(file, cp + "/" + jsonPointerToken(k), "unknown field \"" + k + "\" on " + typeName);
+                if (!f)
+                    fail(file, cp + "/" + jsonPointerToken(k), "unknown field \"" + k + "\" on " + typeName);
                 curFile_ = &file;
                 curPath_ = cp + "/" + jsonPointerToken(k);
                 curScope_ = scope;

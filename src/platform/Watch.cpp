@@ -8,7 +8,9 @@ std::map<std::string, Watch::Reader>& table() {
 }
 } // namespace
 
-void Watch::add(const std::string& name, Reader reader) { table()[name] = std::move(reader); }
+void Watch::add(const std::string& name, Reader reader) {
+    table()[name] = std::move(reader);
+}
 void Watch::addInt(const std::string& name, const int* v) {
     add(name, [v] { return nlohmann::json(*v); });
 }
@@ -28,7 +30,9 @@ std::map<std::string, Watch::PrefixReader>& prefixes() {
 }
 } // namespace
 
-void Watch::addPrefix(const std::string& prefix, PrefixReader reader) { prefixes()[prefix] = std::move(reader); }
+void Watch::addPrefix(const std::string& prefix, PrefixReader reader) {
+    prefixes()[prefix] = std::move(reader);
+}
 
 bool Watch::isKnown(const std::string& name) {
     if (table().count(name)) return true;
@@ -49,6 +53,8 @@ const Watch::Reader* Watch::find(const std::string& name) {
     auto it = table().find(name);
     return it == table().end() ? nullptr : &it->second;
 }
-const std::map<std::string, Watch::Reader>& Watch::all() { return table(); }
+const std::map<std::string, Watch::Reader>& Watch::all() {
+    return table();
+}
 
 } // namespace lp

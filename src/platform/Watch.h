@@ -10,7 +10,7 @@
 namespace lp {
 
 class Watch {
-public:
+  public:
     using Reader = std::function<nlohmann::json()>;
 
     static void add(const std::string& name, Reader reader);

@@ -17,7 +17,7 @@ std::vector<std::string> g_events;
 
 // Records every lifecycle call with its own name.
 class Recorder : public ComponentOf<Recorder, Behaviour> {
-public:
+  public:
     std::string tagName = "r";
     void Awake() override { g_events.push_back(tagName + ".Awake"); }
     void OnEnable() override { g_events.push_back(tagName + ".OnEnable"); }
@@ -46,7 +46,7 @@ public:
 
 // A routine that restarts itself by name at its end.
 class Repeater : public ComponentOf<Repeater, Behaviour> {
-public:
+  public:
     int runs = 0;
     Routine again() {
         ++runs;
@@ -61,7 +61,7 @@ public:
 };
 
 class Waiter : public ComponentOf<Waiter, Behaviour> {
-public:
+  public:
     double scaledDone = -1, realDone = -1;
     bool flag = false;
     int untilFrame = -1;
@@ -82,14 +82,14 @@ public:
 };
 
 class Counter : public ComponentOf<Counter, Behaviour> {
-public:
+  public:
     int calls = 0;
     void tick() { ++calls; }
 };
 
 // Destroys a second copy of itself, as the persistent sound object does.
 class Singleton : public ComponentOf<Singleton, Behaviour> {
-public:
+  public:
     static inline Singleton* instance = nullptr;
     void Awake() override {
         if (instance && instance != this) {
@@ -119,7 +119,7 @@ void registerTestTypes() {
 }
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerTestTypes();
         g_events.clear();
@@ -150,7 +150,8 @@ TEST_F(EngineTest, FrameRunsItsPhasesInOrder) {
     EXPECT_EQ(drain(), (std::vector<std::string>{"r.routine"}));
     e.step(dt);
     auto ev = drain();
-    std::vector<std::string> want{"r.Start", "r.Update", "r.ping", "r.routine", "r.LateUpdate", "r.endOfFrame"};
+    std::vector<std::string> want{"r.Start",   "r.Update",     "r.ping",
+                                  "r.routine", "r.LateUpdate", "r.endOfFrame"};
     // The trigger system may or may not report the overlap yet; when it does it comes after LateUpdate.
     auto enter = std::find(ev.begin(), ev.end(), "r.Enter:Zone");
     if (enter != ev.end()) {
@@ -186,13 +187,15 @@ TEST_F(EngineTest, WaitsAndTimeScaleZero) {
     w->StartCoroutine("scaled");
     w->StartCoroutine("real");
     e.setTimeScale(0);
-    for (int i = 0; i < 120; ++i) e.step(dt);
+    for (int i = 0; i < 120; ++i)
+        e.step(dt);
     EXPECT_EQ(w->scaledDone, -1) << "scaled waits stand still at time scale 0";
     EXPECT_NEAR(w->realDone, 1.0, 2 * dt) << "real waits go on";
     EXPECT_EQ(w->updates, 120) << "per-frame updates go on";
     EXPECT_EQ(e.time(), 0);
     e.setTimeScale(1);
-    for (int i = 0; i < 61; ++i) e.step(dt);
+    for (int i = 0; i < 61; ++i)
+        e.step(dt);
     EXPECT_NEAR(w->scaledDone, 3.0, 2 * dt);
 }
 
@@ -201,7 +204,8 @@ TEST_F(EngineTest, TimeScaleHalfSlowsScaledWaits) {
     auto* w = e.createObject("W")->addComponent<Waiter>();
     w->StartCoroutine("scaled");
     e.setTimeScale(0.5f);
-    for (int i = 0; i < 130; ++i) e.step(dt);
+    for (int i = 0; i < 130; ++i)
+        e.step(dt);
     EXPECT_NEAR(w->scaledDone, 2.0, 2 * dt);
     EXPECT_NEAR(e.time(), 130 * dt * 0.5, 1e-6);
     EXPECT_EQ(e.frameCount(), 130);
@@ -221,12 +225,14 @@ TEST_F(EngineTest, SelfRestartingRoutineIsStartedAnewAndStopByNameEndsTheChain) 
     Engine e;
     auto* r = e.createObject("R")->addComponent<Repeater>();
     r->StartCoroutine("again");
-    for (int i = 0; i < 60 * 5 + 2; ++i) e.step(dt);
+    for (int i = 0; i < 60 * 5 + 2; ++i)
+        e.step(dt);
     EXPECT_EQ(r->runs, 6);
     EXPECT_EQ(e.routineCount(), 1u) << "one live run, not a growing chain";
     r->StopCoroutine("again");
     EXPECT_FALSE(r->isRoutineRunning("again"));
-    for (int i = 0; i < 300; ++i) e.step(dt);
+    for (int i = 0; i < 300; ++i)
+        e.step(dt);
     EXPECT_EQ(r->runs, 6);
 }
 
@@ -234,7 +240,8 @@ TEST_F(EngineTest, ThousandsOfRestartsDoNotGrowTheStack) {
     Engine e;
     auto* r = e.createObject("R")->addComponent<Repeater>();
     r->StartCoroutine("spin");
-    for (int i = 0; i < 20000; ++i) e.step(dt);
+    for (int i = 0; i < 20000; ++i)
+        e.step(dt);
     EXPECT_EQ(r->runs, 20001);
     EXPECT_EQ(e.routineCount(), 1u);
 }
@@ -258,18 +265,22 @@ TEST_F(EngineTest, DelayedCallsRunInTimeOrderAndCancelByName) {
     c->Invoke("tick", 0.25f);
     c->Invoke("tick", 2.0f);
     EXPECT_TRUE(c->IsInvoking("tick"));
-    for (int i = 0; i < 60; ++i) e.step(dt);
+    for (int i = 0; i < 60; ++i)
+        e.step(dt);
     EXPECT_EQ(c->calls, 2);
     c->CancelInvoke("tick");
     EXPECT_FALSE(c->IsInvoking("tick"));
-    for (int i = 0; i < 180; ++i) e.step(dt);
+    for (int i = 0; i < 180; ++i)
+        e.step(dt);
     EXPECT_EQ(c->calls, 2);
 
     c->InvokeRepeating("tick", 0.1f, 0.5f);
-    for (int i = 0; i < 60; ++i) e.step(dt); // 0.1, 0.6
+    for (int i = 0; i < 60; ++i)
+        e.step(dt); // 0.1, 0.6
     EXPECT_EQ(c->calls, 4);
     c->CancelInvoke();
-    for (int i = 0; i < 60; ++i) e.step(dt);
+    for (int i = 0; i < 60; ++i)
+        e.step(dt);
     EXPECT_EQ(c->calls, 4);
 }
 
@@ -278,10 +289,12 @@ TEST_F(EngineTest, DelayedCallsHoldWhileTimeIsFrozen) {
     auto* c = e.createObject("C")->addComponent<Counter>();
     c->Invoke("tick", 0.1f);
     e.setTimeScale(0);
-    for (int i = 0; i < 60; ++i) e.step(dt);
+    for (int i = 0; i < 60; ++i)
+        e.step(dt);
     EXPECT_EQ(c->calls, 0);
     e.setTimeScale(1);
-    for (int i = 0; i < 7; ++i) e.step(dt);
+    for (int i = 0; i < 7; ++i)
+        e.step(dt);
     EXPECT_EQ(c->calls, 1);
 }
 
@@ -294,7 +307,8 @@ TEST_F(EngineTest, DeactivationStopsRoutinesButDisablingOnlyStopsUpdates) {
     drain();
     r->setEnabled(false);
     e.step(dt);
-    EXPECT_EQ(drain(), (std::vector<std::string>{"r.OnDisable", "r.routine"})) << "routine goes on while disabled";
+    EXPECT_EQ(drain(), (std::vector<std::string>{"r.OnDisable", "r.routine"}))
+        << "routine goes on while disabled";
     r->setEnabled(true);
     drain();
     o->setActive(false);
@@ -345,16 +359,18 @@ TEST_F(EngineTest, DestroyHappensAtTheEndOfTheFrame) {
     EXPECT_TRUE(ref) << "still there until the frame ends";
     e.step(dt);
     auto ev = drain();
-    EXPECT_EQ(ev, (std::vector<std::string>{"kid.Update", "r.Update", "kid.LateUpdate", "r.LateUpdate", "r.OnDisable",
-                                            "kid.OnDisable", "r.OnDestroy", "kid.OnDestroy"}));
+    EXPECT_EQ(ev, (std::vector<std::string>{"kid.Update", "r.Update", "kid.LateUpdate", "r.LateUpdate",
+                                            "r.OnDisable", "kid.OnDisable", "r.OnDestroy", "kid.OnDestroy"}));
     EXPECT_FALSE(ref);
     EXPECT_EQ(e.findIncludingInactive("Kid"), nullptr);
 
     auto* later = e.createObject("Later");
     e.destroy(later, 0.5f);
-    for (int i = 0; i < 25; ++i) e.step(dt);
+    for (int i = 0; i < 25; ++i)
+        e.step(dt);
     EXPECT_NE(e.find("Later"), nullptr);
-    for (int i = 0; i < 10; ++i) e.step(dt);
+    for (int i = 0; i < 10; ++i)
+        e.step(dt);
     EXPECT_EQ(e.find("Later"), nullptr);
 }
 
@@ -430,8 +446,8 @@ TEST_F(EngineTest, SceneLoadCarriesSurvivorsAndDestroysTheSecondCopy) {
     e.step(dt);
     EXPECT_EQ(e.sceneName(), "B");
     auto ev = drain();
-    EXPECT_EQ(ev, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate", "A.OnDisable", "A.OnDestroy",
-                                            "B.Awake", "B.OnEnable"}));
+    EXPECT_EQ(ev, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate", "A.OnDisable",
+                                            "A.OnDestroy", "B.Awake", "B.OnEnable"}));
     e.step(dt);
     EXPECT_TRUE(soundRef) << "the surviving object is the first one";
     EXPECT_EQ(Singleton::instance, soundRef->getComponent<Singleton>());
@@ -483,7 +499,8 @@ TEST_F(EngineTest, BackgroundLoadHoldsActivationUntilReleased) {
     ASSERT_TRUE(e.loadSceneNow("A"));
     auto load = e.loadSceneAsync("B");
     load->allowSceneActivation = false;
-    for (int i = 0; i < 10; ++i) e.step(dt);
+    for (int i = 0; i < 10; ++i)
+        e.step(dt);
     EXPECT_EQ(e.sceneName(), "A");
     EXPECT_FLOAT_EQ(load->progress, 0.9f);
     EXPECT_FALSE(load->isDone);

@@ -5,8 +5,8 @@
 namespace {
 
 TEST(JsonTextTest, PointerTokenEscapesTildeBeforeSlash) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"speed", "speed"}, {"a/b", "a~1b"}, {"~", "~0"}, {"~1", "~01"}, {"/~/", "~1~0~1"}, {"", ""}};
+    const std::pair<std::string, std::string> cases[] = {{"speed", "speed"}, {"a/b", "a~1b"},   {"~", "~0"},
+                                                         {"~1", "~01"},      {"/~/", "~1~0~1"}, {"", ""}};
     for (const auto& [key, token] : cases)
         EXPECT_EQ(lp::jsonPointerToken(key), token) << key;
 }
@@ -35,7 +35,8 @@ TEST(JsonTextTest, ParseErrorPlaceAndWhatTheParserFound) {
             EXPECT_EQ(p.line, c.line) << c.text;
             EXPECT_EQ(p.column, c.column) << c.text;
             EXPECT_EQ(p.what.rfind(c.whatStart, 0), 0u) << p.what;
-            EXPECT_EQ(p.lineColumn(), "line " + std::to_string(c.line) + ", column " + std::to_string(c.column));
+            EXPECT_EQ(p.lineColumn(),
+                      "line " + std::to_string(c.line) + ", column " + std::to_string(c.column));
         }
     }
 }

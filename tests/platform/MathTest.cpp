@@ -7,10 +7,12 @@ using namespace lp;
 TEST(Math, LookRotationPointsForwardAtTheTarget) {
     struct Case {
         Vec3 dir;
-    } cases[] = {{{0, 0, 1}}, {{1, 0, 0}}, {{-1, 0, 0}}, {{0, 0, -1}}, {{1, 0.3f, 2}}, {{0, 1, 0}}, {{0, -1, 0}}};
+    } cases[] = {{{0, 0, 1}},    {{1, 0, 0}}, {{-1, 0, 0}}, {{0, 0, -1}},
+                 {{1, 0.3f, 2}}, {{0, 1, 0}}, {{0, -1, 0}}};
     for (auto c : cases) {
         Quat q = Quat::lookRotation(c.dir);
-        EXPECT_TRUE(approx(q * Vec3::forward(), c.dir.normalized(), 1e-4f)) << c.dir.x << "," << c.dir.y << "," << c.dir.z;
+        EXPECT_TRUE(approx(q * Vec3::forward(), c.dir.normalized(), 1e-4f))
+            << c.dir.x << "," << c.dir.y << "," << c.dir.z;
         if (std::fabs(c.dir.normalized().y) < 0.99f) {
             EXPECT_GT((q * Vec3::up()).y, 0) << "stays upright";
         }

@@ -1,6 +1,6 @@
+#include "platform/PrefStore.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/PrefStore.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +44,12 @@ std::vector<fs::path> damagedFiles(const fs::path& dir, const std::string& base 
     return out;
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
 
 class PrefStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         log::setQuiet(true);
         const char* tmp = std::getenv("TMPDIR");
@@ -153,7 +155,10 @@ TEST_F(PrefStoreTest, KindsAndExactValuesSurviveReopen) {
                                        std::numeric_limits<float>::infinity(),
                                        -std::numeric_limits<float>::infinity(),
                                        std::numeric_limits<float>::quiet_NaN()};
-    const std::vector<std::string> strings = {"", "abc", "quote \" back\\slash", "line\nbreak\ttab",
+    const std::vector<std::string> strings = {"",
+                                              "abc",
+                                              "quote \" back\\slash",
+                                              "line\nbreak\ttab",
                                               "\xe0\xa4\xae\xe0\xa5\x81\xe0\xa4\x82\xe0\xa4\xac\xe0\xa4\x88",
                                               std::string("nul\0inside", 10)};
     {
@@ -161,8 +166,10 @@ TEST_F(PrefStoreTest, KindsAndExactValuesSurviveReopen) {
         store.setInt("TOTAL_XP", 25000);
         store.setInt("MIN", INT_MIN);
         store.setInt("MAX", INT_MAX);
-        for (std::size_t i = 0; i < floats.size(); ++i) store.setFloat("F" + std::to_string(i), floats[i]);
-        for (std::size_t i = 0; i < strings.size(); ++i) store.setString("S" + std::to_string(i), strings[i]);
+        for (std::size_t i = 0; i < floats.size(); ++i)
+            store.setFloat("F" + std::to_string(i), floats[i]);
+        for (std::size_t i = 0; i < strings.size(); ++i)
+            store.setString("S" + std::to_string(i), strings[i]);
         store.setString("odd/key~\"name\"", "x");
         store.setString("ZERO_LOOKS_INT", "0");
         store.endFrame();
@@ -262,7 +269,8 @@ TEST_F(PrefStoreTest, FramesQueuedBehindTheWriterEndInTheNewestState) {
     }
     PrefStore store(dir);
     EXPECT_EQ(store.getInt("FRAME"), 500);
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(store.getInt("K" + std::to_string(k)), 500 - (500 - k) % 7);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(store.getInt("K" + std::to_string(k)), 500 - (500 - k) % 7);
 }
 
 // ---- damage and recovery -----------------------------------------------------------------
@@ -280,7 +288,8 @@ TEST_F(PrefStoreTest, DamagedFileIsMovedAsideReportedAndBackupUsed) {
         {"not an object", "[1, 2]", "/: expected an object"},
         {"unknown kind", R"({"version":1,"values":{"A":{"double":2}}})", "/values/A"},
         {"two kinds", R"({"version":1,"values":{"A":{"int":2,"float":2}}})", "/values/A"},
-        {"int out of range", R"({"version":1,"values":{"A":{"int":4294967296}}})", "/values/A/int: expected a 32-bit"},
+        {"int out of range", R"({"version":1,"values":{"A":{"int":4294967296}}})",
+         "/values/A/int: expected a 32-bit"},
         {"float as text", R"({"version":1,"values":{"A":{"float":"2.5"}}})", "/values/A/float"},
         {"newer version", R"({"version":2,"values":{}})", "/version"},
         {"no values", R"({"version":1})", "/values: expected an object"},
@@ -378,7 +387,8 @@ TEST_F(PrefStoreTest, RepeatedDamageKeepsEveryDamagedFile) {
     const auto aside = damagedFiles(dir);
     ASSERT_EQ(aside.size(), 3u);
     std::set<std::string> texts;
-    for (const auto& p : aside) texts.insert(slurp(p));
+    for (const auto& p : aside)
+        texts.insert(slurp(p));
     EXPECT_EQ(texts, (std::set<std::string>{"damage 0", "damage 1", "damage 2"}));
 }
 
@@ -503,7 +513,8 @@ constexpr int kCrashKeys = 40;
     std::uint64_t reported = 0;
     for (int frame = 1; frame <= 200000; ++frame) {
         const int k = start + frame;
-        for (int i = 0; i < kCrashKeys; ++i) store.setInt("k_" + std::to_string(i), k);
+        for (int i = 0; i < kCrashKeys; ++i)
+            store.setInt("k_" + std::to_string(i), k);
         store.setString("s", std::to_string(k));
         store.setFloat("f", static_cast<float>(k) + 0.5f);
         store.endFrame();
@@ -530,7 +541,8 @@ int checkWholeFrame(const PrefMap& values, const std::string& what) {
     const int k = std::get<std::int32_t>(k0->second);
     for (int i = 0; i < kCrashKeys; ++i) {
         const auto it = values.find("k_" + std::to_string(i));
-        EXPECT_TRUE(it != values.end() && it->second == PrefValue(k)) << what << ": k_" << i << " is not " << k;
+        EXPECT_TRUE(it != values.end() && it->second == PrefValue(k))
+            << what << ": k_" << i << " is not " << k;
     }
     EXPECT_TRUE(values.count("s") && values.at("s") == PrefValue(std::to_string(k))) << what;
     EXPECT_TRUE(values.count("f") && values.at("f") == PrefValue(static_cast<float>(k) + 0.5f)) << what;
@@ -568,14 +580,16 @@ TEST_F(PrefStoreTest, CrashAtAnyMomentLeavesOneWholeFrameOnDisk) {
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        while (::read(fds[0], &value, sizeof value) == sizeof value) reported = std::max(reported, value);
+        while (::read(fds[0], &value, sizeof value) == sizeof value)
+            reported = std::max(reported, value);
         ::close(fds[0]);
 
         const std::string what = "after kill " + std::to_string(round);
         PrefMap backup;
         std::string error;
         if (fs::exists(dir / "prefs.json.bak")) {
-            ASSERT_TRUE(preffile::read(dir / "prefs.json.bak", backup, error)) << what << ": backup " << error;
+            ASSERT_TRUE(preffile::read(dir / "prefs.json.bak", backup, error))
+                << what << ": backup " << error;
             checkWholeFrame(backup, what + " (backup)");
         }
         log::Capture cap;

@@ -216,7 +216,6 @@ TEST_F(WidgetsTest, ButtonClickIsIgnoredWhileNotInteractable) {
     EXPECT_EQ(rec->calls, (std::vector<std::string>{"hit", "take:x"}));
 }
 
-
 TEST_F(WidgetsTest, SetActiveBindingSwitchesItsTargetObject) {
     Engine e;
     GameObject* panel = e.createObject("ContinuePanel");

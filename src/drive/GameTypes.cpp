@@ -29,7 +29,14 @@
 #include "trackside/Tunnel_Camera.h"
 #include "trackside/Turn_Signal_Ahead.h"
 #include "trackside/Wiper_On_Off.h"
+#include "train/LastSave_Station.h"
+#include "train/PathFollower.h"
+#include "train/TrainCoach1.h"
+#include "train/TrainCoach2.h"
+#include "train/TrainCoach3.h"
 #include "train/TrainScript.h"
+#include "train/Train_Coach_CHECK.h"
+#include "train/Train_Location.h"
 
 namespace lp {
 
@@ -38,32 +45,56 @@ void registerGameTypes() {
     if (done) return;
     done = true;
     // --- train ---
-    Registry::add<TrainScript>("TrainScript")
-        .field("trainSound", &TrainScript::trainSound)
-        .field("totalTurns", &TrainScript::totalTurns)
-        .field("path", &TrainScript::path)
-        .field("firstRightPath", &TrainScript::firstRightPath)
-        .field("firstLeftPath", &TrainScript::firstLeftPath)
-        .field("secondRightPath", &TrainScript::secondRightPath)
-        .field("secondLeftPath", &TrainScript::secondLeftPath)
-        .field("thirdLeftPath", &TrainScript::thirdLeftPath)
-        .field("thirdRightPath", &TrainScript::thirdRightPath)
-        .field("fourthRightPath", &TrainScript::fourthRightPath)
-        .field("currentPoint", &TrainScript::currentPoint)
-        .field("reachDistance", &TrainScript::reachDistance)
-        .field("isSoundOn", &TrainScript::isSoundOn)
-        .field("Look_Obj", &TrainScript::Look_Obj)
-        .field("TurnSpeed", &TrainScript::TurnSpeed)
-        .method("M_path", &TrainScript::M_path)
-        .method("M_firstRightPath", &TrainScript::M_firstRightPath)
-        .method("M_firstLeftPath", &TrainScript::M_firstLeftPath)
-        .method("M_secondRightPath", &TrainScript::M_secondRightPath)
-        .method("M_secondLeftPath", &TrainScript::M_secondLeftPath)
-        .method("M_thirdLeftPath", &TrainScript::M_thirdLeftPath)
-        .method("M_thirdRightPath", &TrainScript::M_thirdRightPath)
-        .method("M_fourthRightPath", &TrainScript::M_fourthRightPath)
-        .routine("Delay_SavePoint", &TrainScript::Delay_SavePoint);
+    // The fields and operations every follower has, the engine's and the coaches'.
+    auto follower = [](auto type) {
+        type.template field<AudioSource*>("trainSound", &PathFollower::trainSound)
+            .template field<std::string>("totalTurns", &PathFollower::totalTurns)
+            .template field<std::vector<Vec3>>("path", &PathFollower::path)
+            .template field<std::vector<Vec3>>("firstRightPath", &PathFollower::firstRightPath)
+            .template field<std::vector<Vec3>>("firstLeftPath", &PathFollower::firstLeftPath)
+            .template field<std::vector<Vec3>>("secondRightPath", &PathFollower::secondRightPath)
+            .template field<std::vector<Vec3>>("secondLeftPath", &PathFollower::secondLeftPath)
+            .template field<std::vector<Vec3>>("thirdLeftPath", &PathFollower::thirdLeftPath)
+            .template field<std::vector<Vec3>>("thirdRightPath", &PathFollower::thirdRightPath)
+            .template field<std::vector<Vec3>>("fourthRightPath", &PathFollower::fourthRightPath)
+            .template field<int>("currentPoint", &PathFollower::currentPoint)
+            .template field<float>("reachDistance", &PathFollower::reachDistance)
+            .template field<bool>("isSoundOn", &PathFollower::isSoundOn)
+            .template field<GameObject*>("Look_Obj", &PathFollower::Look_Obj)
+            .template field<float>("TurnSpeed", &PathFollower::TurnSpeed)
+            .method("M_path", &PathFollower::M_path)
+            .method("M_firstRightPath", &PathFollower::M_firstRightPath)
+            .method("M_firstLeftPath", &PathFollower::M_firstLeftPath)
+            .method("M_secondRightPath", &PathFollower::M_secondRightPath)
+            .method("M_secondLeftPath", &PathFollower::M_secondLeftPath)
+            .method("M_thirdLeftPath", &PathFollower::M_thirdLeftPath)
+            .method("M_thirdRightPath", &PathFollower::M_thirdRightPath)
+            .method("M_fourthRightPath", &PathFollower::M_fourthRightPath)
+            .routine("Delay_SavePoint", &PathFollower::Delay_SavePoint);
+        return type;
+    };
+    follower(Registry::add<TrainScript>("TrainScript"));
     Watch::addInt("TrainScript.SavePoint", &TrainScript::SavePoint);
+    follower(Registry::add<TrainCoach1>("TrainCoach1")).field("Follow_Obj", &TrainCoach1::Follow_Obj);
+    follower(Registry::add<TrainCoach2>("TrainCoach2"));
+    follower(Registry::add<TrainCoach3>("TrainCoach3"));
+    Registry::add<Train_Coach_CHECK>("Train_Coach_CHECK")
+        .field("Coach_Obj", &Train_Coach_CHECK::Coach_Obj)
+        .field("Coach_POS_Obj", &Train_Coach_CHECK::Coach_POS_Obj)
+        .method("Coach_POS_Reset", &Train_Coach_CHECK::Coach_POS_Reset);
+    Registry::add<LastSave_Station>("LastSave_Station")
+        .field("Station_POINT", &LastSave_Station::Station_POINT)
+        .field("Train_OBJ", &LastSave_Station::Train_OBJ)
+        .field("Save_Index", &LastSave_Station::Save_Index)
+        .field("MAPPATH_Index", &LastSave_Station::MAPPATH_Index);
+    Registry::add<Train_Location>("Train_Location")
+        .field("Track_Slider", &Train_Location::Track_Slider)
+        .field("Move_Value", &Train_Location::Move_Value)
+        .field("Total_KM", &Train_Location::Total_KM)
+        .field("Current_Value", &Train_Location::Current_Value)
+        .field("TEMP", &Train_Location::TEMP)
+        .field("Loc", &Train_Location::Loc)
+        .routine("Track_Refresh", &Train_Location::Track_Refresh);
     // --- drive ---
     Registry::add<GamePlayManager>("GamePlayManager")
         .field("continuePanel", &GamePlayManager::continuePanel)

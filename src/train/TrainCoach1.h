@@ -1,0 +1,14 @@
+#pragma once
+// TrainCoach1: a coach follower (CoachFollower); every coach object carries one of the three
+// coach classes, which behave alike.
+#include "platform/Object.h"
+#include "train/CoachFollower.h"
+
+class TrainCoach1 : public lp::ComponentOf<TrainCoach1, CoachFollower> {
+  public:
+    lp::GameObject* Follow_Obj = nullptr; // the vehicle ahead, for the scene; nothing moves by it
+
+    // This coach class's own save point. Nothing writes it: coaches continue from
+    // TrainScript::SavePoint, the one the station placement sets.
+    static inline int SavePoint = 0;
+};

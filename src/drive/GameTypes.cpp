@@ -8,6 +8,7 @@
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Live_Accuracy_CHECK.h"
+#include "drive/Loading_Script.h"
 #include "drive/Station_Distance_Count.h"
 #include "drive/TrainDetectingScript.h"
 #include "menus/Calculated_TEXT_Lable.h"
@@ -251,6 +252,16 @@ void registerGameTypes() {
         .field("totalStar", &EarnStarScript::totalStar)
         .field("starLevel", &EarnStarScript::starLevel)
         .method("starCalculate", &EarnStarScript::starCalculate);
+    Registry::add<Loading_Script>("Loading_Script")
+        .field("Fill_Bar", &Loading_Script::Fill_Bar)
+        .field("counter", &Loading_Script::counter)
+        .field("Count_TXT", &Loading_Script::Count_TXT)
+        .field("Signal_Raw", &Loading_Script::Signal_Raw)
+        .field("Signal_Img", &Loading_Script::Signal_Img)
+        .field("sig_index", &Loading_Script::sig_index)
+        .field("Tips_TXT", &Loading_Script::Tips_TXT)
+        .routine("progressCounter", &Loading_Script::progressCounter)
+        .routine("signalAnimation", &Loading_Script::signalAnimation);
     // --- trackside ---
     Registry::add<SignalControlScript>("SignalControlScript")
         .field("signalObject", &SignalControlScript::signalObject)

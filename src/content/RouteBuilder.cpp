@@ -12,7 +12,10 @@
 #include "platform/Registry.h"
 #include "platform/SceneFile.h"
 #include "platform/Triggers.h"
+#include "train/CoachFollower.h"
+#include "train/LastSave_Station.h"
 #include "train/TrainScript.h"
+#include "train/Train_Coach_CHECK.h"
 
 namespace lp::content {
 
@@ -110,6 +113,16 @@ json box(Vec3 size, Vec3 center = {}) {
 
 std::string pathListName(PathId id) {
     return pathName(id);
+}
+
+// The route progress bar: half the travel of its left edge, and its height (HUD pixels).
+constexpr float kProgressTravel = 200;
+constexpr float kProgressHeight = 8;
+
+// The waypoint a follower continues from when the drive resumes at a stop `distance` along the
+// track: the first one ahead of it.
+int savePointIndex(float distance) {
+    return static_cast<int>(std::floor(distance / kWaypointSpacing)) + 1;
 }
 
 // Yaw and pitch (degrees) of a camera at `from` looking at `to`.
@@ -263,6 +276,38 @@ RouteLists buildLists(const Route& route, const TrackLine& line) {
     return out;
 }
 
+float coachBack(int coach) {
+    return kFirstCoachBack + kCoachPitch * static_cast<float>(coach);
+}
+
+namespace {
+// The point of a list at fractional index f; before element 0 the list runs on straight back.
+Vec3 alongList(const std::vector<Vec3>& l, float f) {
+    if (l.empty()) return {};
+    if (f <= 0) {
+        Vec3 back = l.size() > 1 ? (l[0] - l[1]).normalized() : Vec3{0, 0, -1};
+        return l[0] + back * (-f * kWaypointSpacing);
+    }
+    size_t i = static_cast<size_t>(std::floor(f));
+    if (i + 1 >= l.size()) return l.back();
+    float t = f - static_cast<float>(i);
+    return l[i] + (l[i + 1] - l[i]) * t;
+}
+} // namespace
+
+RouteLists trailingLists(const RouteLists& lists, float back) {
+    RouteLists out;
+    const float shift = back / kWaypointSpacing;
+    for (int k = 0; k < kPathCount; ++k) {
+        const std::vector<Vec3>& l = lists.lists[k];
+        std::vector<Vec3>& o = out.lists[k];
+        o.resize(l.size());
+        for (size_t i = 0; i < l.size(); ++i)
+            o[i] = alongList(l, static_cast<float>(i) - shift);
+    }
+    return out;
+}
+
 // ------------------------------------------------------------------ the scene document
 
 namespace {
@@ -355,12 +400,14 @@ struct SceneWriter {
                  {"children", json::array({sound("ClickSound", "click"), sound("HornSound", "horn"),
                                            sound("BrakeSound", "brake"), sound("BlastSound", "blast")})}});
 
-        // Where the train stands when a drive starts (element 0) or resumes at a station.
-        if (registered("LastSave_Station")) {
+        // Where the train stands when a drive starts (element 0) or resumes at a station, and the
+        // waypoint the followers continue from: the first one ahead of the stop's centre. It comes
+        // after "AllScripts", so it starts after the controller has prepared the drive.
+        {
             json points = json::array(), index = json::array();
             for (const auto& s : r.stations) {
                 points.push_back(s.name + "/Placement");
-                index.push_back(static_cast<int>(std::floor(s.distance / kWaypointSpacing)) + 1);
+                index.push_back(savePointIndex(s.distance));
             }
             add(json{{"name", "SavePoints"},
                      {"components", json::array({{{"type", "LastSave_Station"},
@@ -399,10 +446,11 @@ struct SceneWriter {
         children.push_back(object("BlastPoint", {0, 1, 3}, 0));
         children.push_back(
             object("EngineBody", {0, 0, -5}, 0, json::array({renderer("engine", "Livery", r.livery)})));
-        for (int c = 0; c < r.coaches; ++c)
-            children.push_back(object("Coach" + std::to_string(c + 1),
-                                      {0, 0, -24.0f - 21.0f * static_cast<float>(c)}, 0,
-                                      json::array({renderer("coach", "Livery", r.livery)})));
+        // The coaches' position markers ride on the engine, in line behind it.
+        json marks = json::array();
+        for (int c = 0; c < kCoachCount; ++c)
+            marks.push_back(object("CoachMark" + std::to_string(c + 1), {0, 0, -coachBack(c)}, 0));
+        children.push_back(json{{"name", "CoachMarks"}, {"children", marks}});
         // Wiper blades in front of the cab view, swung by the wiper switch (Wiper_On_Off).
         auto wiper = [](const char* name, float x, float parked) {
             json clip{{"name", "wipe"},
@@ -444,9 +492,48 @@ struct SceneWriter {
                             json::array({box({3, 3, 6}), json{{"type", "Rigidbody"}}, ts}), children);
         add(train);
         add(json{{"name", "TrainLook"}});
+        coaches(lists);
         add(json{{"name", "BlastTemplate"},
                  {"position", json::array({0, -1000, 0})},
                  {"components", json::array({{{"type", "ParticleSystem"}, {"playOnAwake", true}}})}});
+    }
+
+    // Eight coaches behind the engine, switched off; the coach checker on "Coaches" switches on
+    // those the selected train has. Each follows lists of its own, the engine's moved back by its
+    // distance behind the engine, with the engine's turn code: in every frame it picks the same
+    // list as the engine, and at a junction its lists part where the engine's do, that distance
+    // further on. The coaches carry no look object, so they face their next waypoint at once:
+    // standing at a station after a resume they face along the line from the first second.
+    void coaches(const RouteLists& lists) {
+        static const char* types[] = {"TrainCoach1", "TrainCoach2", "TrainCoach3"};
+        json children = json::array(), coachObjs = json::array(), marks = json::array();
+        const Vec3 start = line.at(0);
+        const float startYaw = yaw(0);
+        for (int c = 0; c < kCoachCount; ++c) {
+            const std::string name = "Coach" + std::to_string(c + 1);
+            const std::string path = "Coaches/" + name;
+            RouteLists own = trailingLists(lists, coachBack(c));
+            json follower{{"type", types[c % 3]}, {"trainSound", path}, {"totalTurns", r.turnCode}};
+            for (int i = 0; i < kPathCount; ++i)
+                if (!own.lists[i].empty())
+                    follower[pathListName(static_cast<PathId>(i))] = vecList(own.lists[i]);
+            if (c % 3 == 0) follower["Follow_Obj"] = c == 0 ? "Train" : "Coaches/Coach" + std::to_string(c);
+            json o = object(
+                name, start - forwardOf(startYaw) * coachBack(c), startYaw,
+                json::array(
+                    {renderer("coach", "Livery", r.livery),
+                     json{{"type", "AudioSource"}, {"clip", "running"}, {"loop", true}, {"volume", 0.1}},
+                     follower}));
+            o["active"] = false;
+            children.push_back(std::move(o));
+            coachObjs.push_back(path);
+            marks.push_back("Train/CoachMarks/CoachMark" + std::to_string(c + 1));
+        }
+        add(json{{"name", "Coaches"},
+                 {"components",
+                  json::array(
+                      {{{"type", "Train_Coach_CHECK"}, {"Coach_Obj", coachObjs}, {"Coach_POS_Obj", marks}}})},
+                 {"children", children}});
     }
 
     void cameras() {
@@ -464,7 +551,29 @@ struct SceneWriter {
         add(json{{"name", "StationCameras"}, {"children", cams}});
     }
 
-    void hud() { add(json{{"prefab", "prefabs/driving_hud.json"}, {"name", "HUD"}}); }
+    // The driving HUD, with the route progress bar along its top edge: the bar fills from the
+    // right end of its track to the left as the route is driven.
+    void hud() {
+        json bar{
+            {"name", "RouteProgressBar"},
+            {"components", json::array({{{"type", "RectTransform"},
+                                         {"anchor", json::array({1, 0})},
+                                         {"pivot", json::array({1, 0})},
+                                         {"size", json::array({0, kProgressHeight})}},
+                                        {{"type", "Image"}, {"sprite", "bar"}, {"raycastTarget", false}}})}};
+        json track{{"name", "RouteProgress"},
+                   {"components",
+                    json::array({{{"type", "RectTransform"},
+                                  {"position", json::array({0, 342})},
+                                  {"size", json::array({2 * kProgressTravel, kProgressHeight})}},
+                                 {{"type", "Image"}, {"sprite", "progress_bg"}, {"raycastTarget", false}},
+                                 {{"type", "Train_Location"},
+                                  {"Track_Slider", "HUD/RouteProgress/RouteProgressBar"},
+                                  {"Move_Value", kProgressTravel}}})},
+                   {"children", json::array({bar})}};
+        add(json{
+            {"prefab", "prefabs/driving_hud.json"}, {"name", "HUD"}, {"children", json::array({track})}});
+    }
 
     void stations() {
         for (size_t i = 0; i < r.stations.size(); ++i) {
@@ -628,7 +737,7 @@ struct SceneWriter {
     // The line behind the departure stop, where the coaches stand at the start: it is not part
     // of the waypoint lists (the train never runs there), so it is drawn from plain boxes.
     void trackStub() {
-        const float len = 130;
+        const float len = std::max(130.0f, coachBack(kCoachCount - 1) + 30);
         json parts = json::array();
         auto piece = [&](const char* name, Vec3 pos, Vec3 scale, const char* mat, const char* colour) {
             json o = object(name, pos, 0, json::array({renderer("box", mat, colour)}));
@@ -828,29 +937,104 @@ std::vector<std::string> checkBuiltScene(Engine& e, const Route& route) {
     const TurnCodeRow* row = findTurnCode(ts->totalTurns);
     if (!row) fail("turn code \"" + ts->totalTurns + "\" is not in the branch table");
     if (ts->path.empty()) fail("the list path is empty");
-    if (row) {
+    // The lists of one follower, `back` units behind the engine (0 for the engine itself): as
+    // long as path, coinciding at each junction until its window closes (the turn is taken
+    // inside it, and every vehicle switches list in the same frame), parting after the fork.
+    auto checkLists = [&](const std::string& who, const PathFollower& f, float back) {
+        if (!row) return;
+        if (f.totalTurns != ts->totalTurns)
+            fail(who + " has the turn code \"" + f.totalTurns + "\", the engine \"" + ts->totalTurns + "\"");
+        if (f.path.size() != ts->path.size())
+            fail(who + ": path has " + std::to_string(f.path.size()) + " waypoints, the engine's " +
+                 std::to_string(ts->path.size()));
         for (int k = 0; k <= row->turns; ++k) {
-            const auto& l = ts->list(row->lists[k]);
-            if (l.size() < ts->path.size())
-                fail(std::string("list ") + pathName(row->lists[k]) + " has " + std::to_string(l.size()) +
-                     " waypoints, fewer than path's " + std::to_string(ts->path.size()));
+            const auto& l = f.list(row->lists[k]);
+            if (l.size() < f.path.size())
+                fail(who + ": list " + pathName(row->lists[k]) + " has " + std::to_string(l.size()) +
+                     " waypoints, fewer than path's " + std::to_string(f.path.size()));
         }
         for (const auto& j : route.junctions) {
-            const auto& a = ts->list(j.before);
-            const auto& b = ts->list(j.after);
+            const auto& a = f.list(j.before);
+            const auto& b = f.list(j.after);
             size_t close = static_cast<size_t>(std::max(0.0f, j.windowClose / kWaypointSpacing));
             size_t open = static_cast<size_t>(std::max(0.0f, j.announce / kWaypointSpacing));
             for (size_t i = open; i <= close && i < a.size() && i < b.size(); ++i)
                 if ((a[i] - b[i]).length() > 0.01f) {
-                    fail(std::string("lists ") + pathName(j.before) + " and " + pathName(j.after) +
+                    fail(who + ": lists " + pathName(j.before) + " and " + pathName(j.after) +
                          " part before the window of " + j.window + " closes (waypoint " + std::to_string(i) +
                          ")");
                     break;
                 }
-            size_t beyond = static_cast<size_t>((j.fork + kSidingLength) / kWaypointSpacing);
+            size_t beyond = static_cast<size_t>((j.fork + kSidingLength + back) / kWaypointSpacing);
             if (beyond < a.size() && beyond < b.size() && (a[beyond] - b[beyond]).length() < 5)
-                fail(std::string("lists ") + pathName(j.before) + " and " + pathName(j.after) +
+                fail(who + ": lists " + pathName(j.before) + " and " + pathName(j.after) +
                      " do not part after the fork at " + std::to_string(j.km) + " km");
+        }
+    };
+    checkLists("the engine", *ts, 0);
+
+    // The coaches: the checker with its eight coaches and markers; each coach a follower whose
+    // path keeps its distance behind the engine's, and a marker at that distance on the engine.
+    GameObject* coachesObj = SceneFiles::findPath(*scene, "Coaches");
+    auto* check = coachesObj ? coachesObj->getComponent<Train_Coach_CHECK>() : nullptr;
+    if (!check) {
+        fail("no \"Coaches\" with a Train_Coach_CHECK");
+    } else if (check->Coach_Obj.size() != static_cast<size_t>(kCoachCount) ||
+               check->Coach_POS_Obj.size() != static_cast<size_t>(kCoachCount)) {
+        fail("the coach checker has " + std::to_string(check->Coach_Obj.size()) + " coaches and " +
+             std::to_string(check->Coach_POS_Obj.size()) + " markers, expected " +
+             std::to_string(kCoachCount));
+    } else {
+        for (int c = 0; c < kCoachCount; ++c) {
+            const std::string who = "coach " + std::to_string(c + 1);
+            GameObject* coach = check->Coach_Obj[static_cast<size_t>(c)];
+            GameObject* mark = check->Coach_POS_Obj[static_cast<size_t>(c)];
+            const CoachFollower* f = coach ? coach->getComponent<CoachFollower>() : nullptr;
+            if (!f || !mark) {
+                fail(who + " has no coach follower or no marker");
+                continue;
+            }
+            if (coach->activeSelf()) fail(who + " is switched on in the scene (the coach checker does that)");
+            const float back = coachBack(c);
+            bool onEngine = false;
+            for (Transform* t = mark->transform().parent(); t && !onEngine; t = t->parent())
+                onEngine = &t->gameObject() == trainObj;
+            if (!onEngine ||
+                std::fabs(distance(mark->transform().position(), trainObj->transform().position()) - back) >
+                    0.01f)
+                fail(who + ": its marker does not ride on the engine " + std::to_string(back) +
+                     " units behind it");
+            checkLists(who, *f, back);
+            for (size_t i = 0; i < f->path.size() && i < ts->path.size(); ++i)
+                if (std::fabs(distance(f->path[i], ts->path[i]) - back) > 1.0f) {
+                    fail(who + ": waypoint " + std::to_string(i) + " of path is not " + std::to_string(back) +
+                         " units behind the engine's");
+                    break;
+                }
+        }
+    }
+
+    // The station placement: a point and a waypoint index for every station.
+    GameObject* saveObj = SceneFiles::findPath(*scene, "SavePoints");
+    auto* save = saveObj ? saveObj->getComponent<LastSave_Station>() : nullptr;
+    if (!save) {
+        fail("no \"SavePoints\" with a LastSave_Station");
+    } else {
+        if (save->Train_OBJ != trainObj) fail("the station placement does not place \"Train\"");
+        if (save->Station_POINT.size() != route.stations.size() ||
+            save->MAPPATH_Index.size() != route.stations.size())
+            fail("the station placement has " + std::to_string(save->Station_POINT.size()) + " points and " +
+                 std::to_string(save->MAPPATH_Index.size()) +
+                 " waypoint indexes, expected one per station (" + std::to_string(route.stations.size()) +
+                 ")");
+        for (size_t k = 0; k < save->Station_POINT.size() && k < save->MAPPATH_Index.size(); ++k) {
+            GameObject* p = save->Station_POINT[k];
+            const int w = save->MAPPATH_Index[k];
+            if (!p || w < 0 || w >= static_cast<int>(ts->path.size()) ||
+                distance(p->transform().position(), ts->path[static_cast<size_t>(w)]) >
+                    kWaypointSpacing + 0.01f)
+                fail("station " + std::to_string(k) +
+                     " has no placement point with a waypoint just ahead of it");
         }
     }
     // Stops, cameras, completion.

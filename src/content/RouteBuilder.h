@@ -7,8 +7,10 @@
 // and error messages as a hand-written scene. It holds:
 //   - the controller "AllScripts" (GamePlayManager, GeneralFunctions), the distance counter,
 //     the train "Train" (follower with the eight waypoint lists, trigger volume, Rigidbody,
-//     crash body "Engine_New", engine and coaches in the route's livery, driving cameras),
-//     station cameras (one per station), the HUD;
+//     crash body "Engine_New", the engine in the route's livery, driving cameras, the coaches'
+//     position markers), the coaches "Coaches/Coach1".."Coach8" (followers on lists of their
+//     own behind the engine's, with the coach checker), the station placement of a saved drive
+//     ("SavePoints"), station cameras (one per station), the HUD with the route progress bar;
 //   - the zones: speed-limit signs, junction windows with their announcements, sidings that
 //     end at a buffer stop "Obstruct", station name zones, stopping points "TrainEndPoint",
 //     "Complet", horn and wiper bonus windows, rain, tunnels, level crossings;
@@ -46,6 +48,20 @@ struct RouteLists {
     const std::vector<Vec3>& operator[](PathId id) const { return lists[static_cast<int>(id)]; }
 };
 RouteLists buildLists(const Route& route, const TrackLine& line);
+
+// The coaches. Eight coach objects follow the engine, each on lists of its own laid on the same
+// track a fixed distance behind the engine's; the coach checker switches on as many as the
+// selected train has, and at every station sets them back on their markers, which ride on the
+// engine at the same distances.
+inline constexpr int kCoachCount = 8;
+inline constexpr float kFirstCoachBack = 24.0f; // from the engine's origin to the first coach's centre
+inline constexpr float kCoachPitch = 21.0f;     // from one coach's centre to the next
+// Distance along the track from the engine's origin back to the centre of coach `coach` (0-based).
+float coachBack(int coach);
+// The lists of a vehicle `back` units behind one that follows `lists`: element i of each list
+// lies `back` units (measured along that list) behind its element i; before the first
+// waypoint the list runs on straight back. Unused lists stay empty.
+RouteLists trailingLists(const RouteLists& lists, float back);
 
 // The scene document of a route (as a scene file would hold it).
 nlohmann::json sceneDocument(const Route& route);

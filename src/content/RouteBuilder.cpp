@@ -484,10 +484,11 @@ struct SceneWriter {
             if (pitch != 0) o["rotation"] = json::array({pitch, 0, 0});
             return o;
         };
-        children.push_back(json{{"name", "DrivingCameras"},
-                                {"children", json::array({cam("DriveCam0", {0, 3.3f, 3.4f}, 3, true),
-                                                          cam("DriveCam1", {0, 14, -125}, 7, false),
-                                                          cam("DriveCam2", {0, 2.6f, 3.5f}, 0, false)})}});
+        children.push_back(json{
+            {"name", "DrivingCameras"},
+            {"children", json::array({cam("DriveCam0", {0, 3.3f, 3.4f}, 3, true),
+                                      cam("DriveCam1", {0, 18, -coachBack(kCoachCount - 1) - 45}, 6, false),
+                                      cam("DriveCam2", {0, 2.6f, 3.5f}, 0, false)})}});
         json train = object("Train", at(0), yaw(0),
                             json::array({box({3, 3, 6}), json{{"type", "Rigidbody"}}, ts}), children);
         add(train);

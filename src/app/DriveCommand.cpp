@@ -124,6 +124,40 @@ std::string driveJson(const DriveResult& r) {
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+void selectLevelForDrive(int level) {
+    lp::content::applyFirstRunValues();
+    lp::content::refundPendingDrive();
+    // The level chosen on the route map.
+    GameManager::levelNo = level;
+    PlayerPrefs::SetInt(Keys::CURRENT_SELECTED_LEVEL, level);
+    if (const LevelDetails* details = LevelTable::find(level)) LevelTable::applyToGameManager(*details);
+}
+
+bool payForLevelDrive(const fs::path& contentRoot, int level, std::string& error) {
+    const LevelDetails* details = LevelTable::find(level);
+    if (!details) {
+        error = "there is no level " + std::to_string(level);
+        return false;
+    }
+    const std::string levelScene = "level" + std::to_string(level);
+    lp::content::Route route;
+    std::vector<std::string> errors;
+    if (!lp::content::loadRoute(contentRoot, levelScene, route, errors)) {
+        error = errors.empty() ? "no route file for " + levelScene : errors.front();
+        return false;
+    }
+    const int trainType = lp::content::trainTypeForLevel(level);
+    lp::content::DriveFigures f =
+        lp::content::driveFiguresFor(trainType, static_cast<int>(route.lengthKm()), details->totalHorn_Wiper);
+    lp::content::DriveStart start = lp::content::startPaidDrive(f, trainType);
+    if (!start.started) {
+        error = "the balance of " + std::to_string(start.balanceBefore) + " coins does not cover the fuel price of " +
+                std::to_string(f.fuelPrice);
+        return false;
+    }
+    return true;
+}
+
 DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostream& err) {
     registerAllTypes();
     const LevelDetails* details = LevelTable::find(options.level);
@@ -149,12 +183,7 @@ DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostrea
     r.level = options.level;
 
     // ---- the pre-drive screen ----
-    lp::content::applyFirstRunValues();
-    lp::content::refundPendingDrive();
-    // The level chosen on the route map.
-    GameManager::levelNo = options.level;
-    PlayerPrefs::SetInt(Keys::CURRENT_SELECTED_LEVEL, options.level);
-    LevelTable::applyToGameManager(*details);
+    selectLevelForDrive(options.level);
     r.from = GameManager::fromStationName;
     r.to = GameManager::toStationName;
     const int trainType = lp::content::trainTypeForLevel(options.level);

@@ -63,6 +63,15 @@ struct DriveResult {
     std::vector<std::string> missedActions;
 };
 
+// The route map and the pre-drive screen up to the play button: first-run values on a profile
+// the inventory never opened, the refund of a paid drive that was abandoned, and the selection
+// of the level (GameManager::levelNo, "CURRENT_SELECTED_LEVEL", the level's route details).
+void selectLevelForDrive(int level);
+
+// The play button for a level scene built from its route file: pays and records the fuel.
+// False with `error` when the level has no route file or the balance does not cover the fuel.
+bool payForLevelDrive(const std::filesystem::path& contentRoot, int level, std::string& error);
+
 // Runs one drive. Problems go to `err`; the live status line (when asked) to `out`.
 DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostream& err);
 

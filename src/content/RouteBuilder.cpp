@@ -378,6 +378,7 @@ struct SceneWriter {
                  {"signalImg", "HUD/SignalIcon"},
                  {"signalImg_BG_OBJ", "HUD/SignalBG"},
                  {"accuracyLbl", "HUD/AccuracyLbl"},
+                 {"StartTutorial_Obj", "HUD/StartTutorialPanel"},
                  {"trainObject", "Train"}};
         json gf{{"type", "GeneralFunctions"},
                 {"popupBG", json::array({nullptr, nullptr, "HUD/FailurePanel", "HUD/CompletePanel",

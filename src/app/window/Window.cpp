@@ -7,6 +7,9 @@
 #include <iostream>
 
 #include "app/Cli.h"
+#include "app/DriveCommand.h"
+#include "platform/PlayerPrefs.h"
+#include "state/Keys.h"
 #include "app/window/GameWindow.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -93,6 +96,26 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         err << "locopilot: " << error << "\n" << kNoDisplay << "\n";
         session->engine.quit();
         return 1;
+    }
+
+    // A drive started from here begins as the play button of the pre-drive screen begins it:
+    // a new profile gets its first-run values (a train to drive) and the fuel is paid. A drive
+    // saved at a station of another level is taken up first, as the play button does.
+    if (!names.empty() && names.front().rfind("level", 0) == 0 && names.front().size() > 5 &&
+        std::all_of(names.front().begin() + 5, names.front().end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int level = std::stoi(names.front().substr(5));
+        lp::app::selectLevelForDrive(level);
+        const int savedLevel = lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_LVL_EXIT);
+        if (lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP) != 0 && savedLevel != level) {
+            log::info("WINDOW: taking up the drive of level " + std::to_string(savedLevel) + " saved at a station");
+            level = savedLevel;
+            lp::app::selectLevelForDrive(level);
+            names.insert(names.begin(), "level" + std::to_string(level));
+        }
+        std::string payError;
+        const fs::path root = session->contentRoots.empty() ? lp::app::defaultContentRoot() : session->contentRoots.front();
+        if (!lp::app::payForLevelDrive(root, level, payError))
+            log::info("WINDOW: the drive starts without paying fuel: " + payError);
     }
 
     std::string loaded;

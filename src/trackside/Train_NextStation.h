@@ -14,7 +14,7 @@ class Train_NextStation : public lp::ComponentOf<Train_NextStation, lp::Behaviou
     void OnTriggerEnter(lp::Collider& other) override;
     void OnTriggerStay(lp::Collider& other) override;
 
-    // The coach checker, which moves each coach to its position marker, is not part of the
-    // game yet; until it installs this hook the coach reset on entry is skipped.
+    // Installed by the scene's coach checker (Train_Coach_CHECK), which moves each coach to
+    // its position marker; in a scene without one the coach reset on entry is skipped.
     static inline std::function<void()> coachPositionReset;
 };

@@ -151,8 +151,8 @@ bool payForLevelDrive(const fs::path& contentRoot, int level, std::string& error
         lp::content::driveFiguresFor(trainType, static_cast<int>(route.lengthKm()), details->totalHorn_Wiper);
     lp::content::DriveStart start = lp::content::startPaidDrive(f, trainType);
     if (!start.started) {
-        error = "the balance of " + std::to_string(start.balanceBefore) + " coins does not cover the fuel price of " +
-                std::to_string(f.fuelPrice);
+        error = "the balance of " + std::to_string(start.balanceBefore) +
+                " coins does not cover the fuel price of " + std::to_string(f.fuelPrice);
         return false;
     }
     return true;

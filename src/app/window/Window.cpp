@@ -8,13 +8,13 @@
 
 #include "app/Cli.h"
 #include "app/DriveCommand.h"
-#include "platform/PlayerPrefs.h"
-#include "state/Keys.h"
 #include "app/window/GameWindow.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
 #include "state/GameManager.h"
+#include "state/Keys.h"
 
 #ifndef LP_CONTENT_DIR
 #define LP_CONTENT_DIR "content"
@@ -102,18 +102,21 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
     // a new profile gets its first-run values (a train to drive) and the fuel is paid. A drive
     // saved at a station of another level is taken up first, as the play button does.
     if (!names.empty() && names.front().rfind("level", 0) == 0 && names.front().size() > 5 &&
-        std::all_of(names.front().begin() + 5, names.front().end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::all_of(names.front().begin() + 5, names.front().end(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
         int level = std::stoi(names.front().substr(5));
         lp::app::selectLevelForDrive(level);
         const int savedLevel = lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_LVL_EXIT);
         if (lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP) != 0 && savedLevel != level) {
-            log::info("WINDOW: taking up the drive of level " + std::to_string(savedLevel) + " saved at a station");
+            log::info("WINDOW: taking up the drive of level " + std::to_string(savedLevel) +
+                      " saved at a station");
             level = savedLevel;
             lp::app::selectLevelForDrive(level);
             names.insert(names.begin(), "level" + std::to_string(level));
         }
         std::string payError;
-        const fs::path root = session->contentRoots.empty() ? lp::app::defaultContentRoot() : session->contentRoots.front();
+        const fs::path root =
+            session->contentRoots.empty() ? lp::app::defaultContentRoot() : session->contentRoots.front();
         if (!lp::app::payForLevelDrive(root, level, payError))
             log::info("WINDOW: the drive starts without paying fuel: " + payError);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/window/TextCase.h"
 #include "platform/Log.h"
 #include "platform/Media.h"
 #include "platform/Widgets.h"
@@ -145,12 +146,6 @@ void main() {
     fragColor = vec4(mix(vSky, mix(vec3(1.0), vec3(0.55, 0.57, 0.6), uRain), cover * 0.8), 1.0);
 }
 )";
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool lightOn(const Light* l) {
     return l && l->isActiveAndEnabled() && l->on && l->intensity > 0;
@@ -410,7 +405,7 @@ void SceneRenderer::release(GpuMesh& g) {
 const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::string& name) {
     auto it = meshes_.find(name);
     if (it != meshes_.end()) return &it->second;
-    std::string key = lower(name);
+    std::string key = lowerCase(name);
     const MeshData* m = namedMesh(key);
     if (!m) {
         if (std::find(warnedMeshes_.begin(), warnedMeshes_.end(), name) == warnedMeshes_.end()) {
@@ -437,7 +432,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine) {
             for (int i = 0; i < 8; ++i)
                 lists.push_back(listOf(*t, i));
         if (auto* r = o.getComponent<Renderer>()) {
-            std::string m = lower(r->mesh);
+            std::string m = lowerCase(r->mesh);
             if (m == "tree" || m == "building" || m == "house") sceneTrees = true;
             if (m == "ground" && o.activeInHierarchy()) groundY = o.transform().position().y;
         }
@@ -605,7 +600,7 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
         Transform& t = o.transform();
         if (auto* ps = o.getComponent<ParticleSystem>()) {
             if (ps->isPlaying()) {
-                if (lower(o.name()).find("rain") != std::string::npos) {
+                if (lowerCase(o.name()).find("rain") != std::string::npos) {
                     raining = true;
                 } else {
                     auto [it, fresh] = effectStart_.try_emplace(ps, realTime);
@@ -623,7 +618,7 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
             }
         }
         if (r && r->isActiveAndEnabled()) {
-            std::string mesh = lower(r->mesh);
+            std::string mesh = lowerCase(r->mesh);
             Color tint = r->materials.empty() ? Color::white() : r->materials[0].color;
             if (mesh == "track") return; // drawn from the waypoint lists
             if (mesh == "ground") {

@@ -1,4 +1,5 @@
 #include "app/window/Synth.h"
+#include "app/window/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -262,9 +263,7 @@ const std::vector<std::string>& generatorNames() {
 }
 
 std::string generatorFor(const std::string& clipName) {
-    std::string n;
-    for (char c : clipName)
-        n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string n = lowerCase(clipName);
     for (const std::string& g : generatorNames())
         if (n == g) return g;
     for (const Rule& r : kRules)

@@ -1,4 +1,5 @@
 #include "app/window/UiRenderer.h"
+#include "app/window/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,11 +38,6 @@ void main() {
 
 constexpr float kPi = 3.14159265358979f;
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 bool has(const std::string& s, const char* part) {
     return s.find(part) != std::string::npos;
 }
@@ -97,7 +93,7 @@ Vec2 Letterbox::toReference(float px, float py, int drawableH) const {
 }
 
 ImageStyle styleFor(const std::string& sprite, bool onButton, bool onSlider) {
-    std::string s = lower(sprite);
+    std::string s = lowerCase(sprite);
     if (onSlider) return ImageStyle::Lever;
     if (has(s, "signal") && !has(s, "_bg")) return ImageStyle::Lamp;
     if (has(s, "bar") || has(s, "fill") || has(s, "meter")) return ImageStyle::Meter;
@@ -111,7 +107,7 @@ ImageStyle styleFor(const std::string& sprite, bool onButton, bool onSlider) {
 }
 
 std::string captionFor(const std::string& sprite, const std::string& objectName) {
-    std::string key = lower(sprite.empty() ? objectName : sprite);
+    std::string key = lowerCase(sprite.empty() ? objectName : sprite);
     static const std::pair<const char*, const char*> table[] = {
         {"pause", ""},
         {"resume", "RESUME"},
@@ -418,7 +414,7 @@ void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r,
     const TouchPad* pad = o.getComponent<TouchPad>();
     const Slider* slider = o.getComponent<Slider>();
     ImageStyle style = styleFor(img.sprite, button || pad, slider != nullptr);
-    std::string key = lower(img.sprite + " " + o.name());
+    std::string key = lowerCase(img.sprite + " " + o.name());
     Color tint = img.color;
     switch (style) {
     case ImageStyle::Lever:

@@ -267,13 +267,18 @@ float Slider::constrain(float v) const {
     return v;
 }
 
-void Slider::setValue(float v) {
-    float before = value();
-    value_ = constrain(v);
+void Slider::settle(float before) {
     float now = value();
+    value_ = now;
     if (now == before) return;
     Arg a = now;
     invokeAll(onValueChanged, &a);
+}
+
+void Slider::setValue(float v) {
+    float before = value();
+    value_ = constrain(v);
+    settle(before);
 }
 
 void Slider::setValueWithoutNotify(float v) {
@@ -288,23 +293,13 @@ float Slider::normalizedValue() const {
 void Slider::setMaxValue(float v) {
     float before = value();
     maxValue = v;
-    float now = value();
-    value_ = now;
-    if (now != before) {
-        Arg a = now;
-        invokeAll(onValueChanged, &a);
-    }
+    settle(before);
 }
 
 void Slider::setMinValue(float v) {
     float before = value();
     minValue = v;
-    float now = value();
-    value_ = now;
-    if (now != before) {
-        Arg a = now;
-        invokeAll(onValueChanged, &a);
-    }
+    settle(before);
 }
 
 // ---------------------------------------------------------------- touch pad

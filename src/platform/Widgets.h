@@ -158,6 +158,8 @@ class Slider : public ComponentOf<Slider> {
 
   private:
     float constrain(float v) const;
+    // Keeps the constrained value and fires onValueChanged when it differs from `before`.
+    void settle(float before);
     float value_ = 0;
 };
 

@@ -695,11 +695,10 @@ void Engine::invoke(Behaviour& owner, const std::string& method, float delay, fl
 }
 
 void Engine::cancelInvoke(Behaviour& owner, const std::string* method) {
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                  [&](const InvokeRec& r) {
-                                      return r.owner == &owner && (!method || r.method == *method);
-                                  }),
-                   invokes_.end());
+    auto matches = [&](const InvokeRec& r) { return r.owner == &owner && (!method || r.method == *method); };
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), matches), invokes_.end());
+    for (InvokeRec& r : dueInvokes_)
+        if (matches(r)) r.owner = nullptr;
 }
 
 bool Engine::isInvoking(const Behaviour& owner, const std::string& method) const {
@@ -709,29 +708,28 @@ bool Engine::isInvoking(const Behaviour& owner, const std::string& method) const
 
 void Engine::runInvokes() {
     if (invokes_.empty()) return;
-    std::vector<InvokeRec> due;
+    dueInvokes_.clear();
     for (auto it = invokes_.begin(); it != invokes_.end();) {
         if (it->frame < frame_ && time_ >= it->at) {
-            due.push_back(*it);
+            dueInvokes_.push_back(*it);
             it = invokes_.erase(it);
         } else {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(), [](const InvokeRec& a, const InvokeRec& b) {
+    std::sort(dueInvokes_.begin(), dueInvokes_.end(), [](const InvokeRec& a, const InvokeRec& b) {
         return a.at != b.at ? a.at < b.at : a.seq < b.seq;
     });
-    for (auto& d : due) {
-        // A call cancelled by an earlier one in this batch is skipped; so is a destroyed owner.
-        bool alive =
-            std::any_of(behaviours_.begin(), behaviours_.end(), [&](Behaviour* b) { return b == d.owner; }) ||
-            std::any_of(newBehaviours_.begin(), newBehaviours_.end(),
-                        [&](Behaviour* b) { return b == d.owner; });
-        if (!alive || d.owner->gameObject().isDestroyed()) continue;
+    // A call cancelled by an earlier one in this batch (or whose owner was destroyed, which
+    // cancels its calls) has lost its owner and is skipped.
+    for (size_t i = 0; i < dueInvokes_.size(); ++i) {
+        InvokeRec d = dueInvokes_[i];
+        if (!d.owner || d.owner->gameObject().isDestroyed()) continue;
         if (d.repeat > 0)
             invokes_.push_back({d.at + d.repeat, invokeSeq_++, frame_, d.owner, d.method, d.repeat});
         d.owner->callMethod(d.method);
     }
+    dueInvokes_.clear();
 }
 
 // ---------------------------------------------------------------- statics

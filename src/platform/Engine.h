@@ -207,6 +207,7 @@ class Engine {
     std::vector<PendingStart> pendingStarts_;
     int resumeDepth_ = 0;
     std::vector<InvokeRec> invokes_;
+    std::vector<InvokeRec> dueInvokes_; // the calls being made this frame
     uint64_t invokeSeq_ = 0;
 
     struct DelayedDestroy {

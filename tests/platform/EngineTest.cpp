@@ -284,6 +284,22 @@ TEST_F(EngineTest, DelayedCallsRunInTimeOrderAndCancelByName) {
     EXPECT_EQ(c->calls, 4);
 }
 
+TEST_F(EngineTest, ADelayedCallCancelledByAnEarlierOneDueInTheSameFrameIsSkipped) {
+    struct Canceller : ComponentOf<Canceller, Behaviour> {
+        Counter* other = nullptr;
+        void cancelOther() { other->CancelInvoke("tick"); }
+    };
+    Registry::add<Canceller>("Canceller").method("cancelOther", &Canceller::cancelOther);
+    Engine e;
+    auto* c = e.createObject("C")->addComponent<Counter>();
+    auto* k = e.createObject("K")->addComponent<Canceller>();
+    k->other = c;
+    k->Invoke("cancelOther", 0.1f);
+    c->Invoke("tick", 0.1f);
+    for (int i = 0; i < 30; ++i) e.step(dt);
+    EXPECT_EQ(c->calls, 0);
+}
+
 TEST_F(EngineTest, DelayedCallsHoldWhileTimeIsFrozen) {
     Engine e;
     auto* c = e.createObject("C")->addComponent<Counter>();

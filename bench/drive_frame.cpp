@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "drive/GamePlayManager.h"
-#include "drive/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Media.h"

@@ -8,7 +8,7 @@
 
 #include "content/RouteBuilder.h"
 #include "content/RouteInfo.h"
-#include "drive/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Registry.h"
 #include "platform/SceneFile.h"

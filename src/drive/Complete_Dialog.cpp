@@ -3,6 +3,7 @@
 #include "drive/SceneCalls.h"
 #include "platform/Object.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
@@ -57,4 +58,15 @@ void Complete_Dialog::BT_Double_XP_Completed() {
     }
     PlayerPrefs::SetInt(Keys::TOTAL_XP, PlayerPrefs::GetInt(Keys::TOTAL_XP) + GameManager::Lvl_XP);
     GameManager::Lvl_XP *= 2;
+}
+
+// ---- Scene binding ----
+
+void Complete_Dialog::bind() {
+    lp::Registry::add<Complete_Dialog>("Complete_Dialog")
+        .field("Fill_Star_Obj", &Complete_Dialog::Fill_Star_Obj)
+        .field("BT_DoubleXP", &Complete_Dialog::BT_DoubleXP)
+        .method("Star_Calculation", &Complete_Dialog::Star_Calculation)
+        .method("BT_Double_XP", &Complete_Dialog::BT_Double_XP)
+        .method("BT_Double_XP_Completed", &Complete_Dialog::BT_Double_XP_Completed);
 }

@@ -14,6 +14,9 @@ class Button;
 
 class Complete_Dialog : public lp::ComponentOf<Complete_Dialog, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     std::vector<lp::GameObject*> Fill_Star_Obj; // the three filled stars, in order
     lp::Button* BT_DoubleXP = nullptr;          // the double-reward button
 

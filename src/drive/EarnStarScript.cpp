@@ -1,6 +1,7 @@
 #include "drive/EarnStarScript.h"
 
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 
@@ -18,4 +19,13 @@ void EarnStarScript::starCalculate() {
     }
     total_ = sum;
     lp::log::info("Total Star :" + std::to_string(sum));
+}
+
+// ---- Scene binding ----
+
+void EarnStarScript::bind() {
+    lp::Registry::add<EarnStarScript>("EarnStarScript")
+        .field("totalStar", &EarnStarScript::totalStar)
+        .field("starLevel", &EarnStarScript::starLevel)
+        .method("starCalculate", &EarnStarScript::starCalculate);
 }

@@ -12,6 +12,9 @@ class Image;
 
 class EarnStarScript : public lp::ComponentOf<EarnStarScript, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     std::vector<std::string> totalStar; // pictures for 0, 1, 2 and 3 stars (asset names)
     std::vector<lp::Image*> starLevel;  // one image per level, level 0 first
 

@@ -9,6 +9,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
+#include "platform/Watch.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 
@@ -533,4 +534,76 @@ void GamePlayManager::aiTrainTravels2(int isFlag, int train) {
         if (computerTrainHooks.setRunning) computerTrainHooks.setRunning(*t, false);
         t->setActive(false);
     }
+}
+
+// ---- Scene binding ----
+
+void GamePlayManager::bind() {
+    lp::Registry::add<GamePlayManager>("GamePlayManager")
+        .field("continuePanel", &GamePlayManager::continuePanel)
+        .field("firstLoad", &GamePlayManager::firstLoad)
+        .field("cameraObject", &GamePlayManager::cameraObject)
+        .field("signalSprite", &GamePlayManager::signalSprite)
+        .field("totalAITrain", &GamePlayManager::totalAITrain)
+        .field("All_Camera_Obj", &GamePlayManager::All_Camera_Obj)
+        .field("speedUpSlider", &GamePlayManager::speedUpSlider)
+        .field("speedLabel", &GamePlayManager::speedLabel)
+        .field("timerLbl", &GamePlayManager::timerLbl)
+        .field("otherSoundEffect", &GamePlayManager::otherSoundEffect)
+        .field("waitingObject", &GamePlayManager::waitingObject)
+        .field("messageDisplayObject", &GamePlayManager::messageDisplayObject)
+        .field("blastObject", &GamePlayManager::blastObject)
+        .field("cylenderObject", &GamePlayManager::cylenderObject)
+        .field("boatObject", &GamePlayManager::boatObject)
+        .field("FlyingPlaneObj", &GamePlayManager::FlyingPlaneObj)
+        .field("leftHandObject", &GamePlayManager::leftHandObject)
+        .field("rightHandObject", &GamePlayManager::rightHandObject)
+        .field("signalImg", &GamePlayManager::signalImg)
+        .field("signalImg_BG_OBJ", &GamePlayManager::signalImg_BG_OBJ)
+        .field("timer", &GamePlayManager::timer)
+        .field("camindex", &GamePlayManager::camindex)
+        .field("secTimer", &GamePlayManager::secTimer)
+        .field("maxSpeed", &GamePlayManager::maxSpeed)
+        .field("cameraIndex", &GamePlayManager::cameraIndex)
+        .field("aiIndex", &GamePlayManager::aiIndex)
+        .field("currentSliderValue", &GamePlayManager::currentSliderValue)
+        .field("minutes", &GamePlayManager::minutes)
+        .field("seconds", &GamePlayManager::seconds)
+        .field("StartTutorial_Obj", &GamePlayManager::StartTutorial_Obj)
+        .field("Accelerator_speed", &GamePlayManager::Accelerator_speed)
+        .field("Last_Camera_CHK", &GamePlayManager::Last_Camera_CHK)
+        .field("totalTimeLbl", &GamePlayManager::totalTimeLbl)
+        .field("accuracyLbl", &GamePlayManager::accuracyLbl)
+        .field("trainObject", &GamePlayManager::trainObject)
+        .field("starEarn", &GamePlayManager::starEarn)
+        .field("accuCount", &GamePlayManager::accuCount)
+        .field("secondTimer", &GamePlayManager::secondTimer)
+        .method("trainSpeedslider", &GamePlayManager::trainSpeedslider)
+        .method("increaseOrDecreaseTrainSpeed", &GamePlayManager::increaseOrDecreaseTrainSpeed)
+        .method("waitForSpeedLabelIncrease", &GamePlayManager::waitForSpeedLabelIncrease)
+        .method("startTimer", &GamePlayManager::startTimer)
+        .method("lightHandling", &GamePlayManager::lightHandling)
+        .method("cameraReDeclaraction", &GamePlayManager::cameraReDeclaraction)
+        .method("Last_TurnCHECK", &GamePlayManager::Last_TurnCHECK)
+        .method("Last_Save_Timer_CALL", &GamePlayManager::Last_Save_Timer_CALL)
+        .method("TutorialEnd_To_Start_LEVEL", &GamePlayManager::TutorialEnd_To_Start_LEVEL)
+        .method("continueToNextStation", &GamePlayManager::continueToNextStation)
+        .method("Signal_Ahead", &GamePlayManager::Signal_Ahead)
+        .method("Turn_Left_Ahead", &GamePlayManager::Turn_Left_Ahead)
+        .method("Turn_Right_Ahead", &GamePlayManager::Turn_Right_Ahead)
+        .method("trainAccedent", &GamePlayManager::trainAccedent)
+        .method("aiTrainTravels", &GamePlayManager::aiTrainTravels)
+        .routine("waitForStartTimer", &GamePlayManager::waitForStartTimer)
+        .routine("setFlag", &GamePlayManager::setFlag)
+        .routine("waitForGreenLight", &GamePlayManager::waitForGreenLight)
+        .routine("waitForSignalLightOFF", &GamePlayManager::waitForSignalLightOFF)
+        .routine("newStationStopSign", &GamePlayManager::newStationStopSign)
+        .routine("resumeNextStation", &GamePlayManager::resumeNextStation)
+        .routine("waitForOverSpeed", &GamePlayManager::waitForOverSpeed)
+        .routine("waitFor_Delay_Messange", &GamePlayManager::waitFor_Delay_Messange)
+        .routine("waitFor_Delay_Signal_On", &GamePlayManager::waitFor_Delay_Signal_On)
+        .routine("waitForLeftHandTutorial", &GamePlayManager::waitForLeftHandTutorial)
+        .routine("waitForRightHandTutorial", &GamePlayManager::waitForRightHandTutorial);
+    lp::Watch::addInt("GamePlayManager.Total_Time", &GamePlayManager::Total_Time);
+    lp::Watch::addFloat("GamePlayManager.Train_Slider_Val", &GamePlayManager::Train_Slider_Val);
 }

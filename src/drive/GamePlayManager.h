@@ -22,6 +22,9 @@
 
 class GamePlayManager : public lp::ComponentOf<GamePlayManager, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     // The live controller of the current driving scene (null outside a drive).
     static inline GamePlayManager* instance = nullptr;
 

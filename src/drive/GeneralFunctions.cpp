@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Media.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
@@ -487,4 +488,64 @@ void GeneralFunctions::disableDrivingCameras() {
 void GeneralFunctions::enableDrivingCamera(int index) {
     if (index < 0 || index >= static_cast<int>(variousTrainCamera.size())) return;
     if (lp::Camera* cam = variousTrainCamera[static_cast<size_t>(index)]) cam->setEnabled(true);
+}
+
+// ---- Scene binding ----
+
+void GeneralFunctions::bind() {
+    lp::Registry::add<GeneralFunctions>("GeneralFunctions")
+        .field("popupBG", &GeneralFunctions::popupBG)
+        .field("lockLevel", &GeneralFunctions::lockLevel)
+        .field("unlockLevel", &GeneralFunctions::unlockLevel)
+        .field("starLevel", &GeneralFunctions::starLevel)
+        .field("variousTrainCamera", &GeneralFunctions::variousTrainCamera)
+        .field("detailsTxt", &GeneralFunctions::detailsTxt)
+        .field("changeSoundButtons", &GeneralFunctions::changeSoundButtons)
+        .field("levelCompleteStar", &GeneralFunctions::levelCompleteStar)
+        .field("loadingSprite", &GeneralFunctions::loadingSprite)
+        .field("lightOnOff", &GeneralFunctions::lightOnOff)
+        .field("hornSound", &GeneralFunctions::hornSound)
+        .field("travelSound", &GeneralFunctions::travelSound)
+        .field("breakSound", &GeneralFunctions::breakSound)
+        .field("trainBlastSound", &GeneralFunctions::trainBlastSound)
+        .field("buttonClip", &GeneralFunctions::buttonClip)
+        .field("soundButton", &GeneralFunctions::soundButton)
+        .field("musicButton", &GeneralFunctions::musicButton)
+        .field("_ratedialog", &GeneralFunctions::_ratedialog)
+        .field("fogLight", &GeneralFunctions::fogLight)
+        .field("levelStarImg", &GeneralFunctions::levelStarImg)
+        .field("loadingImg", &GeneralFunctions::loadingImg)
+        .field("lightImg", &GeneralFunctions::lightImg)
+        .field("isFirstRight", &GeneralFunctions::isFirstRight)
+        .field("isSecondRight", &GeneralFunctions::isSecondRight)
+        .field("isFirstLeft", &GeneralFunctions::isFirstLeft)
+        .field("isSecondLeft", &GeneralFunctions::isSecondLeft)
+        .field("isThirdLeft", &GeneralFunctions::isThirdLeft)
+        .field("isThirdRight", &GeneralFunctions::isThirdRight)
+        .field("isFourthRight", &GeneralFunctions::isFourthRight)
+        .field("cameraCounter", &GeneralFunctions::cameraCounter)
+        .field("loadIndex", &GeneralFunctions::loadIndex)
+        .field("isBackBtnPressed", &GeneralFunctions::isBackBtnPressed)
+        .field("isLightOn", &GeneralFunctions::isLightOn)
+        .method("buttonClicked", &GeneralFunctions::buttonClicked)
+        .method("Camera_Tunnel_Enter", &GeneralFunctions::Camera_Tunnel_Enter)
+        .method("Camera_Tunnel_Exit", &GeneralFunctions::Camera_Tunnel_Exit)
+        .method("soundOnOff", &GeneralFunctions::soundOnOff)
+        .method("musicOnOff", &GeneralFunctions::musicOnOff)
+        .method("buttonSoundOnOff", &GeneralFunctions::buttonSoundOnOff)
+        .method("onOffMusicSound", &GeneralFunctions::onOffMusicSound)
+        .method("levelCompleted", &GeneralFunctions::levelCompleted)
+        .method("gameOver", &GeneralFunctions::gameOver)
+        .method("scoreCalculation", &GeneralFunctions::scoreCalculation)
+        .method("Business_Calculation", &GeneralFunctions::Business_Calculation)
+        .method("nextLeveldetails", &GeneralFunctions::nextLeveldetails)
+        .method("levelSelect", &GeneralFunctions::levelSelect)
+        .method("loadingSceneLoaded", &GeneralFunctions::loadingSceneLoaded)
+        .method("gameExit", &GeneralFunctions::gameExit)
+        .method("Interstitial_ADS_Show", &GeneralFunctions::Interstitial_ADS_Show)
+        .method("Hide_BannerADS", &GeneralFunctions::Hide_BannerADS)
+        .method("Showleaderbord", &GeneralFunctions::Showleaderbord)
+        .method("ShowAchievement", &GeneralFunctions::ShowAchievement)
+        .routine("waitForEmargencyBreak", &GeneralFunctions::waitForEmargencyBreak)
+        .routine("Ratedialog", &GeneralFunctions::Ratedialog);
 }

@@ -22,6 +22,9 @@ class AudioSource;
 
 class GeneralFunctions : public lp::ComponentOf<GeneralFunctions, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     // The live handler of the current scene.
     static inline GeneralFunctions* instance = nullptr;
 

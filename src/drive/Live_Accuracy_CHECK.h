@@ -9,6 +9,9 @@ class Image;
 
 class Live_Accuracy_CHECK : public lp::ComponentOf<Live_Accuracy_CHECK, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     lp::Label* Accuracy_TXT = nullptr;
     lp::Image* Accu_FillBar = nullptr;
 

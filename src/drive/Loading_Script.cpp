@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
@@ -112,4 +113,19 @@ void Loading_Script::letDestinationIn() {
     if (async->failed)
         lp::log::warn("LOADING: cannot open the scene '" + async->sceneName + "' (" + async->error +
                       "); the loading screen stays");
+}
+
+// ---- Scene binding ----
+
+void Loading_Script::bind() {
+    lp::Registry::add<Loading_Script>("Loading_Script")
+        .field("Fill_Bar", &Loading_Script::Fill_Bar)
+        .field("counter", &Loading_Script::counter)
+        .field("Count_TXT", &Loading_Script::Count_TXT)
+        .field("Signal_Raw", &Loading_Script::Signal_Raw)
+        .field("Signal_Img", &Loading_Script::Signal_Img)
+        .field("sig_index", &Loading_Script::sig_index)
+        .field("Tips_TXT", &Loading_Script::Tips_TXT)
+        .routine("progressCounter", &Loading_Script::progressCounter)
+        .routine("signalAnimation", &Loading_Script::signalAnimation);
 }

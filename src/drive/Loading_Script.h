@@ -29,6 +29,9 @@ class RawImage;
 
 class Loading_Script : public lp::ComponentOf<Loading_Script, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     std::shared_ptr<lp::AsyncLoad> async; // the background load of the destination
     lp::Image* Fill_Bar = nullptr;        // progress bar (a filled picture)
     float counter = 0;                    // shown progress, 0 to 99

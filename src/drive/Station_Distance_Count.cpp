@@ -7,6 +7,8 @@
 
 #include "platform/Object.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
+#include "platform/Watch.h"
 #include "platform/Widgets.h"
 #include "state/Keys.h"
 
@@ -67,4 +69,24 @@ bool Station_Distance_Count::stationKnown(int index) const {
 
 float Station_Distance_Count::distanceToStation(int index) const {
     return lp::distance(Station[static_cast<size_t>(index)], Train->transform().position());
+}
+
+// ---- Scene binding ----
+
+void Station_Distance_Count::bind() {
+    lp::Registry::add<Station_Distance_Count>("Station_Distance_Count")
+        .field("Station", &Station_Distance_Count::Station)
+        .field("Train", &Station_Distance_Count::Train)
+        .field("Distance_TXT", &Station_Distance_Count::Distance_TXT)
+        .field("distance", &Station_Distance_Count::distance)
+        .field("KM_Dist", &Station_Distance_Count::KM_Dist)
+        .field("ROUTE_KM_TOTAL", &Station_Distance_Count::ROUTE_KM_TOTAL)
+        .field("STATION_KM", &Station_Distance_Count::STATION_KM)
+        .field("TEMP_DIST", &Station_Distance_Count::TEMP_DIST)
+        .method("Distatane_DIFF", &Station_Distance_Count::Distatane_DIFF)
+        .method("Distatane_DIFF_STATION", &Station_Distance_Count::Distatane_DIFF_STATION);
+    lp::Watch::addInt("Station_Distance_Count.NextStation", &Station_Distance_Count::NextStation);
+    lp::Watch::addInt("Station_Distance_Count.TotalStation", &Station_Distance_Count::TotalStation);
+    lp::Watch::addFloat("Station_Distance_Count.Current_Dist_KM", &Station_Distance_Count::Current_Dist_KM);
+    lp::Watch::addFloat("Station_Distance_Count.TOTAL_Dist", &Station_Distance_Count::TOTAL_Dist);
 }

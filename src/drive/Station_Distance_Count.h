@@ -14,6 +14,9 @@ class Label;
 
 class Station_Distance_Count : public lp::ComponentOf<Station_Distance_Count, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     static inline Station_Distance_Count* instance = nullptr;
 
     std::vector<lp::Vec3> Station;           // the stations of the route, in order (world positions)

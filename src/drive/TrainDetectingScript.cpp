@@ -216,3 +216,13 @@ lp::Routine TrainDetectingScript::waitForTurnGearReset() {
     co_await lp::WaitForSeconds(10);
     lp::PlayerPrefs::SetInt(Keys::TURN_GEAR, 0);
 }
+
+// ---- Scene binding ----
+
+void TrainDetectingScript::bind() {
+    lp::Registry::add<TrainDetectingScript>("TrainDetectingScript")
+        .field("isStopFlag", &TrainDetectingScript::isStopFlag)
+        .routine("waitForHornBtnPulse", &TrainDetectingScript::waitForHornBtnPulse)
+        .routine("waitForWiperBtnPulse", &TrainDetectingScript::waitForWiperBtnPulse)
+        .routine("waitForTurnGearReset", &TrainDetectingScript::waitForTurnGearReset);
+}

@@ -14,6 +14,9 @@
 
 class TrainDetectingScript : public lp::ComponentOf<TrainDetectingScript, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     // The train has been registered as standing in this stopping point; keeps the station
     // stop from starting twice during one stand.
     bool isStopFlag = false;

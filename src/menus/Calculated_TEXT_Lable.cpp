@@ -5,6 +5,7 @@
 #include "drive/Station_Distance_Count.h"
 #include "menus/LabelTexts.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 
@@ -75,4 +76,10 @@ std::optional<std::string> Calculated_TEXT_Lable::textFor(const std::string& obj
 
 void Calculated_TEXT_Lable::Update() {
     LabelTexts::show(gameObject(), table());
+}
+
+// ---- Scene binding ----
+
+void Calculated_TEXT_Lable::bind() {
+    lp::Registry::add<Calculated_TEXT_Lable>("Calculated_TEXT_Lable");
 }

@@ -10,6 +10,9 @@
 
 class Calculated_TEXT_Lable : public lp::ComponentOf<Calculated_TEXT_Lable, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     void Update() override;
 
     // The text for a label of that object name now, or nothing to leave the label as it is.

@@ -6,6 +6,7 @@
 #include "drive/Station_Distance_Count.h"
 #include "menus/LabelTexts.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 
@@ -64,4 +65,10 @@ std::optional<std::string> TextLabelUpdateScript::textFor(const std::string& obj
 
 void TextLabelUpdateScript::Update() {
     LabelTexts::show(gameObject(), table());
+}
+
+// ---- Scene binding ----
+
+void TextLabelUpdateScript::bind() {
+    lp::Registry::add<TextLabelUpdateScript>("TextLabelUpdateScript");
 }

@@ -9,6 +9,9 @@
 
 class TextLabelUpdateScript : public lp::ComponentOf<TextLabelUpdateScript, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     void Update() override;
 
     // The text for a label of that object name now, or nothing when the name is not in the

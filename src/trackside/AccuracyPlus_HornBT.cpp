@@ -2,6 +2,7 @@
 
 #include "platform/Media.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
@@ -27,4 +28,13 @@ void AccuracyPlus_HornBT::HornPress_Acuuracy() {
 lp::Routine AccuracyPlus_HornBT::Acuuracy_Plus() {
     co_await lp::WaitForSeconds(0.1);
     GameManager::Lvl_Horn_Earn += kBonusCoins;
+}
+
+// ---- Scene binding ----
+
+void AccuracyPlus_HornBT::bind() {
+    lp::Registry::add<AccuracyPlus_HornBT>("AccuracyPlus_HornBT")
+        .field("Accuracy_Inc_Anim", &AccuracyPlus_HornBT::Accuracy_Inc_Anim)
+        .method("HornPress_Acuuracy", &AccuracyPlus_HornBT::HornPress_Acuuracy)
+        .routine("Acuuracy_Plus", &AccuracyPlus_HornBT::Acuuracy_Plus);
 }

@@ -10,6 +10,9 @@
 
 class AccuracyPlus_HornBT : public lp::ComponentOf<AccuracyPlus_HornBT, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     // The coin pop-up: its default clip is played on a bonus, and the Label on the same
     // object shows the bonus text.
     lp::Animation* Accuracy_Inc_Anim = nullptr;

@@ -7,6 +7,9 @@
 
 class Crossing_animation : public lp::ComponentOf<Crossing_animation, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     lp::Animation* Crossing_Ani_Obj = nullptr;
     lp::Animation* Crossing_Ani_Obj2 = nullptr;
 

@@ -6,6 +6,9 @@
 
 class ExtraCamera_View : public lp::ComponentOf<ExtraCamera_View, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     bool START = false;
     bool STOP = false;
     lp::GameObject* Camera_Obj = nullptr;

@@ -12,6 +12,9 @@ class GameObject;
 
 class Rain_StartStop : public lp::ComponentOf<Rain_StartStop, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     bool Rain_START = false;
     bool Rain_STOP = false;
     // The rain effect (an object with a ParticleSystem that plays when it is switched on).

@@ -4,6 +4,7 @@
 
 #include "platform/Media.h"
 #include "platform/Object.h"
+#include "platform/Registry.h"
 
 namespace {
 // True while `light` is still one of the components of `obj` (a component can be removed
@@ -26,4 +27,10 @@ lp::Routine RedLight::waitForsignalBlink() {
     co_await lp::WaitForSeconds(0.5);
     if (halo && stillOn(gameObject(), halo)) halo->on = false;
     StartCoroutine("waitForsignalBlink");
+}
+
+// ---- Scene binding ----
+
+void RedLight::bind() {
+    lp::Registry::add<RedLight>("RedLight").routine("waitForsignalBlink", &RedLight::waitForsignalBlink);
 }

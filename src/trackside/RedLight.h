@@ -8,6 +8,9 @@
 
 class RedLight : public lp::ComponentOf<RedLight, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     void Awake() override;
 
     lp::Routine waitForsignalBlink();

@@ -5,6 +5,7 @@
 
 #include "drive/Station_Distance_Count.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "state/GameManager.h"
 
 size_t STARTING_SpeedLimit_MIN_MAX::usableEntries() {
@@ -41,4 +42,13 @@ void STARTING_SpeedLimit_MIN_MAX::Update() {
         GameManager::NXT_speed_AT_KM = Speed_Change_Timing[i + 1];
     }
     ++INDEX_NO;
+}
+
+// ---- Scene binding ----
+
+void STARTING_SpeedLimit_MIN_MAX::bind() {
+    lp::Registry::add<STARTING_SpeedLimit_MIN_MAX>("STARTING_SpeedLimit_MIN_MAX")
+        .field("Speed_Change_Timing", &STARTING_SpeedLimit_MIN_MAX::Speed_Change_Timing)
+        .field("Speed_MIN_VAL", &STARTING_SpeedLimit_MIN_MAX::Speed_MIN_VAL)
+        .field("Speed_MAX_VAL", &STARTING_SpeedLimit_MIN_MAX::Speed_MAX_VAL);
 }

@@ -14,6 +14,9 @@
 
 class STARTING_SpeedLimit_MIN_MAX : public lp::ComponentOf<STARTING_SpeedLimit_MIN_MAX, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     std::vector<int> Speed_Change_Timing; // km at which each band begins, ascending
     std::vector<int> Speed_MIN_VAL;       // lower limit of each band
     std::vector<int> Speed_MAX_VAL;       // upper limit of each band

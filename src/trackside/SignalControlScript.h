@@ -13,6 +13,9 @@ class GameObject;
 
 class SignalControlScript : public lp::ComponentOf<SignalControlScript, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     lp::GameObject* signalObject = nullptr; // the lamp that is shown and hidden
 
     void Awake() override;

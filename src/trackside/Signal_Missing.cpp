@@ -3,6 +3,7 @@
 #include "drive/GeneralFunctions.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/Registry.h"
 #include "state/GameManager.h"
 
 void Signal_Missing::OnTriggerEnter(lp::Collider& other) {
@@ -21,4 +22,10 @@ void Signal_Missing::OnTriggerEnter(lp::Collider& other) {
     GameManager::failReason = kSignalMissed;
     if (GeneralFunctions::instance) GeneralFunctions::instance->gameOver();
     lp::log::info("Level Fail.......");
+}
+
+// ---- Scene binding ----
+
+void Signal_Missing::bind() {
+    lp::Registry::add<Signal_Missing>("Signal_Missing").field("Green_Light", &Signal_Missing::Green_Light);
 }

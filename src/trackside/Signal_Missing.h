@@ -9,6 +9,9 @@
 
 class Signal_Missing : public lp::ComponentOf<Signal_Missing, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     static constexpr const char* kSignalMissed = "Signal Missed";
 
     lp::GameObject* Green_Light = nullptr; // green lamp of the signal this zone guards

@@ -8,6 +8,9 @@
 
 class Signal_Notification : public lp::ComponentOf<Signal_Notification, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     static constexpr double kShowSeconds = 6;
 
     lp::GameObject* Notify_Obj = nullptr; // the hint object to show

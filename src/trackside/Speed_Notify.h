@@ -10,6 +10,9 @@ class GameObject;
 
 class Speed_Notify : public lp::ComponentOf<Speed_Notify, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     // The last created notice.
     static inline Speed_Notify* instance = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "drive/Station_Distance_Count.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 
@@ -27,4 +28,11 @@ void Train_NextStation::OnTriggerStay(lp::Collider& other) {
     lp::PlayerPrefs::SetInt(Keys::SAVE_LAST_STOP, Station_Distance_Count::NextStation);
     lp::PlayerPrefs::SetInt(Keys::SAVE_LAST_Accuracy, GameManager::accuracy);
     lp::PlayerPrefs::SetInt(Keys::SAVE_LAST_LVL_EXIT, GameManager::levelNo);
+}
+
+// ---- Scene binding ----
+
+void Train_NextStation::bind() {
+    lp::Registry::add<Train_NextStation>("Train_NextStation")
+        .field("StopHERE_OBJ", &Train_NextStation::StopHERE_OBJ);
 }

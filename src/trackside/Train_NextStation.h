@@ -9,6 +9,9 @@
 
 class Train_NextStation : public lp::ComponentOf<Train_NextStation, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     lp::GameObject* StopHERE_OBJ = nullptr; // the "stop here" marker at the stopping point
 
     void OnTriggerEnter(lp::Collider& other) override;

@@ -7,6 +7,9 @@
 
 class Tunnel_Camera : public lp::ComponentOf<Tunnel_Camera, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     bool Tunnel_Enter = false;
     bool Tunnel_Exit = false;
 

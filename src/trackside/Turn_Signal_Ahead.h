@@ -8,6 +8,9 @@
 
 class Turn_Signal_Ahead : public lp::ComponentOf<Turn_Signal_Ahead, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     bool Signal = false;     // a signal ahead
     bool Turn_Left = false;  // a left turn ahead
     bool Turn_Right = false; // a right turn ahead

@@ -2,6 +2,8 @@
 
 #include "platform/Media.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
+#include "platform/Watch.h"
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
@@ -49,4 +51,18 @@ lp::Routine Wiper_On_Off::Bonus_Plus() {
 void Wiper_On_Off::showPicture(size_t index) {
     if (index >= wiper_Img.size()) return;
     if (auto* image = gameObject().getComponent<lp::Image>()) image->sprite = wiper_Img[index];
+}
+
+// ---- Scene binding ----
+
+void Wiper_On_Off::bind() {
+    lp::Registry::add<Wiper_On_Off>("Wiper_On_Off")
+        .field("Wiper1", &Wiper_On_Off::Wiper1)
+        .field("Wiper2", &Wiper_On_Off::Wiper2)
+        .field("wiper_Img", &Wiper_On_Off::wiper_Img)
+        .field("Bonus_Inc_Anim", &Wiper_On_Off::Bonus_Inc_Anim)
+        .method("BT_wiper", &Wiper_On_Off::BT_wiper)
+        .method("RainBonus", &Wiper_On_Off::RainBonus)
+        .routine("Bonus_Plus", &Wiper_On_Off::Bonus_Plus);
+    lp::Watch::addInt("Wiper_On_Off.wiper_start", &Wiper_On_Off::wiper_start);
 }

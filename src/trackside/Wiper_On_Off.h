@@ -14,6 +14,9 @@
 
 class Wiper_On_Off : public lp::ComponentOf<Wiper_On_Off, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     // The two wiper blades (default clip played while the wiper runs).
     lp::Animation* Wiper1 = nullptr;
     lp::Animation* Wiper2 = nullptr;

@@ -5,6 +5,7 @@
 #include "drive/GamePlayManager.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
 #include "state/Keys.h"
 #include "train/TrainScript.h"
 
@@ -35,4 +36,14 @@ void LastSave_Station::Start() {
         at < static_cast<int>(MAPPATH_Index.size()) ? MAPPATH_Index[static_cast<size_t>(at)] : 0;
 
     if (Save_Index > 0 && GamePlayManager::instance) GamePlayManager::instance->Last_Save_Timer_CALL();
+}
+
+// ---- Scene binding ----
+
+void LastSave_Station::bind() {
+    lp::Registry::add<LastSave_Station>("LastSave_Station")
+        .field("Station_POINT", &LastSave_Station::Station_POINT)
+        .field("Train_OBJ", &LastSave_Station::Train_OBJ)
+        .field("Save_Index", &LastSave_Station::Save_Index)
+        .field("MAPPATH_Index", &LastSave_Station::MAPPATH_Index);
 }

@@ -14,6 +14,9 @@
 
 class LastSave_Station : public lp::ComponentOf<LastSave_Station, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     std::vector<lp::GameObject*> Station_POINT; // placement point per station index (0: the start)
     lp::GameObject* Train_OBJ = nullptr;        // the train that is placed
     int Save_Index = 0;                         // station index read from "SAVE_LAST_STOP"

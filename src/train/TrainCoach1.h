@@ -6,6 +6,9 @@
 
 class TrainCoach1 : public lp::ComponentOf<TrainCoach1, CoachFollower> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     lp::GameObject* Follow_Obj = nullptr; // the vehicle ahead, for the scene; nothing moves by it
 
     // This coach class's own save point. Nothing writes it: coaches continue from

@@ -6,6 +6,9 @@
 
 class TrainCoach2 : public lp::ComponentOf<TrainCoach2, CoachFollower> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     // This coach class's own save point. Nothing writes it: coaches continue from
     // TrainScript::SavePoint, the one the station placement sets.
     static inline int SavePoint = 0;

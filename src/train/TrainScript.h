@@ -18,6 +18,9 @@
 
 class TrainScript : public lp::ComponentOf<TrainScript, PathFollower> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     // Waypoint index at which a resumed drive continues (written by the station placement,
     // read by every follower, engine and coaches, one second after it is created).
     static inline int SavePoint = 0;

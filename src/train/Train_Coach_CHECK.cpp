@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
 #include "state/Keys.h"
 #include "trackside/Train_NextStation.h"
 
@@ -52,4 +53,13 @@ void Train_Coach_CHECK::OnDestroy() {
 
 Train_Coach_CHECK::~Train_Coach_CHECK() {
     release();
+}
+
+// ---- Scene binding ----
+
+void Train_Coach_CHECK::bind() {
+    lp::Registry::add<Train_Coach_CHECK>("Train_Coach_CHECK")
+        .field("Coach_Obj", &Train_Coach_CHECK::Coach_Obj)
+        .field("Coach_POS_Obj", &Train_Coach_CHECK::Coach_POS_Obj)
+        .method("Coach_POS_Reset", &Train_Coach_CHECK::Coach_POS_Reset);
 }

@@ -14,6 +14,9 @@
 
 class Train_Coach_CHECK : public lp::ComponentOf<Train_Coach_CHECK, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     // The live coach checker of the current driving scene (null outside a drive).
     static inline Train_Coach_CHECK* instance = nullptr;
 

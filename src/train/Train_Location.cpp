@@ -2,6 +2,7 @@
 
 #include "drive/Station_Distance_Count.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 
 void Train_Location::Start() {
     Total_KM = Station_Distance_Count::TOTAL_Dist;
@@ -40,4 +41,17 @@ void Train_Location::setOffsetMin(lp::RectTransform& r, lp::Vec2 min) {
     const lp::Vec2 max{r.position.x + (1 - r.pivot.x) * r.size.x, r.position.y + (1 - r.pivot.y) * r.size.y};
     r.size = {max.x - min.x, max.y - min.y};
     r.position = {min.x + r.pivot.x * r.size.x, min.y + r.pivot.y * r.size.y};
+}
+
+// ---- Scene binding ----
+
+void Train_Location::bind() {
+    lp::Registry::add<Train_Location>("Train_Location")
+        .field("Track_Slider", &Train_Location::Track_Slider)
+        .field("Move_Value", &Train_Location::Move_Value)
+        .field("Total_KM", &Train_Location::Total_KM)
+        .field("Current_Value", &Train_Location::Current_Value)
+        .field("TEMP", &Train_Location::TEMP)
+        .field("Loc", &Train_Location::Loc)
+        .routine("Track_Refresh", &Train_Location::Track_Refresh);
 }

@@ -16,6 +16,9 @@
 
 class Train_Location : public lp::ComponentOf<Train_Location, lp::Behaviour> {
   public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
     lp::RectTransform* Track_Slider = nullptr; // the bar whose left edge moves
     float Move_Value = 0;                      // half the edge's travel over the whole route, UI units
     float Total_KM = 0;                        // length of the route in km, taken at the start

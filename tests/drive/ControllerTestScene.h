@@ -10,8 +10,8 @@
 #include <string>
 
 #include "drive/GamePlayManager.h"
-#include "drive/GameTypes.h"
 #include "drive/GeneralFunctions.h"
+#include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Media.h"

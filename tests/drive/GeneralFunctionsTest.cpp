@@ -10,10 +10,10 @@
 
 #include "ControllerTestScene.h"
 #include "drive/GamePlayManager.h"
-#include "drive/GameTypes.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Live_Accuracy_CHECK.h"
 #include "drive/Station_Distance_Count.h"
+#include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Media.h"

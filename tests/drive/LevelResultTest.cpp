@@ -9,10 +9,10 @@
 
 #include "drive/Complete_Dialog.h"
 #include "drive/EarnStarScript.h"
-#include "drive/GameTypes.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/LevelTable.h"
 #include "drive/Station_Distance_Count.h"
+#include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/PlayerPrefs.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "drive/GameTypes.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Loading_Script.h"
+#include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"

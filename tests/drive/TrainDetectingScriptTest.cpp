@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "drive/GamePlayManager.h"
-#include "drive/GameTypes.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/TrainDetectingScript.h"
+#include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"

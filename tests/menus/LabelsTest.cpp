@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "drive/GamePlayManager.h"
-#include "drive/GameTypes.h"
 #include "drive/Station_Distance_Count.h"
+#include "game/GameTypes.h"
 #include "menus/Calculated_TEXT_Lable.h"
 #include "menus/TextLabelUpdateScript.h"
 #include "platform/Engine.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "drive/GameTypes.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Station_Distance_Count.h"
+#include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Media.h"
 #include "platform/PlayerPrefs.h"

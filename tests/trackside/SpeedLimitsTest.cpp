@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "drive/GameTypes.h"
 #include "drive/Station_Distance_Count.h"
 #include "drive/TrainDetectingScript.h"
+#include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"

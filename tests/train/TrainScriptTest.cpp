@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "drive/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Media.h"
 #include "platform/PlayerPrefs.h"

@@ -1,0 +1,83 @@
+// The one list of the game's script types: every type binds its own fields and operations
+// beside its class; here the game is put together.
+#include "game/GameTypes.h"
+
+#include "drive/Complete_Dialog.h"
+#include "drive/EarnStarScript.h"
+#include "drive/GamePlayManager.h"
+#include "drive/GeneralFunctions.h"
+#include "drive/Live_Accuracy_CHECK.h"
+#include "drive/Loading_Script.h"
+#include "drive/Station_Distance_Count.h"
+#include "drive/TrainDetectingScript.h"
+#include "menus/Calculated_TEXT_Lable.h"
+#include "menus/TextLabelUpdateScript.h"
+#include "trackside/AccuracyPlus_HornBT.h"
+#include "trackside/Crossing_animation.h"
+#include "trackside/ExtraCamera_View.h"
+#include "trackside/Min_SpeedLimit.h"
+#include "trackside/Rain_StartStop.h"
+#include "trackside/RedLight.h"
+#include "trackside/STARTING_SpeedLimit_MIN_MAX.h"
+#include "trackside/SignalControlScript.h"
+#include "trackside/Signal_Missing.h"
+#include "trackside/Signal_Notification.h"
+#include "trackside/Speed_Notify.h"
+#include "trackside/Train_NextStation.h"
+#include "trackside/Tunnel_Camera.h"
+#include "trackside/Turn_Signal_Ahead.h"
+#include "trackside/Wiper_On_Off.h"
+#include "train/LastSave_Station.h"
+#include "train/TrainCoach1.h"
+#include "train/TrainCoach2.h"
+#include "train/TrainCoach3.h"
+#include "train/TrainScript.h"
+#include "train/Train_Coach_CHECK.h"
+#include "train/Train_Location.h"
+
+namespace lp {
+
+void registerGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // train
+    TrainScript::bind();
+    TrainCoach1::bind();
+    TrainCoach2::bind();
+    TrainCoach3::bind();
+    Train_Coach_CHECK::bind();
+    LastSave_Station::bind();
+    Train_Location::bind();
+    // drive
+    GamePlayManager::bind();
+    TrainDetectingScript::bind();
+    GeneralFunctions::bind();
+    Station_Distance_Count::bind();
+    Live_Accuracy_CHECK::bind();
+    Complete_Dialog::bind();
+    EarnStarScript::bind();
+    Loading_Script::bind();
+    // trackside
+    SignalControlScript::bind();
+    RedLight::bind();
+    Signal_Notification::bind();
+    Signal_Missing::bind();
+    Turn_Signal_Ahead::bind();
+    Min_SpeedLimit::bind();
+    STARTING_SpeedLimit_MIN_MAX::bind();
+    Speed_Notify::bind();
+    AccuracyPlus_HornBT::bind();
+    Wiper_On_Off::bind();
+    Rain_StartStop::bind();
+    Crossing_animation::bind();
+    Tunnel_Camera::bind();
+    ExtraCamera_View::bind();
+    Train_NextStation::bind();
+    // menus
+    TextLabelUpdateScript::bind();
+    Calculated_TEXT_Lable::bind();
+    // presentation
+}
+
+} // namespace lp

@@ -1,0 +1,115 @@
+#include "game/GameView.h"
+
+#include "drive/GamePlayManager.h"
+#include "drive/GeneralFunctions.h"
+#include "drive/Station_Distance_Count.h"
+#include "platform/Engine.h"
+#include "platform/Object.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Widgets.h"
+#include "state/GameManager.h"
+#include "state/Keys.h"
+#include "train/TrainScript.h"
+
+namespace lp::game {
+
+namespace {
+
+// Panels of the driving scene's command handler, by their place in its panel list.
+constexpr size_t kFailurePanel = 2;
+constexpr size_t kCompletionPanel = 3;
+constexpr size_t kPausePanel = 4;
+
+const GameObject* panel(const GeneralFunctions& g, size_t i) {
+    return i < g.popupBG.size() ? g.popupBG[i] : nullptr;
+}
+
+bool up(const GameObject* o) {
+    return o && o->activeInHierarchy();
+}
+
+void readTrack(const Engine& e, DriveView& d) {
+    const TrainScript* t = nullptr;
+    if (GameObject* o = e.findIncludingInactive("Train")) t = o->getComponent<TrainScript>();
+    if (!t) t = e.findObjectOfType<TrainScript>(true);
+    if (!t) return;
+    d.train = &t->gameObject();
+    d.track.owner = &t->gameObject();
+    d.track.lists = {&t->path,           &t->firstRightPath, &t->firstLeftPath,  &t->secondRightPath,
+                     &t->secondLeftPath, &t->thirdLeftPath,  &t->thirdRightPath, &t->fourthRightPath};
+}
+
+void readLever(const Slider* s, LeverView& l) {
+    if (!s || !s->isActiveAndEnabled()) return;
+    l.present = true;
+    l.object = s->gameObject().name();
+    l.value = s->value();
+    l.min = s->minValue;
+    l.max = s->maxValue;
+    l.wholeNumbers = s->wholeNumbers;
+    l.interactable = s->interactable;
+}
+
+} // namespace
+
+View readView() {
+    View v;
+    Engine* e = Engine::current();
+    if (!e) return v;
+    v.scene = e->sceneName();
+    v.frame = e->frameCount();
+    v.coins = PlayerPrefs::GetInt(Keys::TOTAL_XP);
+
+    GamePlayManager* gpm = GamePlayManager::instance;
+    if (!gpm) return v;
+    DriveView& d = v.drive;
+    d.present = true;
+    d.level = GameManager::levelNo;
+    d.from = GameManager::fromStationName;
+    d.to = GameManager::toStationName;
+
+    d.speed = GameManager::speed;
+    d.topSpeed = PlayerPrefs::GetInt(Keys::trainSpeed(PlayerPrefs::GetInt(Keys::SELECTED_TRAIN)));
+    d.limitMax = GameManager::speedLimit;
+    d.limitMin = GameManager::speedLimit_Min;
+    d.nextLimitMax = GameManager::NXT_speedLimit;
+    d.nextLimitMin = GameManager::NXT_speedLimit_Min;
+    d.nextLimitAtKm = GameManager::NXT_speed_AT_KM;
+    d.distanceKm = Station_Distance_Count::Current_Dist_KM;
+    d.routeKm = Station_Distance_Count::TOTAL_Dist;
+    if (Station_Distance_Count::instance) d.kmPerUnit = Station_Distance_Count::instance->KM_Dist;
+    d.driveSeconds = gpm->secTimer;
+    d.accuracy = GameManager::accuracy;
+    d.banner = GameManager::msgDisplay;
+    d.bannerShown = up(gpm->messageDisplayObject);
+
+    d.waitingToStart = gpm->Last_Camera_CHK && !GameManager::isGameOver;
+    d.standingAtStation = GameManager::isTrainStop;
+    d.ended = GameManager::isGameOver || GameManager::isGameCompleted;
+    d.failReason = GameManager::failReason;
+    d.continueOffered = up(gpm->continuePanel);
+    if (const GeneralFunctions* g = GeneralFunctions::instance) {
+        d.failurePanelUp = up(panel(*g, kFailurePanel));
+        d.completionPanelUp = up(panel(*g, kCompletionPanel));
+        const GameObject* pause = panel(*g, kPausePanel);
+        d.paused = g->drivePaused() || up(pause);
+        if (up(pause)) d.pausePanel = pause;
+    }
+    d.completed =
+        d.completionPanelUp || GameManager::msgDisplay == GamePlayManager::kTrainReachedSuccessfully;
+    d.failed = GameManager::isGameOver && !d.completed;
+
+    d.accuracyEarn = GameManager::Lvl_Acc_Earn;
+    d.hornEarn = GameManager::Lvl_Horn_Earn;
+    d.wiperEarn = GameManager::Lvl_Wiper_Earn;
+    d.totalEarn = GameManager::Lvl_Total_Earning;
+
+    d.firstStepDelay = GamePlayManager::kFirstStepDelay;
+    d.controlRating = GamePlayManager::controlRating();
+
+    readLever(gpm->speedUpSlider, d.lever);
+    readTrack(*e, d);
+    return v;
+}
+
+} // namespace lp::game

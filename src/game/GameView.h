@@ -1,0 +1,102 @@
+#pragma once
+// The one interface between the game and its front ends: the window (and later the browser),
+// the headless runner, the drive command and the built-in driver.
+//
+// Front ends act on the game only through the input path (lp::Input: pointer and keys, and the
+// HUD's widgets pressed, held or slid by object name, all delivered in the frame's input step)
+// and read what they draw and report from the view below: plain values copied out of the game
+// once a frame by readView(). No front end reads a script's members or includes a script
+// header; the build gives them this header and the engine layer only.
+//
+//   lp::game::View v = lp::game::readView();
+//   if (v.drive.present) hud.draw(v.drive.speed, v.drive.limitMax, ...);
+//   input.slider(v.drive.lever.object, v.drive.lever.value + step); // the lever, as a finger
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace lp {
+class GameObject;
+} // namespace lp
+
+namespace lp::game {
+
+// The speed lever, for keys and sticks that move it as a finger would.
+struct LeverView {
+    bool present = false; // the lever is up and enabled
+    std::string object;   // its object name, for lp::Input::slider
+    float value = 0, min = 0, max = 0;
+    bool wholeNumbers = false;
+    bool interactable = false;
+};
+
+// A track: the parallel waypoint lists of one follower (the engine's), in the order
+// path, firstRight, firstLeft, secondRight, secondLeft, thirdLeft, thirdRight, fourthRight.
+struct TrackView {
+    const GameObject* owner = nullptr; // the follower's object ("Train")
+    std::array<const std::vector<Vec3>*, 8> lists{};
+};
+
+// The drive in progress (present only in a driving scene with its controller).
+struct DriveView {
+    bool present = false;
+    int level = 0;
+    std::string from, to; // the route's end stations
+
+    // Figures of the HUD.
+    int speed = 0;                  // km/h
+    int topSpeed = 0;               // the selected train's top speed rating, km/h
+    int limitMax = 0, limitMin = 0; // km/h; limitMin 0: no lower limit
+    int nextLimitMax = 0, nextLimitMin = 0;
+    int nextLimitAtKm = 0; // where the next limits begin (distance schedule)
+    float distanceKm = 0;  // driven so far
+    float routeKm = 0;     // the whole route
+    float kmPerUnit = 0;   // scene units → km along the route (0: unknown)
+    int driveSeconds = 0;  // the drive timer
+    int accuracy = 100;    // percent
+    std::string banner;    // the in-drive banner text (may be hidden)
+    bool bannerShown = false;
+
+    // Where the drive stands.
+    bool waitingToStart = true;     // before the start signal turns green
+    bool standingAtStation = false; // stopped inside a stopping zone
+    bool ended = false;             // failed or completed: nothing of the drive changes any more
+    bool completed = false;
+    bool failed = false;
+    std::string failReason; // "Train Crash", "Station Missed", "Signal Missed"
+    bool paused = false;    // the pause panel is up (the clock stands still)
+    bool completionPanelUp = false;
+    bool failurePanelUp = false;
+    bool continueOffered = false; // the continue button of a station stop is up
+
+    // Earnings of a finished drive, coins.
+    int accuracyEarn = 0, hornEarn = 0, wiperEarn = 0, totalEarn = 0;
+
+    // The speed step: seconds from a lever change to the first step of 1 km/h, then steps at
+    // controlRating per second.
+    float firstStepDelay = 0;
+    int controlRating = 1;
+
+    LeverView lever;
+    TrackView track;
+    const GameObject* train = nullptr;      // the player's engine object
+    const GameObject* pausePanel = nullptr; // while paused: the panel the window writes its key help on
+};
+
+struct View {
+    std::string scene; // the current scene's name
+    int64_t frame = 0;
+    int coins = 0; // the coin balance
+    DriveView drive;
+};
+
+// A copy of what the front ends may see, taken from the current engine now.
+View readView();
+
+// Names of the HUD's objects that the front ends press by the input path.
+inline constexpr const char* kPauseButton = "PauseBtn";
+
+} // namespace lp::game

@@ -1,0 +1,2 @@
+// Must not compile: content (routes, built-in driver) sits below the front ends.
+#include "app/GameSetup.h"

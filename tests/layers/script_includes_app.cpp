@@ -1,0 +1,2 @@
+// Must not compile: no script reaches into the front ends.
+#include "app/Runner.h"

@@ -1,0 +1,2 @@
+// Must not compile: the window reads the drive state through game/GameView.h, not directly.
+#include "state/GameManager.h"

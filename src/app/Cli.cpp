@@ -9,8 +9,8 @@
 #include "app/DriveCommand.h"
 #include "app/GameSetup.h"
 #include "app/Runner.h"
+#include "platform/Log.h"
 #include "platform/SceneFile.h"
-#include "state/GameManager.h"
 
 namespace lp::app {
 
@@ -78,32 +78,70 @@ SCENE is a scene name (content/scenes/NAME.json) or the path of a .json scene fi
   --frames N        run N frames instead
   --dt SECONDS      the fixed time step (default 1/60)
   --input FILE      timed player actions, one JSON object per line:
-                      {"t": 0.5, "click": "PlayBtn"}   {"t": 1, "press": "HornBtn"}
-                      {"t": 2, "release": "HornBtn"}   {"t": 1.5, "slider": "Lever", "value": 40}
-                      {"t": 3, "key": "Escape"}        {"t": 4, "drag": "Pad", "dx": 20, "dy": -5}
+                      {"t": 0.5, "click": "HornBtn"}   {"t": 1, "press": "BreakBtn"}
+                      {"t": 2, "release": "BreakBtn"}  {"t": 1.5, "slider": "Lever", "value": 40}
+                      {"t": 3, "key": "Escape"}        {"t": 4, "drag": "BreakBtn", "dx": 20, "dy": -5}
   --trace FILE      write watched values as JSON lines after each traced frame ("-": standard output)
   --trace-every N   trace every Nth frame (default 1)
   --watch NAME,...  values to trace: GameManager.<field>, pref:KEY, text:OBJ, value:OBJ, ...
+  --verbose         show the game's diagnostics (also LOCOPILOT_LOG=info)
   --profile DIR     folder of the saved progress (default: the player's data folder)
-  --content DIR     content folder (default: $LOCOPILOT_CONTENT, else the built-in one)
-Exit status: 0 when the run completed, 2 for bad arguments, a bad input file or a scene
-that does not load.
+  --content DIR     content folder (default: $LOCOPILOT_CONTENT, else the one installed
+                    with the program)
+Exit status: 0 when the run completed, 2 for bad arguments, a bad input file (or a line
+naming an object the scene does not have) or a scene that does not load.
 )";
 
-const std::string kValidateUsage = R"(usage: locopilot validate [DIR]
-Loads every scene and prefab under DIR (default: the content folder) and checks them.
-Prints each problem; exit status 1 when there is any, else 0.
+const std::string kValidateUsage = R"(usage: locopilot validate [DIR] [--verbose]
+Loads every scene and prefab under DIR (default: the content folder), checks every route and
+the scene built from it, and prints each problem; on clean content it prints nothing.
+  --verbose         also say what was checked, and show the game's diagnostics
+Exit status: 1 when there is any problem, else 0.
 )";
 
-const std::string kPlayUsage = R"(usage: locopilot [--level N] [options]
-Starts the game. The game window is not built yet: for now the level's driving scene
-(level0 unless --level N says otherwise) is run headless when it exists.
+// The default command's usage: the window's options when the program has one, else the
+// headless drive it falls back to.
+std::string playUsage(bool window) {
+    const std::string levels = describeLevels(drivableLevels(defaultContentRoot()));
+    if (window)
+        return R"(usage: locopilot [--level N] [options]
+Opens the game window on the first level, or on level N (levels with a driving scene: )" +
+               levels + R"().
   --level N         start a drive of level N
-  --seconds S       how long to run headless (default 10)
-  --frames N        run N frames instead
+  --scene NAME      show another scene (a scene name or a .json scene file)
+  --fullscreen      start in full screen (F11 switches at any time)
+  --size WxH        the window's size (default 1280x720)
+  --mute            no sound
+  --font FILE       the interface font (default: DejaVu Sans from the usual places)
+  --screenshot FILE render --frames N frames (default 1) at a fixed 1/60 s step, save the
+                    last one as a PNG and exit
+  --frames N        end after N frames
+  --input FILE      timed player actions, as for 'locopilot run'
+  --verbose         show the game's diagnostics (also LOCOPILOT_LOG=info)
   --profile DIR     folder of the saved progress (default: the player's data folder)
-  --content DIR     content folder (default: $LOCOPILOT_CONTENT, else the built-in one)
+  --content DIR     content folder (default: $LOCOPILOT_CONTENT, else the one installed
+                    with the program)
+Without a display: SDL_VIDEODRIVER=offscreen for screenshots, xvfb-run for a virtual
+display, or the headless commands below.
 )";
+    return R"(usage: locopilot [--level N] [options]
+This program has no game window: it drives level N (default: the first) headless with the
+built-in driver, as 'locopilot drive --level N --autopilot' does (levels with a driving
+scene: )" + levels +
+           R"().
+  --level N         the level to drive
+  --seconds S       stop after S seconds of game time (default 3600)
+  --verbose         show the game's diagnostics (also LOCOPILOT_LOG=info)
+  --profile DIR     folder of the saved progress (default: the player's data folder)
+  --content DIR     content folder (default: $LOCOPILOT_CONTENT, else the one installed
+                    with the program)
+)";
+}
+
+WindowEntry& windowEntry() {
+    static WindowEntry w;
+    return w;
+}
 
 const std::string kHelpUsage = R"(usage: locopilot help [COMMAND]
 Prints the usage of every command, or of one.
@@ -125,7 +163,7 @@ int helpCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!args.empty() && args[0] != "--help" && args[0] != "-h") {
         const Command* c = findCommand(args[0]);
         if (!c || c->name.empty()) return usageError(err, "help", "no command named '" + args[0] + "'");
-        out << c->usage;
+        out << c->usage();
         return kExitOk;
     }
     out << "Loco Pilot, a train-driving game.\n\ncommands:\n";
@@ -133,7 +171,7 @@ int helpCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         out << "  " << (c.name.empty() ? std::string("locopilot") : "locopilot " + c.name) << " - "
             << c.summary << "\n";
     for (const auto& c : commands())
-        out << "\n" << c.usage;
+        out << "\n" << c.usage();
     return kExitOk;
 }
 
@@ -271,8 +309,14 @@ int validateCommand(const std::vector<std::string>& args, std::ostream& out, std
         return kExitOk;
     }
     fs::path dir;
+    bool verbose = log::printLevel() <= LogLevel::Info;
     ArgReader r(args);
     while (!r.done()) {
+        if (r.atOption() && r.optionName() == "--verbose") {
+            r.takeFlag();
+            verbose = true;
+            continue;
+        }
         if (r.atOption()) return usageError(err, "validate", "unknown option '" + r.optionName() + "'");
         if (!dir.empty()) return usageError(err, "validate", "more than one folder given");
         dir = r.takePlain();
@@ -292,6 +336,7 @@ int validateCommand(const std::vector<std::string>& args, std::ostream& out, std
             << dir.string() << "\n";
         return kExitFailed;
     }
+    if (!verbose) return kExitOk;
     auto count = [&](const fs::path& sub, bool recursive) {
         std::size_t n = 0;
         std::error_code e2;
@@ -308,70 +353,101 @@ int validateCommand(const std::vector<std::string>& args, std::ostream& out, std
         }
         return n;
     };
-    std::size_t scenes = count("scenes", false), prefabs = count("prefabs", true);
-    out << "validate: OK, " << scenes << (scenes == 1 ? " scene" : " scenes") << " and " << prefabs
-        << (prefabs == 1 ? " prefab" : " prefabs") << " in " << dir.string() << "\n";
+    auto counted = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    out << "validate: OK, " << counted(count("scenes", false), "scene", "scenes") << ", "
+        << counted(count("prefabs", true), "prefab", "prefabs") << " and "
+        << counted(count("routes", false), "route", "routes") << " in " << dir.string() << "\n";
     return kExitOk;
 }
 
 // ---------------------------------------------------------------- the game (default command)
 
 int playCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const bool window = static_cast<bool>(windowEntry());
     if (wantsHelp(args)) {
-        out << kPlayUsage;
+        out << playUsage(window);
         return kExitOk;
     }
-    RunOptions o;
-    long long level = 0;
+    if (window) return windowEntry()(args, out, err);
+
+    // No window: the first level (or the one asked for) driven headless by the built-in driver.
+    std::vector<std::string> drive;
+    bool haveLevel = false;
     ArgReader r(args);
     std::string error;
     while (!r.done() && error.empty()) {
         if (!r.atOption()) return usageError(err, "", "unknown command '" + r.takePlain() + "'");
-        if (takeSessionOption(r, o.session, error) || takeLengthOption(r, o, error)) continue;
         std::string name = r.optionName();
-        if (name == "--level") {
-            auto v = r.takeValue(error);
-            if (v && (!parseInt(*v, level) || level < 0 || level > 1000))
-                error = "--level: expected a level number from 0 up, got '" + *v + "'";
-        } else {
+        if (name != "--level" && name != "--seconds" && name != "--profile" && name != "--content") {
             error = "unknown option '" + name + "'";
+            break;
         }
+        auto v = r.takeValue(error);
+        if (!v) break;
+        haveLevel = haveLevel || name == "--level";
+        drive.push_back(name);
+        drive.push_back(*v);
     }
     if (!error.empty()) return usageError(err, "", error);
-    if (o.seconds && o.frames) return usageError(err, "", "give --seconds or --frames, not both");
-
-    o.scene = "level" + std::to_string(level);
-    out << "The game window is not built yet; running the scene " << o.scene << " headless instead.\n";
-    fs::path root = o.session.contentRoot.empty() ? defaultContentRoot() : o.session.contentRoot;
-    std::error_code ec;
-    if (!fs::is_regular_file(root / "scenes" / (o.scene + ".json"), ec)) {
-        out << "There is no scene " << o.scene << " in " << root.string() << " yet; nothing to run.\n";
-        return kExitOk;
+    if (!haveLevel) {
+        fs::path root = defaultContentRoot();
+        for (std::size_t i = 0; i + 1 < drive.size(); i += 2)
+            if (drive[i] == "--content") root = drive[i + 1];
+        const std::vector<int> levels = drivableLevels(root);
+        if (levels.empty()) {
+            err << "locopilot: there is no level with a driving scene in " << root.string() << "\n";
+            return kExitUsage;
+        }
+        drive.push_back("--level");
+        drive.push_back(std::to_string(levels.front()));
     }
-    registerAllTypes();
-    GameManager::levelNo = static_cast<int>(level);
-    RunResult res = runScene(o, out, err);
-    if (res.exitCode == kExitOk)
-        out << "Ran " << res.frames << " frames of " << o.scene << (res.quitByGame ? " (the game quit)" : "")
-            << ".\n";
-    return res.exitCode;
+    drive.push_back("--autopilot");
+    out << "This program has no game window; the built-in driver drives instead.\n";
+    return driveCommand(drive, out, err);
 }
 
 // ---------------------------------------------------------------- the table
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
-        {"", "start the game (--level N to start a drive)", kPlayUsage, playCommand},
-        {"run", "run a scene headless with timed input and a trace", kRunUsage, runCommand},
-        {"validate", "check every scene and prefab of the content", kValidateUsage, validateCommand},
-        {"drive", "drive a level headless with the built-in driver or an input file", driveUsage(),
-         driveCommand},
-        {"help", "print the usage of every command", kHelpUsage, helpCommand},
+        {"", "start the game (--level N to start a drive)",
+         [] { return playUsage(static_cast<bool>(windowEntry())); }, playCommand},
+        {"run", "run a scene headless with timed input and a trace", [] { return kRunUsage; }, runCommand},
+        {"validate", "check every scene, prefab and route of the content", [] { return kValidateUsage; },
+         validateCommand},
+        {"drive", "drive a level headless with the built-in driver or an input file",
+         [] { return driveUsage(); }, driveCommand},
+        {"help", "print the usage of every command", [] { return kHelpUsage; }, helpCommand},
     };
     return table;
 }
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+void setWindowCommand(WindowEntry window) {
+    windowEntry() = std::move(window);
+}
+
+std::vector<std::string> applyLogSettings(const std::vector<std::string>& args) {
+    if (const char* env = std::getenv("LOCOPILOT_LOG"); env && *env) {
+        if (auto level = log::levelNamed(env))
+            log::setPrintLevel(*level);
+        else
+            log::warn(std::string("LOCOPILOT_LOG: expected debug, info, warn or error, got '") + env + "'");
+    }
+    std::vector<std::string> rest;
+    for (const auto& a : args) {
+        if (a == "--verbose")
+            log::setPrintLevel(LogLevel::Info);
+        else
+            rest.push_back(a);
+    }
+    return rest;
+}
+
+int runCli(const std::vector<std::string>& allArgs, std::ostream& out, std::ostream& err) {
+    // --verbose holds for every command (validate then also prints what it checked).
+    std::vector<std::string> args = applyLogSettings(allArgs);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return helpCommand({}, out, err);
     std::string name = args.empty() || args[0].compare(0, 1, "-") == 0 ? std::string() : args[0];
     const Command* c = findCommand(name);

@@ -1,12 +1,17 @@
 #pragma once
 // The command line of locopilot: a table of subcommands. The first argument picks one by
 // name; with no arguments, or when the first argument is an option (--level 3), the default
-// command runs (the game itself). A new command is one more entry in commands().
+// command runs (the game itself: the window when the program has one, else a headless drive).
+// A new command is one more entry in commands().
 //
-//   locopilot [--level N] [--profile DIR] [--content DIR]
+//   locopilot [--level N] [window options]
 //   locopilot run SCENE [options]
-//   locopilot validate [DIR]
+//   locopilot drive --level N [options]
+//   locopilot validate [DIR] [--verbose]
 //   locopilot help | --help
+//
+// Every command takes --verbose, which shows the game's diagnostics (the log's info lines);
+// LOCOPILOT_LOG=debug|info|warn|error sets the level otherwise. Warnings and errors always show.
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -16,14 +21,24 @@
 namespace lp::app {
 
 struct Command {
-    std::string name;    // "" for the default command
-    std::string summary; // one line for the command list
-    std::string usage;   // full usage text, printed by --help
+    std::string name;                   // "" for the default command
+    std::string summary;                // one line for the command list
+    std::function<std::string()> usage; // full usage text, printed by --help
     std::function<int(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)> run;
 };
 
 // Every command, the default one first.
 const std::vector<Command>& commands();
+
+// The game window, when the program has one: the default command hands its arguments to it.
+using WindowEntry =
+    std::function<int(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)>;
+void setWindowCommand(WindowEntry window);
+
+// Takes the log settings out of the arguments and applies them: LOCOPILOT_LOG from the
+// environment, then --verbose (info lines shown) wherever it stands. A bad LOCOPILOT_LOG is
+// warned about and the default kept.
+std::vector<std::string> applyLogSettings(const std::vector<std::string>& args);
 
 // Runs the command line (without the program name). Returns the exit status.
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,9 +1,11 @@
 #include "app/DriveCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -12,14 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Cli.h"
+#include "content/Autopilot.h"
 #include "content/FirstRun.h"
 #include "content/Route.h"
 #include "content/RouteInfo.h"
-#include "drive/GamePlayManager.h"
-#include "drive/GeneralFunctions.h"
 #include "drive/LevelTable.h"
-#include "drive/Station_Distance_Count.h"
+#include "game/GameView.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
@@ -30,22 +32,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kUsage = R"(usage: locopilot drive --level N [--autopilot | --input FILE] [options]
-Drives level N headless, started as the pre-drive screen starts it: a new profile gets the
-first-run values, the fuel is paid, and the scene levelN runs until the drive completes or
-fails. The built-in driver drives unless --input gives the player's actions.
-  --level N               the level (0 to 11; levels with a driving scene: 0 to 8)
-  --autopilot             the built-in driver drives (the default)
-  --input FILE            timed player actions instead (the format of 'locopilot run')
-  --seconds S             stop after S seconds of game time (default 3600): "unfinished"
-  --json                  print one line of JSON with the result
-  --profile DIR           folder of the saved progress (default: the player's data folder)
-  --content DIR           content folder (default: $LOCOPILOT_CONTENT, else the built-in one)
-  --scene NAME_OR_FILE    drive another scene (a scene name or a .json scene file)
-  --autopilot-skip-turns  the built-in driver takes no junction (for tests)
-  --autopilot-skip-stops  the built-in driver stops at no station (for tests)
-Exit status: 0 completed, 1 failed, 3 unfinished, 2 bad arguments or a drive that cannot start.
-)";
+std::string levelScene(int level) {
+    return "level" + std::to_string(level);
+}
 
 DriveResult cannotStart(std::ostream& err, std::string msg) {
     DriveResult r;
@@ -55,19 +44,6 @@ DriveResult cannotStart(std::ostream& err, std::string msg) {
     return r;
 }
 
-// The route's length in whole kilometres: from its route file, else from the scene's distance
-// counter (the sum of its stretches).
-int routeKmFromScene(Engine& e) {
-    if (GameObject* o = e.findIncludingInactive("RouteInfo"))
-        if (auto* info = o->getComponent<RouteInfo>(); info && info->stationKm.size() >= 2)
-            return static_cast<int>(info->stationKm.back() - info->stationKm.front());
-    float km = 0;
-    if (auto* counter = e.findObjectOfType<Station_Distance_Count>(true))
-        for (float k : counter->STATION_KM)
-            km += k;
-    return static_cast<int>(km);
-}
-
 std::string formatClock(int seconds) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d:%02d", seconds / 60, seconds % 60);
@@ -75,31 +51,277 @@ std::string formatClock(int seconds) {
 }
 
 // The live status line: drive time, speed and limit, next station and how far, accuracy.
-std::string statusLine(const DriveResult& r, const lp::content::AutopilotStatus* driver, float scale) {
+std::string statusLine(const lp::game::DriveView& d, int stops, const lp::content::AutopilotStatus* driver) {
     std::ostringstream o;
-    int secs = GamePlayManager::instance ? GamePlayManager::instance->secTimer : GamePlayManager::Total_Time;
-    o << formatClock(secs) << "  speed " << GameManager::speed << "/" << GameManager::speedLimit;
-    if (GameManager::speedLimit_Min > 0) o << " (min " << GameManager::speedLimit_Min << ")";
+    o << formatClock(d.driveSeconds) << "  speed " << d.speed << "/" << d.limitMax << " km/h";
+    if (d.limitMin > 0) o << " (min " << d.limitMin << ")";
+    char buf[64];
     if (driver && driver->nextStop >= 0) {
-        char buf[64];
-        if (scale > 0)
-            std::snprintf(buf, sizeof buf, "%.1f km", std::max(0.0f, driver->toNextStop) / scale);
+        const float toGo = std::max(0.0f, driver->toNextStop);
+        if (d.kmPerUnit > 0)
+            std::snprintf(buf, sizeof buf, "%.1f km", toGo * d.kmPerUnit);
         else
-            std::snprintf(buf, sizeof buf, "%.0f m", std::max(0.0f, driver->toNextStop));
+            std::snprintf(buf, sizeof buf, "%.0f m", toGo);
         o << "  next " << (driver->nextStation.empty() ? "station" : driver->nextStation) << " " << buf;
     } else {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.1f", Station_Distance_Count::Current_Dist_KM);
+        std::snprintf(buf, sizeof buf, "%.1f", d.distanceKm);
         o << "  " << buf << " km driven";
     }
-    o << "  accuracy " << GameManager::accuracy << "%  stops " << r.stops;
+    o << "  accuracy " << d.accuracy << "%  stops " << stops;
     return o.str();
+}
+
+// The route's whole kilometres for a scene that is not the level's own: its route details when
+// it was built from a route, else the sum of its stretches.
+int routeKmOfScene(const Engine& e) {
+    if (GameObject* o = e.findIncludingInactive("RouteInfo"))
+        if (auto* info = o->getComponent<RouteInfo>(); info && info->stationKm.size() >= 2)
+            return static_cast<int>(info->stationKm.back() - info->stationKm.front());
+    return static_cast<int>(lp::game::readView().drive.routeKm);
+}
+
+// The selection half of the play button: first-run values, the refund of an abandoned drive,
+// the level and its details. False with `prep.error` when the level is not in the table or a
+// drive saved at another level's station must be finished first.
+bool selectLevel(int level, const DrivePrepOptions& options, DrivePrep& prep) {
+    lp::content::applyFirstRunValues();
+    lp::content::refundPendingDrive();
+    const int savedStop = PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP);
+    const int savedLevel = PlayerPrefs::GetInt(Keys::SAVE_LAST_LVL_EXIT);
+    if (savedStop != 0 && savedLevel != level) {
+        if (!options.takeUpSavedDrive) {
+            prep.error = "the profile holds a drive of level " + std::to_string(savedLevel) +
+                         " saved at a station; finish it first (--level " + std::to_string(savedLevel) + ")";
+            return false;
+        }
+        lp::log::info("DRIVE: taking up the drive of level " + std::to_string(savedLevel) +
+                      " saved at a station");
+        level = savedLevel;
+    }
+    const LevelDetails* details = LevelTable::find(level);
+    if (!details) {
+        prep.error = "there is no level " + std::to_string(level);
+        return false;
+    }
+    prep.level = level;
+    GameManager::levelNo = level;
+    PlayerPrefs::SetInt(Keys::CURRENT_SELECTED_LEVEL, level);
+    LevelTable::applyToGameManager(*details);
+    prep.from = GameManager::fromStationName;
+    prep.to = GameManager::toStationName;
+    return true;
+}
+
+// The paying half: the fuel of a route of `km` whole kilometres.
+bool payFuel(int km, DrivePrep& prep) {
+    const LevelDetails* details = LevelTable::find(prep.level);
+    const int trainType = lp::content::trainTypeForLevel(prep.level);
+    lp::content::DriveFigures f = lp::content::driveFiguresFor(trainType, km, details->totalHorn_Wiper);
+    lp::content::DriveStart start = lp::content::startPaidDrive(f, trainType);
+    prep.routeKm = km;
+    prep.fuel = f.fuelPrice;
+    prep.coinsBefore = start.balanceBefore;
+    if (!start.started) {
+        prep.error = "the balance of " + std::to_string(start.balanceBefore) +
+                     " coins does not cover the fuel price of " + std::to_string(f.fuelPrice);
+        return false;
+    }
+    prep.started = true;
+    return true;
+}
+
+// The level's route length from its route file; false with every problem in `error`.
+bool routeKmOfLevel(const fs::path& contentRoot, int level, int& km, std::string& error) {
+    lp::content::Route route;
+    std::vector<std::string> errors;
+    if (!lp::content::loadRoute(contentRoot, levelScene(level), route, errors)) {
+        for (const auto& e : errors)
+            error += (error.empty() ? "" : "\n") + e;
+        if (error.empty()) error = "no route file for " + levelScene(level);
+        return false;
+    }
+    km = static_cast<int>(route.lengthKm());
+    return true;
+}
+
+// ---- the three parts of a drive: start it, run it, read how it ended ----
+
+struct StartedDrive {
+    std::unique_ptr<GameSession> session;
+    DrivePrep prep;
+};
+
+// Makes the session, prepares the drive as the play button does and loads its scene. Null with
+// the reason in `error` when the drive cannot start; nothing is paid then.
+std::unique_ptr<GameSession> startDrive(const DriveOptions& options, DrivePrep& prep, std::string& error) {
+    if (!(options.dt > 0) || !std::isfinite(options.dt)) {
+        error = "the time step must be above 0";
+        return nullptr;
+    }
+    SessionOptions so = options.session;
+    std::string sceneName = options.scene.empty() ? levelScene(options.level) : options.scene;
+    if (isSceneFilePath(sceneName)) {
+        std::error_code ec;
+        if (!fs::is_regular_file(sceneName, ec)) {
+            error = "no scene file " + sceneName;
+            return nullptr;
+        }
+        so.sceneFiles.insert(so.sceneFiles.begin(), sceneName);
+        sceneName = fs::path(sceneName).stem().string();
+    }
+    auto session = makeSession(so, &error);
+    if (!session) return nullptr;
+    Engine& engine = session->engine;
+    auto giveUp = [&](std::string why) -> std::unique_ptr<GameSession> {
+        error = std::move(why);
+        engine.quit();
+        return nullptr;
+    };
+
+    const bool ownScene = sceneName == levelScene(options.level);
+    if (ownScene) {
+        prep = prepareDrive(session->contentRoots.front(), options.level);
+        if (!prep.started) return giveUp(prep.error);
+    } else if (!selectLevel(options.level, {}, prep)) {
+        return giveUp(prep.error);
+    }
+
+    // The loading screen: the drive begins afresh.
+    engine.setTimeScale(1);
+    GameManager::speed = 0;
+    GameManager::isGameOver = false;
+    GameManager::isTrainStop = false;
+    bool loaded = false;
+    {
+        // A scene that does not load is reported once, as this command's error.
+        lp::log::Capture held(lp::log::Capture::Mode::Hold);
+        loaded = engine.loadSceneNow(sceneName, &error);
+        held.printHeld(loaded ? std::string() : error);
+    }
+    if (!loaded) return giveUp(error);
+    // Another scene is paid for by its own length once it is there.
+    if (!ownScene && !payFuel(routeKmOfScene(engine), prep)) return giveUp(prep.error);
+    return session;
+}
+
+struct DriveEnd {
+    bool settled = false;   // the drive's money was settled
+    std::string inputError; // an input line named an object the scene does not have
+};
+
+// Runs the frames until the drive is settled, the time is up or the input file goes wrong,
+// refreshing the status line when asked. Counts the station stops into `r`.
+DriveEnd driveLoop(GameSession& session, const DriveOptions& options, DriveResult& r, std::ostream& out,
+                   std::optional<lp::content::Autopilot>& pilot) {
+    std::optional<InputPlayer> player;
+    if (options.input)
+        player.emplace(*options.input, &session.engine);
+    else
+        pilot.emplace(session.engine, *session.input,
+                      lp::content::AutopilotOptions{options.takeTurns, options.stopAtStations});
+
+    DriveEnd end;
+    bool wasStopped = false;
+    auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    LoopHooks hooks;
+    hooks.beforeFrame = [&](int64_t, double frameTime) {
+        if (pilot)
+            pilot->beforeFrame();
+        else
+            player->beforeFrame(*session.input, frameTime);
+    };
+    hooks.afterFrame = [&](int64_t) {
+        if (player && !player->error().empty()) {
+            end.inputError = player->error();
+            return false;
+        }
+        const lp::game::DriveView d = lp::game::readView().drive;
+        if (d.standingAtStation && !wasStopped) ++r.stops;
+        wasStopped = d.standingAtStation;
+        if (d.settled) {
+            end.settled = true;
+            return false;
+        }
+        if (options.liveStatus) {
+            // Shown at most ten times a second of wall time; the drive itself never looks at a clock.
+            auto now = std::chrono::steady_clock::now();
+            if (now - lastShown >= std::chrono::milliseconds(100)) {
+                lastShown = now;
+                out << "\r" << statusLine(d, r.stops, pilot ? &pilot->status() : nullptr) << "\x1b[K"
+                    << std::flush;
+            }
+        }
+        return true;
+    };
+    r.frames = runFrames(session, framesFor(options.seconds, options.dt), options.dt, hooks);
+    if (player) r.missedActions = player->missed();
+    return end;
+}
+
+// How the drive ended, as the game shows it.
+void collectResult(const DriveEnd& end, DriveResult& r) {
+    const lp::game::View v = lp::game::readView();
+    const lp::game::DriveView& d = v.drive;
+    const bool completed = end.settled && d.completed;
+    r.result = end.settled ? (completed ? "completed" : "failed") : "unfinished";
+    r.exitCode = end.settled ? (completed ? kExitOk : kExitFailed) : kExitUnfinished;
+    r.failReason = d.failReason;
+    r.accuracy = d.accuracy;
+    r.driveSeconds = d.driveSeconds;
+    r.accEarn = d.accuracyEarn;
+    r.hornEarn = d.hornEarn;
+    r.wiperEarn = d.wiperEarn;
+    r.coinsAfter = v.coins;
+}
+
+DriverSummary summaryOf(const lp::content::AutopilotStatus& s) {
+    return {s.stopsMade,    s.continues,         s.turnsPressed, s.hornPresses,
+            s.wiperPresses, s.brakeApplications, s.panelsClosed};
 }
 
 } // namespace
 
-const std::string& driveUsage() {
-    return kUsage;
+std::vector<int> drivableLevels(const fs::path& contentRoot) {
+    std::vector<int> levels;
+    std::error_code ec;
+    for (const LevelDetails& row : LevelTable::rows())
+        if (fs::is_regular_file(contentRoot / "routes" / (levelScene(row.levelNo) + ".json"), ec))
+            levels.push_back(row.levelNo);
+    return levels;
+}
+
+std::string describeLevels(const std::vector<int>& levels) {
+    if (levels.empty()) return "none";
+    bool contiguous = true;
+    for (size_t i = 1; i < levels.size(); ++i)
+        contiguous = contiguous && levels[i] == levels[i - 1] + 1;
+    if (levels.size() == 1) return std::to_string(levels[0]);
+    if (contiguous && levels.size() > 2)
+        return std::to_string(levels.front()) + " to " + std::to_string(levels.back());
+    std::string s;
+    for (size_t i = 0; i < levels.size(); ++i)
+        s += (i == 0 ? "" : i + 1 == levels.size() ? " and " : ", ") + std::to_string(levels[i]);
+    return s;
+}
+
+std::string checkDrivableLevel(const fs::path& contentRoot, int level) {
+    const std::vector<int> levels = drivableLevels(contentRoot);
+    if (std::find(levels.begin(), levels.end(), level) != levels.end()) return {};
+    return "there is no driving scene for level " + std::to_string(level) +
+           " (levels with one: " + describeLevels(levels) + ")";
+}
+
+DrivePrep prepareDrive(const fs::path& contentRoot, int level, const DrivePrepOptions& options) {
+    DrivePrep prep;
+    prep.level = level;
+    if (!selectLevel(level, options, prep)) return prep;
+    int km = 0;
+    if (options.routeKm)
+        km = *options.routeKm;
+    else if (!routeKmOfLevel(contentRoot, prep.level, km, prep.error))
+        return prep;
+    payFuel(km, prep);
+    return prep;
 }
 
 std::string driveJson(const DriveResult& r) {
@@ -124,204 +346,69 @@ std::string driveJson(const DriveResult& r) {
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void selectLevelForDrive(int level) {
-    lp::content::applyFirstRunValues();
-    lp::content::refundPendingDrive();
-    // The level chosen on the route map.
-    GameManager::levelNo = level;
-    PlayerPrefs::SetInt(Keys::CURRENT_SELECTED_LEVEL, level);
-    if (const LevelDetails* details = LevelTable::find(level)) LevelTable::applyToGameManager(*details);
-}
-
-bool payForLevelDrive(const fs::path& contentRoot, int level, std::string& error) {
-    const LevelDetails* details = LevelTable::find(level);
-    if (!details) {
-        error = "there is no level " + std::to_string(level);
-        return false;
-    }
-    const std::string levelScene = "level" + std::to_string(level);
-    lp::content::Route route;
-    std::vector<std::string> errors;
-    if (!lp::content::loadRoute(contentRoot, levelScene, route, errors)) {
-        error = errors.empty() ? "no route file for " + levelScene : errors.front();
-        return false;
-    }
-    const int trainType = lp::content::trainTypeForLevel(level);
-    lp::content::DriveFigures f =
-        lp::content::driveFiguresFor(trainType, static_cast<int>(route.lengthKm()), details->totalHorn_Wiper);
-    lp::content::DriveStart start = lp::content::startPaidDrive(f, trainType);
-    if (!start.started) {
-        error = "the balance of " + std::to_string(start.balanceBefore) +
-                " coins does not cover the fuel price of " + std::to_string(f.fuelPrice);
-        return false;
-    }
-    return true;
-}
-
 DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostream& err) {
     registerAllTypes();
-    const LevelDetails* details = LevelTable::find(options.level);
-    if (!details) return cannotStart(err, "there is no level " + std::to_string(options.level));
-    if (!(options.dt > 0) || !std::isfinite(options.dt))
-        return cannotStart(err, "the time step must be above 0");
-
-    SessionOptions so = options.session;
-    std::string sceneName = options.scene.empty() ? "level" + std::to_string(options.level) : options.scene;
-    if (isSceneFilePath(sceneName)) {
-        std::error_code ec;
-        if (!fs::is_regular_file(sceneName, ec)) return cannotStart(err, "no scene file " + sceneName);
-        so.sceneFiles.insert(so.sceneFiles.begin(), sceneName);
-        sceneName = fs::path(sceneName).stem().string();
-    }
-
+    DrivePrep prep;
     std::string error;
-    auto session = makeSession(so, &error);
+    std::unique_ptr<GameSession> session = startDrive(options, prep, error);
     if (!session) return cannotStart(err, error);
-    Engine& engine = session->engine;
 
     DriveResult r;
-    r.level = options.level;
+    r.level = prep.level;
+    r.from = prep.from;
+    r.to = prep.to;
+    r.routeKm = prep.routeKm;
+    r.fuel = prep.fuel;
+    r.coinsBefore = prep.coinsBefore;
 
-    // ---- the pre-drive screen ----
-    selectLevelForDrive(options.level);
-    r.from = GameManager::fromStationName;
-    r.to = GameManager::toStationName;
-    const int trainType = lp::content::trainTypeForLevel(options.level);
-    // A drive saved at a station of another level has to be finished first: the play button
-    // switches the selection to that level instead of starting this one.
-    const int savedStop = PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP);
-    const int savedLevel = PlayerPrefs::GetInt(Keys::SAVE_LAST_LVL_EXIT);
-    if (savedStop != 0 && savedLevel != options.level) {
-        engine.quit();
-        return cannotStart(err, "the profile holds a drive of level " + std::to_string(savedLevel) +
-                                    " saved at a station; finish it first (--level " +
-                                    std::to_string(savedLevel) + ")");
-    }
-
-    // The route's length: from the level's route file when it drives the level's own scene.
-    std::optional<int> routeKm;
-    const fs::path root =
-        session->contentRoots.empty() ? defaultContentRoot() : session->contentRoots.front();
-    const std::string levelScene = "level" + std::to_string(options.level);
-    std::error_code ec;
-    if (sceneName == levelScene && fs::is_regular_file(root / "routes" / (levelScene + ".json"), ec)) {
-        lp::content::Route route;
-        std::vector<std::string> errors;
-        if (!lp::content::loadRoute(root, levelScene, route, errors)) {
-            std::string all;
-            for (const auto& e : errors)
-                all += (all.empty() ? "" : "\n") + e;
-            engine.quit();
-            return cannotStart(err, all);
-        }
-        routeKm = static_cast<int>(route.lengthKm());
-    }
-
-    auto pay = [&](int km) -> bool {
-        r.routeKm = km;
-        lp::content::DriveFigures f = lp::content::driveFiguresFor(trainType, km, details->totalHorn_Wiper);
-        lp::content::DriveStart start = lp::content::startPaidDrive(f, trainType);
-        r.coinsBefore = start.balanceBefore;
-        r.fuel = f.fuelPrice;
-        if (!start.started) {
-            error = "the balance of " + std::to_string(start.balanceBefore) +
-                    " coins does not cover the fuel price of " + std::to_string(f.fuelPrice);
-            return false;
-        }
-        return true;
-    };
-    if (routeKm && !pay(*routeKm)) {
-        engine.quit();
-        return cannotStart(err, error);
-    }
-
-    // The loading screen: the drive begins afresh.
-    engine.setTimeScale(1);
-    GameManager::speed = 0;
-    GameManager::isGameOver = false;
-    GameManager::isTrainStop = false;
-
-    if (!engine.loadSceneNow(sceneName, &error)) {
-        engine.quit();
-        return cannotStart(err, error);
-    }
-    if (!routeKm && !pay(routeKmFromScene(engine))) {
-        engine.quit();
-        return cannotStart(err, error);
-    }
-
-    // ---- the drive ----
     std::optional<lp::content::Autopilot> pilot;
-    std::optional<InputPlayer> player;
-    if (options.input)
-        player.emplace(*options.input);
-    else
-        pilot.emplace(engine, *session->input, options.autopilot);
-    float scale = 0;
-    if (GameObject* o = engine.findIncludingInactive("RouteInfo"))
-        if (auto* info = o->getComponent<RouteInfo>()) scale = info->scale;
-
-    bool wasStopped = GameManager::isTrainStop;
-    bool settled = false;
-    bool completed = false;
-    const bool live = options.liveStatus;
-    auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-
-    LoopHooks hooks;
-    hooks.beforeFrame = [&](int64_t, double frameTime) {
-        if (pilot)
-            pilot->beforeFrame();
-        else
-            player->beforeFrame(*session->input, frameTime);
-    };
-    hooks.afterFrame = [&](int64_t) {
-        if (GameManager::isTrainStop && !wasStopped) ++r.stops;
-        wasStopped = GameManager::isTrainStop;
-        GeneralFunctions* gf = GeneralFunctions::instance;
-        if (gf && gf->driveSettled()) {
-            settled = true;
-            // The final stop shows its message and settles the drive in the same step.
-            bool panel = gf->popupBG.size() > 3 && gf->popupBG[3] && gf->popupBG[3]->activeSelf();
-            completed = panel || GameManager::msgDisplay == GamePlayManager::kTrainReachedSuccessfully;
-            return false;
-        }
-        if (live) {
-            // Shown at most ten times a second of wall time; the drive itself never looks at a clock.
-            auto now = std::chrono::steady_clock::now();
-            if (now - lastShown >= std::chrono::milliseconds(100)) {
-                lastShown = now;
-                out << "\r" << statusLine(r, pilot ? &pilot->status() : nullptr, scale) << "\x1b[K"
-                    << std::flush;
-            }
-        }
-        return true;
-    };
-    r.frames = runFrames(*session, framesFor(options.seconds, options.dt), options.dt, hooks);
-
-    r.result = settled ? (completed ? "completed" : "failed") : "unfinished";
-    r.exitCode = settled ? (completed ? kExitOk : kExitFailed) : kExitUnfinished;
-    r.failReason = GameManager::failReason;
-    r.accuracy = GameManager::accuracy;
-    r.driveSeconds =
-        GamePlayManager::instance ? GamePlayManager::instance->secTimer : GamePlayManager::Total_Time;
-    r.accEarn = GameManager::Lvl_Acc_Earn;
-    r.hornEarn = GameManager::Lvl_Horn_Earn;
-    r.wiperEarn = GameManager::Lvl_Wiper_Earn;
-    r.coinsAfter = PlayerPrefs::GetInt(Keys::TOTAL_XP);
-    if (pilot) {
-        if (settled) pilot->beforeFrame(); // the driver sees how the drive ended
-        r.driver = pilot->status();
+    const DriveEnd end = driveLoop(*session, options, r, out, pilot);
+    if (!end.inputError.empty()) {
+        if (options.liveStatus) out << "\n";
+        session->engine.quit();
+        return cannotStart(err, end.inputError);
     }
-    if (player) r.missedActions = player->missed();
-    if (live) out << "\r" << statusLine(r, pilot ? &pilot->status() : nullptr, scale) << "\x1b[K\n";
-    engine.quit();
+    collectResult(end, r);
+    if (pilot) {
+        if (end.settled) pilot->beforeFrame(); // the driver sees how the drive ended
+        r.driver = summaryOf(pilot->status());
+    }
+    if (options.liveStatus)
+        out << "\r" << statusLine(lp::game::readView().drive, r.stops, pilot ? &pilot->status() : nullptr)
+            << "\x1b[K\n";
+    session->engine.quit();
     return r;
+}
+
+std::string driveUsage() {
+    const std::string levels = describeLevels(drivableLevels(defaultContentRoot()));
+    return R"(usage: locopilot drive --level N [--autopilot | --input FILE] [options]
+Drives level N headless, started as the pre-drive screen starts it: a new profile gets the
+first-run values, the fuel is paid, and the level's driving scene (built from its route file)
+runs until the drive completes or fails. The built-in driver drives unless --input gives the
+player's actions.
+  --level N               the level: one with a driving scene ()" +
+           levels + R"()
+  --autopilot             the built-in driver drives (the default)
+  --input FILE            timed player actions instead (the format of 'locopilot run'); a line
+                          naming an object the scene does not have is an error
+  --seconds S             stop after S seconds of game time (default 3600): "unfinished"
+  --json                  print one line of JSON with the result
+  --verbose               show the game's diagnostics (also LOCOPILOT_LOG=info)
+  --profile DIR           folder of the saved progress (default: the player's data folder)
+  --content DIR           content folder (default: $LOCOPILOT_CONTENT, else the one installed
+                          with the program)
+  --scene NAME_OR_FILE    drive another scene (a scene name or a .json scene file)
+  --autopilot-skip-turns  the built-in driver takes no junction (for tests)
+  --autopilot-skip-stops  the built-in driver stops at no station (for tests)
+Exit status: 0 completed, 1 failed, 3 unfinished, 2 bad arguments or a drive that cannot start.
+)";
 }
 
 int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     for (const auto& a : args)
         if (a == "--help" || a == "-h") {
-            out << kUsage;
+            out << driveUsage();
             return kExitOk;
         }
     DriveOptions o;
@@ -335,8 +422,8 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         if (name == "--level") {
             auto v = r.takeValue(error);
             long long n = 0;
-            if (v && (!parseInt(*v, n) || n < Keys::kFirstLevel || n > Keys::kLastLevel))
-                error = "--level: expected a level number from 0 to 11, got '" + *v + "'";
+            if (v && !parseInt(*v, n))
+                error = "--level: expected a level number, got '" + *v + "'";
             else if (v) {
                 o.level = static_cast<int>(n);
                 haveLevel = true;
@@ -382,8 +469,12 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     if (!haveLevel) return usageError(err, "drive", "no level given (--level N)");
     if (!inputFile.empty() && (autopilot || skipTurns || skipStops))
         return usageError(err, "drive", "give --input or the built-in driver (--autopilot), not both");
-    o.autopilot.takeTurns = !skipTurns;
-    o.autopilot.stopAtStations = !skipStops;
+    o.takeTurns = !skipTurns;
+    o.stopAtStations = !skipStops;
+    if (o.scene.empty()) {
+        const fs::path root = o.session.contentRoot.empty() ? defaultContentRoot() : o.session.contentRoot;
+        if (std::string e = checkDrivableLevel(root, o.level); !e.empty()) return usageError(err, "drive", e);
+    }
 
     registerAllTypes();
     if (!inputFile.empty()) {
@@ -398,8 +489,6 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
     DriveResult res = runDrive(o, out, err);
     if (res.exitCode == kExitUsage) return res.exitCode;
-    for (const auto& m : res.missedActions)
-        err << "locopilot drive: " << m << "\n";
     if (json) {
         out << driveJson(res) << "\n";
     } else {

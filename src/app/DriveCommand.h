@@ -4,18 +4,22 @@
 //
 //   locopilot drive --level N [--autopilot | --input FILE] [--profile DIR] [--seconds S] [--json]
 //
-// Before the drive: a profile the inventory never opened gets the first-run values; a drive
-// that was paid for and abandoned is refunded (as the inventory does when it opens); the level
-// is selected (GameManager::levelNo, "CURRENT_SELECTED_LEVEL", the level's details); the fuel
-// price (coaches × 15 × the route's whole kilometres) is paid and recorded. Then the scene
-// "levelN" runs until the drive completes or fails, or until S seconds of game time have gone.
+// Before the drive (prepareDrive, shared with the window): a profile the inventory never
+// opened gets the first-run values; a drive that was paid for and abandoned is refunded (as
+// the inventory does when it opens); the level is selected (its number, "CURRENT_SELECTED_LEVEL",
+// the level's details); the fuel price (coaches × 15 × the route's whole kilometres) is paid and
+// recorded. Then the scene "levelN" runs until the drive completes or fails, or until S seconds
+// of game time have gone.
 //
 // With --json exactly one line is printed:
 //   {"level":0,"from":"CST","to":"KASARA","routeKm":30,"result":"completed","failReason":null,
 //    "accuracy":100,"driveSeconds":251,"stops":9,"fuel":900,"coinsBefore":25000,
 //    "coinsAfter":25850,"accEarn":1350,"hornEarn":200,"wiperEarn":200,"frames":16000}
 // Exit status: 0 completed, 1 failed, 3 unfinished, 2 bad arguments (or a drive that cannot
-// start: no such scene, not enough coins for the fuel).
+// start: no such level or scene, not enough coins for the fuel, an input line naming an object
+// the scene does not have).
+//
+// This header holds plain types only: the window includes it.
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -25,12 +29,50 @@
 
 #include "app/GameSetup.h"
 #include "app/Runner.h"
-#include "content/Autopilot.h"
 
 namespace lp::app {
 
 inline constexpr int kExitUnfinished = 3;
 inline constexpr double kDefaultDriveSeconds = 3600.0;
+
+// The levels that can be driven: those with a route file (content/routes/levelN.json) and a
+// row in the level table, in order.
+std::vector<int> drivableLevels(const std::filesystem::path& contentRoot);
+// "0 to 2", "0, 1 and 4", "none": for help texts and messages.
+std::string describeLevels(const std::vector<int>& levels);
+// Empty when `level` can be driven from `contentRoot`, else what to say
+// ("there is no driving scene for level 3 (levels with one: 0 to 2)").
+std::string checkDrivableLevel(const std::filesystem::path& contentRoot, int level);
+
+// ---- the play button ----
+
+struct DrivePrep {
+    bool started = false; // the drive is selected and paid for
+    std::string error;    // why not
+    int level = 0;        // the level that starts (a drive saved elsewhere may be taken up)
+    std::string from, to; // its end stations
+    int routeKm = 0;
+    int fuel = 0;        // the fuel price paid
+    int coinsBefore = 0; // the balance before paying
+};
+
+struct DrivePrepOptions {
+    // A drive saved at a station of another level: true takes it up instead (as the play button
+    // does, switching the selection); false refuses to start with a message saying so.
+    bool takeUpSavedDrive = false;
+    // The route's whole kilometres when the scene is not the level's own (a scene file);
+    // unset: from the level's route file.
+    std::optional<int> routeKm;
+};
+
+// Prepares the drive of `level` as the pre-drive screen's play button does: first-run values,
+// the refund of an abandoned drive, the selection of the level and its details, then the fuel.
+// Call with the session's preference store installed and before the scene loads. Nothing is
+// paid when it fails.
+DrivePrep prepareDrive(const std::filesystem::path& contentRoot, int level,
+                       const DrivePrepOptions& options = {});
+
+// ---- a whole drive ----
 
 struct DriveOptions {
     int level = 0;
@@ -39,8 +81,15 @@ struct DriveOptions {
     double seconds = kDefaultDriveSeconds; // game time at most
     float dt = kDefaultStep;
     std::optional<InputScript> input; // set: the player's actions; unset: the built-in driver
-    lp::content::AutopilotOptions autopilot;
-    bool liveStatus = false; // refresh one status line in place on `out` while driving
+    bool takeTurns = true;            // the built-in driver presses the turn buttons
+    bool stopAtStations = true;       // the built-in driver stops at stations
+    bool liveStatus = false;          // refresh one status line in place on `out` while driving
+};
+
+// What the built-in driver did.
+struct DriverSummary {
+    int stopsMade = 0, continues = 0, turnsPressed = 0, hornPresses = 0, wiperPresses = 0;
+    int brakeApplications = 0, panelsClosed = 0;
 };
 
 struct DriveResult {
@@ -59,18 +108,9 @@ struct DriveResult {
     int coinsAfter = 0;  // balance once the drive was settled (or when it was cut off)
     int accEarn = 0, hornEarn = 0, wiperEarn = 0;
     int64_t frames = 0;
-    lp::content::AutopilotStatus driver; // what the built-in driver did
-    std::vector<std::string> missedActions;
+    DriverSummary driver;
+    std::vector<std::string> missedActions; // input lines whose object was not up at the time
 };
-
-// The route map and the pre-drive screen up to the play button: first-run values on a profile
-// the inventory never opened, the refund of a paid drive that was abandoned, and the selection
-// of the level (GameManager::levelNo, "CURRENT_SELECTED_LEVEL", the level's route details).
-void selectLevelForDrive(int level);
-
-// The play button for a level scene built from its route file: pays and records the fuel.
-// False with `error` when the level has no route file or the balance does not cover the fuel.
-bool payForLevelDrive(const std::filesystem::path& contentRoot, int level, std::string& error);
 
 // Runs one drive. Problems go to `err`; the live status line (when asked) to `out`.
 DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostream& err);
@@ -80,6 +120,6 @@ std::string driveJson(const DriveResult& r);
 
 // The command itself (registered as "drive" in the command table).
 int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-const std::string& driveUsage();
+std::string driveUsage();
 
 } // namespace lp::app

@@ -16,16 +16,26 @@
 #include "platform/Watch.h"
 #include "state/GameManager.h"
 
-#ifndef LP_CONTENT_DIR
-#define LP_CONTENT_DIR "content"
-#endif
-
 namespace lp::app {
 
+std::filesystem::path programDir() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return exe.parent_path();
+}
+
 std::filesystem::path defaultContentRoot() {
+    namespace fs = std::filesystem;
     const char* env = std::getenv("LOCOPILOT_CONTENT");
     if (env && *env) return env;
-    return LP_CONTENT_DIR;
+    const fs::path dir = programDir();
+    const fs::path beside = dir / "content";
+    const fs::path installed = dir / ".." / "share" / "locopilot" / "content";
+    std::error_code ec;
+    if (fs::is_directory(beside, ec)) return beside;
+    if (fs::is_directory(installed, ec)) return installed.lexically_normal();
+    return beside;
 }
 
 // A key's value as stored, whatever its kind; null when absent.

@@ -25,9 +25,14 @@
 
 namespace lp::app {
 
-// The content folder: $LOCOPILOT_CONTENT when set and not empty, else the repository's
-// content/ folder this program was built from.
+// The content folder: $LOCOPILOT_CONTENT when set and not empty, else the one beside the
+// program: PROGRAM_DIR/content (a build tree, which links the repository's content there),
+// then PROGRAM_DIR/../share/locopilot/content (an install). The program's folder is read from
+// /proc/self/exe. When neither exists, PROGRAM_DIR/content is returned (and reported missing
+// by whoever opens it). `--content DIR` overrides it for one command.
 std::filesystem::path defaultContentRoot();
+// The folder of the running program (empty when it cannot be told).
+std::filesystem::path programDir();
 
 // Registers the engine's and the game's component types, GameManager's watch names and the
 // "pref:KEY" watch prefix. Idempotent; safe to call before any session exists.

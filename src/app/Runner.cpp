@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/JsonText.h"
 #include "platform/Log.h"
@@ -191,12 +192,18 @@ void InputPlayer::beforeFrame(lp::Input& input, double frameTime) {
             keysUp_.push_back(a.target);
             break;
         }
-        if (!ok) {
-            std::string msg = script_->file + ":" + std::to_string(a.line) + ": no active object named '" +
-                              a.target + "' for " + actionName(a.kind) + " at t=" + number(a.t);
-            lp::log::warn("INPUT: " + msg);
-            missed_.push_back(std::move(msg));
+        if (ok) continue;
+        const std::string where = script_->file + ":" + std::to_string(a.line) + ": ";
+        const std::string what = std::string(actionName(a.kind)) + " at t=" + number(a.t);
+        const Engine* engine = engine_ ? engine_ : Engine::current();
+        if (engine && !engine->findIncludingInactive(a.target)) {
+            error_ = where + "the scene '" + engine->sceneName() + "' has no object named '" + a.target +
+                     "' (for " + what + ")";
+            return;
         }
+        std::string msg = where + "no active object named '" + a.target + "' for " + what;
+        lp::log::warn("INPUT: " + msg);
+        missed_.push_back(std::move(msg));
     }
 }
 
@@ -286,7 +293,14 @@ RunResult runScene(const RunOptions& options, std::ostream& out, std::ostream& e
     std::string error;
     auto session = makeSession(so, &error);
     if (!session) return fail(err, kExitUsage, error);
-    if (!session->engine.loadSceneNow(sceneName, &error)) {
+    bool loaded = false;
+    {
+        // A scene that does not load is reported once, as this command's error.
+        log::Capture held(log::Capture::Mode::Hold);
+        loaded = session->engine.loadSceneNow(sceneName, &error);
+        held.printHeld(loaded ? std::string() : error);
+    }
+    if (!loaded) {
         session->engine.quit();
         return fail(err, kExitUsage, error);
     }
@@ -294,25 +308,27 @@ RunResult runScene(const RunOptions& options, std::ostream& out, std::ostream& e
     int64_t frames =
         options.frames ? *options.frames : framesFor(options.seconds.value_or(kDefaultSeconds), options.dt);
     std::optional<InputPlayer> player;
-    if (options.input) player.emplace(*options.input);
+    if (options.input) player.emplace(*options.input, &session->engine);
 
     LoopHooks hooks;
     if (player)
         hooks.beforeFrame = [&](int64_t, double frameTime) {
             player->beforeFrame(*session->input, frameTime);
         };
-    if (trace)
-        hooks.afterFrame = [&](int64_t frame) {
-            if (frame % options.traceEvery == 0)
-                *trace << traceLine(session->engine, options.watches) << '\n';
-            return true;
-        };
+    hooks.afterFrame = [&](int64_t frame) {
+        if (trace && frame % options.traceEvery == 0)
+            *trace << traceLine(session->engine, options.watches) << '\n';
+        return !player || player->error().empty();
+    };
 
     RunResult result;
     result.frames = runFrames(*session, frames, options.dt, hooks);
     result.quitByGame = session->engine.quitRequested();
     session->engine.quit();
-    if (player) result.missedActions = player->missed();
+    if (player) {
+        if (!player->error().empty()) return fail(err, kExitUsage, player->error());
+        result.missedActions = player->missed();
+    }
     if (trace) {
         trace->flush();
         if (!*trace) return fail(err, kExitFailed, "could not write the trace file " + options.tracePath);

@@ -62,20 +62,31 @@ bool loadInputScript(const std::filesystem::path& file, InputScript& out, std::s
 // Feeds an input script to the input system frame by frame.
 class InputPlayer {
   public:
-    explicit InputPlayer(const InputScript& script) : script_(&script) {}
+    // `engine`: the one the input drives (unset: the current one), asked whether a missing
+    // target exists at all.
+    explicit InputPlayer(const InputScript& script, const lp::Engine* engine = nullptr)
+        : script_(&script), engine_(engine) {}
     // Call just before stepping the frame whose unscaled time will be `frameTime`: queues every
-    // action due by then, and the key releases of keys pressed in the previous frame. Actions
-    // whose object is not there are logged (naming the file and line) and counted.
+    // action due by then, and the key releases of keys pressed in the previous frame. An action
+    // whose object is in the scene but not up (a hidden panel's button) does nothing, as a tap
+    // on an empty spot, and is logged as a warning (naming the file and line) and counted; one
+    // naming an object the scene does not have is a mistake in the file: error() says which,
+    // and the caller stops.
     void beforeFrame(lp::Input& input, double frameTime);
     bool finished() const { return next_ >= script_->actions.size() && keysUp_.empty(); }
-    // "FILE:LINE: no active object named 'X' for click" for every action that found nothing.
+    // "FILE:LINE: no active object named 'X' for click at t=T" for every action that found
+    // its object hidden.
     const std::vector<std::string>& missed() const { return missed_; }
+    // "FILE:LINE: the scene 'S' has no object named 'X' (for click at t=T)"; empty while none.
+    const std::string& error() const { return error_; }
 
   private:
     const InputScript* script_;
+    const lp::Engine* engine_;
     std::size_t next_ = 0;
     std::vector<std::string> keysUp_;
     std::vector<std::string> missed_;
+    std::string error_;
 };
 
 // ---- the frame loop ----

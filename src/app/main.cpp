@@ -12,8 +12,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef LP_HAVE_WINDOW
-    bool wantsWindow = args.empty() || (args[0].rfind("-", 0) == 0 && args[0] != "--help" && args[0] != "-h");
-    if (wantsWindow) return lp::window::windowCommand(args, std::cout, std::cerr);
+    lp::app::setWindowCommand(lp::window::windowCommand);
 #endif
     return lp::app::runCli(args, std::cout, std::cerr);
 }

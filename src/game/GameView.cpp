@@ -1,5 +1,7 @@
 #include "game/GameView.h"
 
+#include <numeric>
+
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Station_Distance_Count.h"
@@ -77,7 +79,11 @@ View readView() {
     d.nextLimitAtKm = GameManager::NXT_speed_AT_KM;
     d.distanceKm = Station_Distance_Count::Current_Dist_KM;
     d.routeKm = Station_Distance_Count::TOTAL_Dist;
-    if (Station_Distance_Count::instance) d.kmPerUnit = Station_Distance_Count::instance->KM_Dist;
+    if (const Station_Distance_Count* counter = Station_Distance_Count::instance) {
+        d.kmPerUnit = counter->KM_Dist;
+        // The sum of the stretches is the whole route from the moment the scene is there.
+        d.routeKm = std::accumulate(counter->STATION_KM.begin(), counter->STATION_KM.end(), 0.0f);
+    }
     d.driveSeconds = gpm->secTimer;
     d.accuracy = GameManager::accuracy;
     d.banner = GameManager::msgDisplay;
@@ -93,6 +99,7 @@ View readView() {
         d.completionPanelUp = up(panel(*g, kCompletionPanel));
         const GameObject* pause = panel(*g, kPausePanel);
         d.paused = g->drivePaused() || up(pause);
+        d.settled = g->driveSettled();
         if (up(pause)) d.pausePanel = pause;
     }
     d.completed =

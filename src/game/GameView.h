@@ -64,6 +64,7 @@ struct DriveView {
     bool waitingToStart = true;     // before the start signal turns green
     bool standingAtStation = false; // stopped inside a stopping zone
     bool ended = false;             // failed or completed: nothing of the drive changes any more
+    bool settled = false;           // the drive's money is settled (the result is final)
     bool completed = false;
     bool failed = false;
     std::string failReason; // "Train Crash", "Station Missed", "Signal Missed"

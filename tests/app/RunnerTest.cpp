@@ -208,8 +208,7 @@ TEST_F(RunnerTest, ActionsArriveInTheFrameTheirTimeSays) {
                                    "{\"t\": 0.2, \"slider\": \"Lever\", \"value\": 40}\n" // 12
                                    "{\"t\": 0.5, \"click\": \"HitBtn\"}\n"                // 30 (= 30 × 1/60)
                                    "{\"t\": 0.51, \"click\": \"HitBtn\"}\n"               // 31
-                                   "{\"t\": 1.0, \"key\": \"Escape\"}\n"                  // down 60, up 61
-                                   "{\"t\": 1.1, \"click\": \"NoSuchBtn\"}\n");
+                                   "{\"t\": 1.0, \"key\": \"Escape\"}\n");                // down 60, up 61
     ASSERT_EQ(run({kProbeScene, "--seconds", "2", "--input", in.string()}), kExitOk) << err_.str();
     EXPECT_EQ(RunnerProbe::hitFrames, (std::vector<int>{1, 30, 31}));
     EXPECT_EQ(RunnerProbe::leverFrame, 12);
@@ -225,27 +224,31 @@ TEST_F(RunnerTest, ActionsArriveInTheFrameTheirTimeSays) {
     EXPECT_EQ(RunnerProbe::hitFrames, (std::vector<int>{5, 15}));
 }
 
-TEST_F(RunnerTest, MissingObjectIsReportedWithItsLine) {
-    fs::path in =
-        file("in.jsonl", "{\"t\": 0.1, \"click\": \"HitBtn\"}\n{\"t\": 0.2, \"click\": \"NoSuchBtn\"}\n");
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(loadInputScript(in, script, error)) << error;
-    RunOptions o;
-    o.scene = kProbeScene;
-    o.session.profileDir = dir_ / "profile";
-    o.frames = 30;
-    o.input = script;
-    log::Capture cap;
-    RunResult r = runScene(o, out_, err_);
-    EXPECT_EQ(r.exitCode, kExitOk);
-    EXPECT_EQ(r.frames, 30);
-    ASSERT_EQ(r.missedActions.size(), 1u);
-    EXPECT_NE(r.missedActions[0].find(in.string() + ":2: no active object named 'NoSuchBtn'"),
-              std::string::npos)
-        << r.missedActions[0];
-    EXPECT_TRUE(cap.contains("NoSuchBtn"));
-    EXPECT_EQ(RunnerProbe::hits, 1);
+TEST_F(RunnerTest, InputNamingAnObjectTheSceneLacksIsAnError) {
+    // A hidden button is a tap on an empty spot: warned about, the run goes on. A name the scene
+    // does not have at all is a mistake in the file: the run stops with status 2 and says where.
+    struct Case {
+        std::string target;
+        int exit;
+        std::string message;
+        int hits; // the click at 0.1 s landed, and nothing after the stop
+    };
+    const Case cases[] = {
+        {"HiddenBtn", kExitOk, ":2: no active object named 'HiddenBtn' for click at t=0.2", 2},
+        {"NoSuchBtn", kExitUsage,
+         ":2: the scene 'probe' has no object named 'NoSuchBtn' (for click at t=0.2)", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        fresh();
+        fs::path in = file("in.jsonl", "{\"t\": 0.1, \"click\": \"HitBtn\"}\n{\"t\": 0.2, \"click\": \"" +
+                                           c.target + "\"}\n{\"t\": 0.3, \"click\": \"HitBtn\"}\n");
+        log::Capture cap;
+        EXPECT_EQ(run({kProbeScene, "--frames", "30", "--input", in.string()}, c.target), c.exit);
+        const std::string said = err_.str() + (cap.warnings().empty() ? "" : cap.warnings().front());
+        EXPECT_NE(said.find(in.string() + c.message), std::string::npos) << said;
+        EXPECT_EQ(RunnerProbe::hits, c.hits);
+    }
 }
 
 TEST_F(RunnerTest, SameInputGivesTheSameTrace) {
@@ -369,9 +372,13 @@ TEST_F(RunnerTest, BadArgumentsAndScenesExitWithStatus2) {
 
 TEST_F(RunnerTest, ValidateAndTheDefaultCommand) {
     std::ostringstream out, err;
+    // Clean content: nothing at all, unless asked.
     EXPECT_EQ(runCli({"validate", (kFixtures / "probe").string()}, out, err), kExitOk)
         << out.str() << err.str();
-    EXPECT_NE(out.str().find("validate: OK, 1 scene and 1 prefab"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str() + err.str(), "");
+    EXPECT_EQ(runCli({"validate", "--verbose", (kFixtures / "probe").string()}, out, err), kExitOk);
+    log::setPrintLevel(LogLevel::Warning);
+    EXPECT_NE(out.str().find("validate: OK, 1 scene, 1 prefab and 0 routes"), std::string::npos) << out.str();
 
     out.str("");
     {
@@ -383,18 +390,20 @@ TEST_F(RunnerTest, ValidateAndTheDefaultCommand) {
 
     EXPECT_EQ(runCli({"validate", (dir_ / "nowhere").string()}, out, err), kExitUsage);
 
-    // No level scene yet in this content: the message says so and nothing fails.
-    out.str("");
-    EXPECT_EQ(runCli({"--level", "3", "--content", (kFixtures / "plain").string()}, out, err), kExitOk);
-    EXPECT_NE(out.str().find("not built yet"), std::string::npos);
-    EXPECT_NE(out.str().find("There is no scene level3"), std::string::npos) << out.str();
+    // Without a window the default command drives a level with a driving scene, and says which
+    // there are when asked for one that has none.
+    err.str("");
+    EXPECT_EQ(runCli({"--level", "3", "--content", (kFixtures / "plain").string()}, out, err), kExitUsage);
+    EXPECT_NE(err.str().find("there is no driving scene for level 3 (levels with one: none)"),
+              std::string::npos)
+        << err.str();
     EXPECT_EQ(runCli({"--level", "x"}, out, err), kExitUsage);
     EXPECT_EQ(runCli({"fly"}, out, err), kExitUsage);
 
     out.str("");
     EXPECT_EQ(runCli({"--help"}, out, err), kExitOk);
     for (const auto& c : commands())
-        EXPECT_NE(out.str().find(c.usage), std::string::npos) << c.name;
+        EXPECT_NE(out.str().find(c.usage()), std::string::npos) << c.name;
 }
 
 // Runs the built program with `args`, stdout and stderr into files; returns the exit status.

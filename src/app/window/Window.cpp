@@ -14,11 +14,6 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "state/GameManager.h"
-#include "state/Keys.h"
-
-#ifndef LP_CONTENT_DIR
-#define LP_CONTENT_DIR "content"
-#endif
 
 namespace lp::window {
 
@@ -29,10 +24,6 @@ namespace {
 constexpr float kMaxStep = 1.0f / 15.0f; // a stall never moves the game on by more than this
 constexpr float kFixedStep = 1.0f / 60.0f;
 
-fs::path fixtureScene() {
-    return fs::path(LP_CONTENT_DIR).parent_path() / "tests" / "fixtures" / "scenes" / "fixture_drive.json";
-}
-
 const char* kNoDisplay =
     "Without a display, run the window off-screen: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
     "locopilot --screenshot FILE --frames N, or under xvfb-run; or use the headless commands "
@@ -41,10 +32,7 @@ const char* kNoDisplay =
 } // namespace
 
 std::vector<std::string> defaultScenes() {
-    std::vector<std::string> s = {"level0"};
-    std::error_code ec;
-    if (fs::is_regular_file(fixtureScene(), ec)) s.push_back(fixtureScene().string());
-    return s;
+    return {"level0"};
 }
 
 int runWindow(const WindowOptions& o) {
@@ -61,9 +49,6 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         wanted = {"level" + std::to_string(*o.level)};
     else
         wanted = defaultScenes();
-    if (o.level && o.scene.empty())
-        for (const std::string& s : defaultScenes())
-            if (s != wanted.front()) wanted.push_back(s);
 
     lp::app::SessionOptions so = o.session;
     std::vector<std::string> names;
@@ -82,6 +67,13 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         err << "locopilot: " << error << "\n";
         return 1;
     }
+    if (o.level && o.scene.empty())
+        if (std::string e = lp::app::checkDrivableLevel(session->contentRoots.front(), *o.level);
+            !e.empty()) {
+            err << "locopilot: --level: " << e << "\n";
+            session->engine.quit();
+            return lp::app::kExitUsage;
+        }
 
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0"); // the game keeps the screen awake
     GameWindow window;
@@ -104,21 +96,13 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
     if (!names.empty() && names.front().rfind("level", 0) == 0 && names.front().size() > 5 &&
         std::all_of(names.front().begin() + 5, names.front().end(),
                     [](char c) { return c >= '0' && c <= '9'; })) {
-        int level = std::stoi(names.front().substr(5));
-        lp::app::selectLevelForDrive(level);
-        const int savedLevel = lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_LVL_EXIT);
-        if (lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP) != 0 && savedLevel != level) {
-            log::info("WINDOW: taking up the drive of level " + std::to_string(savedLevel) +
-                      " saved at a station");
-            level = savedLevel;
-            lp::app::selectLevelForDrive(level);
-            names.insert(names.begin(), "level" + std::to_string(level));
-        }
-        std::string payError;
-        const fs::path root =
-            session->contentRoots.empty() ? lp::app::defaultContentRoot() : session->contentRoots.front();
-        if (!lp::app::payForLevelDrive(root, level, payError))
-            log::info("WINDOW: the drive starts without paying fuel: " + payError);
+        const int level = std::stoi(names.front().substr(5));
+        lp::app::DrivePrepOptions prepOptions;
+        prepOptions.takeUpSavedDrive = true;
+        const lp::app::DrivePrep prep =
+            lp::app::prepareDrive(session->contentRoots.front(), level, prepOptions);
+        if (prep.level != level) names.insert(names.begin(), "level" + std::to_string(prep.level));
+        if (!prep.started) log::warn("WINDOW: the drive starts without paying fuel: " + prep.error);
     }
 
     std::string loaded;

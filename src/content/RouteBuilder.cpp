@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "content/RouteInfo.h"
@@ -25,6 +26,15 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr float kPi = 3.14159265358979f;
+
+// Past a fork the line bends to its side from 20 units on to kBendEnd, on a radius of
+// kBendRadius; with the smoothing it is straight again some 24 units later, clear of the rear
+// of a train standing at a stop kForkClearance after the fork.
+constexpr float kBendEnd = 100.0f;
+constexpr float kBendRadius = 420.0f;
+// Straight line behind the centre of a stop: the engine entering it (half the stop and half its
+// volume), its coaches (the last one's centre and half a coach) and the smoothing's reach.
+constexpr float kStraightBehindStop = 250.0f;
 constexpr float kDeg = 180.0f / kPi;
 
 // The scene's random numbers: splitmix64, the same sequence on every machine and library.
@@ -186,14 +196,16 @@ TrackLine layTrack(const Route& route) {
             mask[i] = 0;
     };
     // Straight through stations and before forks; past a fork the line bends to its side,
-    // while the siding runs on straight.
+    // while the siding runs on straight. Behind a stop the line is straight for the whole train
+    // (and the smoothing's reach): wherever the engine stands in the stop, the coaches' markers,
+    // which ride on it in line, lie on the track.
     for (const auto& st : route.stations)
-        straight(st.distance - 200, st.distance + 200);
+        straight(st.distance - kStraightBehindStop, st.distance + 200);
     for (const auto& j : route.junctions) {
         straight(j.fork - kAnnounceLead - 40, j.fork + kSidingLength + 80);
         float sign = j.side == 'L' ? -1.0f : 1.0f;
-        for (int i = std::max(0, index(j.fork + 20)); i <= std::min(n - 1, index(j.fork + 160)); ++i)
-            forced[i] = sign / 500.0f;
+        for (int i = std::max(0, index(j.fork + 20)); i <= std::min(n - 1, index(j.fork + kBendEnd)); ++i)
+            forced[i] = sign / kBendRadius;
     }
     for (const auto& t : route.tunnels)
         straight(t.from - 20, t.to + 20);
@@ -920,6 +932,37 @@ void addRouteSource(Engine& e, fs::path contentRoot) {
         });
 }
 
+namespace {
+
+// How far a coach's marker may lie off the track at a stop.
+constexpr float kMarkerTolerance = 0.25f;
+
+// The point and the heading of a waypoint list at a track distance.
+Vec3 pathPoint(const std::vector<Vec3>& l, float d) {
+    if (l.empty()) return {};
+    float f = std::clamp(d / kWaypointSpacing, 0.0f, static_cast<float>(l.size() - 1));
+    size_t i = std::min(static_cast<size_t>(f), l.size() - 1);
+    if (i + 1 >= l.size()) return l.back();
+    return l[i] + (l[i + 1] - l[i]) * (f - static_cast<float>(i));
+}
+float pathHeading(const std::vector<Vec3>& l, float d) {
+    Vec3 a = pathPoint(l, d - kWaypointSpacing / 2), b = pathPoint(l, d + kWaypointSpacing / 2);
+    return std::atan2(b.x - a.x, b.z - a.z) * kDeg;
+}
+// Distance from `p` to the list near the track distance `near`.
+float distanceToPath(const std::vector<Vec3>& l, Vec3 p, float near) {
+    float best = std::numeric_limits<float>::max();
+    const int c = static_cast<int>(near / kWaypointSpacing), n = static_cast<int>(l.size());
+    for (int i = std::max(1, c - 16); i < std::min(n, c + 16); ++i) {
+        Vec3 a = l[static_cast<size_t>(i - 1)], ab = l[static_cast<size_t>(i)] - a;
+        float t = std::clamp(dot(p - a, ab) / std::max(1e-6f, dot(ab, ab)), 0.0f, 1.0f);
+        best = std::min(best, distance(p, a + ab * t));
+    }
+    return best;
+}
+
+} // namespace
+
 std::vector<std::string> checkBuiltScene(Engine& e, const Route& route) {
     std::vector<std::string> errors;
     auto fail = [&](const std::string& what) {
@@ -1006,6 +1049,23 @@ std::vector<std::string> checkBuiltScene(Engine& e, const Route& route) {
                     0.01f)
                 fail(who + ": its marker does not ride on the engine " + std::to_string(back) +
                      " units behind it");
+            // At every stop, wherever the engine stands in it, the marker lies on the track.
+            const Transform& tt = trainObj->transform();
+            const Vec3 local = tt.rotation().conjugate() * (mark->transform().position() - tt.position());
+            for (size_t k = 1; k < route.stations.size(); ++k)
+                for (float offset : {-kStopZoneLength / 2 - 3, 0.0f, kStopZoneLength / 2}) {
+                    const float d = route.stations[k].distance + offset;
+                    const Vec3 at =
+                        pathPoint(ts->path, d) + Quat::euler(0, pathHeading(ts->path, d), 0) * local;
+                    const float off = distanceToPath(ts->path, at, d - back);
+                    if (off > kMarkerTolerance) {
+                        fail(who + ": with the engine " + std::to_string(static_cast<int>(offset)) +
+                             " units from the stop at " + route.stations[k].name + " its marker lies " +
+                             std::to_string(off) + " units off the track");
+                        k = route.stations.size();
+                        break;
+                    }
+                }
             checkLists(who, *f, back);
             for (size_t i = 0; i < f->path.size() && i < ts->path.size(); ++i)
                 if (std::fabs(distance(f->path[i], ts->path[i]) - back) > 1.0f) {

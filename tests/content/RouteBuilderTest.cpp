@@ -27,6 +27,7 @@
 #include "state/GameManager.h"
 #include "state/Keys.h"
 #include "train/TrainScript.h"
+#include "train/Train_Coach_CHECK.h"
 
 namespace lp::content {
 namespace {
@@ -248,6 +249,45 @@ TEST_P(RouteBuilderLevels, TrackIsSmoothAndGentle) {
             ASSERT_LT(std::fabs(line.headings[i + 1] - line.headings[i]), 0.6f) << "kink at waypoint " << i;
         }
     }
+}
+
+// Distance from `p` to the polyline `line` (on the ground plane and in height alike).
+float offTrack(Vec3 p, const std::vector<Vec3>& line) {
+    float best = 1e30f;
+    for (size_t i = 1; i < line.size(); ++i) {
+        Vec3 a = line[i - 1], ab = line[i] - a;
+        float t = std::clamp(dot(p - a, ab) / std::max(1e-6f, dot(ab, ab)), 0.0f, 1.0f);
+        best = std::min(best, distance(p, a + ab * t));
+    }
+    return best;
+}
+
+// The coach checker sets every coach on its marker as the train enters a stopping point and
+// when it stands in it: wherever the engine is in the stop, every coach lands on the track
+// (on level 1 the stop after the fork has the siding's bend behind it).
+TEST_P(RouteBuilderLevels, CoachesSnapOntoTheTrackAtEveryStop) {
+    Built b(GetParam());
+    ASSERT_TRUE(b.ok) << b.error;
+    const TrackLine line = layTrack(b.route);
+    GameObject* trainObj = b.at("Train");
+    auto* check = b.at("Coaches")->getComponent<Train_Coach_CHECK>();
+    ASSERT_NE(check, nullptr);
+    ASSERT_EQ(check->Coach_Obj.size(), static_cast<size_t>(kCoachCount));
+    // The engine's origin as its trigger volume (6 long) meets the stop, at the stop's centre,
+    // and at its far end.
+    const float where[] = {-kStopZoneLength / 2 - 3, 0, kStopZoneLength / 2};
+    for (size_t k = 1; k < b.route.stations.size(); ++k)
+        for (float offset : where) {
+            const float d = b.route.stations[k].distance + offset;
+            trainObj->transform().setPosition(line.at(d));
+            trainObj->transform().setRotation(Quat::euler(0, line.headingAt(d), 0));
+            check->Coach_POS_Reset();
+            for (int c = 0; c < kCoachCount; ++c) {
+                const Vec3 p = check->Coach_Obj[static_cast<size_t>(c)]->transform().position();
+                EXPECT_LT(offTrack(p, line.points), 0.25f)
+                    << b.route.stations[k].name << ", engine " << offset << " from the stop, coach " << c + 1;
+            }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RouteBuilderLevels, ::testing::Values(0, 1, 2),

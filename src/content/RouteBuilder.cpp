@@ -327,16 +327,29 @@ struct SceneWriter {
         add(json{{"name", "StationCameras"}, {"children", cams}});
     }
 
-    // The driving HUD, with the route progress bar along its top edge: the bar fills from the
-    // right end of its track to the left as the route is driven.
+    // The driving HUD, with the route progress bar along its top edge. The bar's script widens it
+    // by moving its left edge outwards; the bar is mirrored (scale x -1) about the left end of its
+    // track, so it fills from there in the direction of travel, left to right.
     void hud() {
         json bar{
             {"name", "RouteProgressBar"},
+            {"scale", json::array({-1, 1, 1})},
             {"components", json::array({{{"type", "RectTransform"},
-                                         {"anchor", json::array({1, 0})},
+                                         {"anchor", json::array({0, 0})},
                                          {"pivot", json::array({1, 0})},
                                          {"size", json::array({0, kProgressHeight})}},
                                         {{"type", "Image"}, {"sprite", "bar"}, {"raycastTarget", false}}})}};
+        json caption{{"name", "RouteCaption"},
+                     {"components", json::array({{{"type", "RectTransform"},
+                                                  {"anchor", json::array({0, 0.5})},
+                                                  {"pivot", json::array({1, 0.5})},
+                                                  {"position", json::array({-8, 0})},
+                                                  {"size", json::array({80, 18})}},
+                                                 {{"type", "Label"},
+                                                  {"text", "ROUTE"},
+                                                  {"fontSize", 13},
+                                                  {"alignment", "right"},
+                                                  {"color", "#ffd86b"}}})}};
         json track{{"name", "RouteProgress"},
                    {"components",
                     json::array({{{"type", "RectTransform"},
@@ -346,7 +359,7 @@ struct SceneWriter {
                                  {{"type", "Train_Location"},
                                   {"Track_Slider", "HUD/RouteProgress/RouteProgressBar"},
                                   {"Move_Value", kProgressTravel}}})},
-                   {"children", json::array({bar})}};
+                   {"children", json::array({bar, caption})}};
         add(json{
             {"prefab", "prefabs/driving_hud.json"}, {"name", "HUD"}, {"children", json::array({track})}});
     }

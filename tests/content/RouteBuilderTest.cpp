@@ -320,6 +320,7 @@ struct Drive {
     GameObject* at(const std::string& path) const { return SceneFiles::findPath(*e->currentScene(), path); }
     TrainScript& train() const { return *at("Train")->getComponent<TrainScript>(); }
     const RouteInfo& info() const { return *RouteInfo::find(); }
+    Route route() const { return load(info().level); }
     void lever(float v) { at("HUD/Lever")->getComponent<Slider>()->setValue(v); }
     void run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
@@ -356,6 +357,25 @@ TEST(RouteBuilderDrive, TrainRunsAlongTheLineOfLevel0) {
     for (const Vec3& q : d.info().pathPoints)
         off = std::min(off, distance(p, q));
     EXPECT_LT(off, kWaypointSpacing);
+}
+
+// The route progress bar fills from the left end of its track in the direction of travel.
+TEST(RouteBuilderDrive, RouteProgressFillsFromTheLeft) {
+    Drive d(1);
+    d.run(1.2f);
+    const float first = d.route().stations[1].distance;
+    const Rect track = d.at("HUD/RouteProgress")->getComponent<RectTransform>()->canvasRect();
+    const RectTransform& bar = *d.at("HUD/RouteProgress/RouteProgressBar")->getComponent<RectTransform>();
+    float lastRight = track.x;
+    for (float part : {0.3f, 0.7f}) {
+        d.placeAt(first * part);
+        d.run(4);
+        const Rect r = bar.canvasRect();
+        EXPECT_NEAR(r.x, track.x, 0.5f) << part;
+        EXPECT_GT(r.x + r.w, lastRight + 3) << part;
+        EXPECT_LT(r.x + r.w, track.x + track.w / 2) << part;
+        lastRight = r.x + r.w;
+    }
 }
 
 // Every junction of every level: running on through the window ends in the buffer stop of the

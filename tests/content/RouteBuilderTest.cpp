@@ -299,6 +299,68 @@ TEST(RouteBuilderContent, ValidateFindsNothingInTheContentFolder) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Every figure across the top of the driving HUD says what it is: a caption next to it and,
+// for speeds, the unit just after it, labels of their own that overlap neither the figure nor
+// one another.
+TEST(RouteBuilderContent, HudFiguresHaveCaptionsAndUnits) {
+    Built b(1);
+    ASSERT_TRUE(b.ok) << b.error;
+    struct Case {
+        const char* figure;
+        const char* caption;
+        const char* unit; // nullptr: the figure carries its own ("6 km", "100%", "00:04")
+    };
+    const Case cases[] = {{"SpeedLbl", "SPEED", "km/h"},          {"SpeedLimitTxt", "LIMIT", "km/h"},
+                          {"NEXT_SpeedLimitTxt", "NEXT", "km/h"}, {"TimerLbl", "TIME", nullptr},
+                          {"DistanceLbl", "DISTANCE", nullptr},   {"AccuracyLbl", "ACCURACY", nullptr},
+                          {"Exc_Percent_TXT", "LEVER", nullptr}};
+    auto rectOf = [&](GameObject* o) { return o->getComponent<RectTransform>()->canvasRect(); };
+    auto overlap = [](const Rect& a, const Rect& c) {
+        return a.x < c.x + c.w && c.x < a.x + a.w && a.y < c.y + c.h && c.y < a.y + a.h;
+    };
+    // The label with this text whose rectangle's point `at` (0..1 across, 0..1 up) is nearest `to`.
+    auto labelled = [&](const std::string& text, Vec2 to, Vec2 at) -> GameObject* {
+        GameObject* best = nullptr;
+        float bestD = 1e9f;
+        for (auto& o : b.engine.currentScene()->objects())
+            if (auto* l = o->getComponent<Label>();
+                l && l->text == text && o->getComponent<RectTransform>()) {
+                const Rect r = rectOf(o.get());
+                const float d = std::hypot(r.x + at.x * r.w - to.x, r.y + at.y * r.h - to.y);
+                if (d < bestD) best = o.get(), bestD = d;
+            }
+        return best;
+    };
+    std::vector<std::pair<std::string, Rect>> placed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.figure);
+        GameObject* fig = b.at(std::string("HUD/") + c.figure);
+        ASSERT_NE(fig, nullptr);
+        const Rect f = rectOf(fig);
+        placed.push_back({c.figure, f});
+        GameObject* cap = labelled(c.caption, f.center(), {0.5f, 0.5f});
+        ASSERT_NE(cap, nullptr) << "no caption \"" << c.caption << "\"";
+        const Rect r = rectOf(cap);
+        EXPECT_LT(distance(Vec3{r.center().x, r.center().y, 0}, Vec3{f.center().x, f.center().y, 0}), 120.0f);
+        placed.push_back({c.caption, r});
+        if (c.unit) {
+            GameObject* unit = labelled(c.unit, {f.x + f.w, f.center().y}, {0, 0.5f});
+            ASSERT_NE(unit, nullptr) << "no unit";
+            const Rect u = rectOf(unit);
+            EXPECT_GE(u.x, f.x + f.w - 0.5f);
+            EXPECT_LT(u.x, f.x + f.w + 12);
+            EXPECT_LT(std::fabs(u.center().y - f.center().y), f.h / 2);
+            EXPECT_EQ(unit->getComponent<Label>()->alignment, "left");
+            EXPECT_EQ(fig->getComponent<Label>()->alignment, "right");
+            placed.push_back({std::string(c.figure) + " unit", u});
+        }
+    }
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(overlap(placed[i].second, placed[j].second))
+                << placed[i].first << " overlaps " << placed[j].first;
+}
+
 // ---- short drives through the real scripts ----
 
 struct Drive {

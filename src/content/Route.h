@@ -41,7 +41,7 @@ inline constexpr float kWindowOpenLead = 220.0f;  // first window zone (opens), 
 inline constexpr float kWindowCloseLead = 30.0f;  // second window zone (closes), before the fork
 inline constexpr float kAnnounceLead = 300.0f;    // "... Turn Ahead" zone, before the fork
 inline constexpr float kSidingLength = 160.0f;    // from the fork to the buffer stop
-inline constexpr float kForkClearance = 280.0f;   // least track distance from a fork to the next stop
+inline constexpr float kForkClearance = 300.0f;   // least track distance from a fork to the next stop
 inline constexpr float kMinStationGap = 120.0f;   // least track distance between two stops
 inline constexpr float kRunOut = 200.0f;          // track beyond the last stop
 

@@ -2,20 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "content/RouteInfo.h"
-#include "drive/GamePlayManager.h"
-#include "drive/Station_Distance_Count.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/SceneFile.h"
-#include "platform/Triggers.h"
-#include "train/CoachFollower.h"
-#include "train/LastSave_Station.h"
-#include "train/TrainScript.h"
-#include "train/Train_Coach_CHECK.h"
 
 namespace lp::content {
 
@@ -24,52 +15,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDeg = 180.0f / kPi;
-
-// The scene's random numbers: splitmix64, the same sequence on every machine and library.
-struct SplitMix {
-    std::uint64_t state;
-    explicit SplitMix(std::uint64_t seed) : state(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [0, 1).
-    double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
-    float uniform(float a, float b) { return a + static_cast<float>(unit()) * (b - a); }
-    bool chance(double p) { return unit() < p; }
-};
-
-float smoothstep(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-// Moving average over `radius` points each side.
-std::vector<float> smooth(const std::vector<float>& v, int radius) {
-    std::vector<float> out(v.size());
-    std::vector<double> prefix(v.size() + 1, 0);
-    for (size_t i = 0; i < v.size(); ++i)
-        prefix[i + 1] = prefix[i] + v[i];
-    for (size_t i = 0; i < v.size(); ++i) {
-        size_t a = i >= static_cast<size_t>(radius) ? i - radius : 0;
-        size_t b = std::min(v.size(), i + radius + 1);
-        out[i] = static_cast<float>((prefix[b] - prefix[a]) / static_cast<double>(b - a));
-    }
-    return out;
-}
-
-Vec3 forwardOf(float yawDeg) {
-    float r = yawDeg / kDeg;
-    return {std::sin(r), 0, std::cos(r)};
-}
-Vec3 rightOf(float yawDeg) {
-    float r = yawDeg / kDeg;
-    return {std::cos(r), 0, -std::sin(r)};
-}
+constexpr float kDeg = kDegPerRadian;
 
 // Numbers in the generated document are rounded to millimetres: small and the same every time.
 double round3(double v) {
@@ -135,178 +81,6 @@ json lookRotation(Vec3 from, Vec3 to) {
 }
 
 } // namespace
-
-// ------------------------------------------------------------------ the centre line
-
-Vec3 TrackLine::at(float distance) const {
-    if (points.empty()) return {};
-    float f = std::clamp(distance / kWaypointSpacing, 0.0f, static_cast<float>(points.size() - 1));
-    size_t i = static_cast<size_t>(std::floor(f));
-    if (i + 1 >= points.size()) return points.back();
-    float t = f - static_cast<float>(i);
-    return points[i] + (points[i + 1] - points[i]) * t;
-}
-
-float TrackLine::headingAt(float distance) const {
-    if (headings.empty()) return 0;
-    float f = std::clamp(distance / kWaypointSpacing, 0.0f, static_cast<float>(headings.size() - 1));
-    size_t i = static_cast<size_t>(std::floor(f));
-    if (i + 1 >= headings.size()) return headings.back();
-    float t = f - static_cast<float>(i);
-    return headings[i] + (headings[i + 1] - headings[i]) * t;
-}
-
-TrackLine layTrack(const Route& route) {
-    const int n = std::max(2, route.waypointCount());
-    const float ds = kWaypointSpacing;
-    SplitMix rng(route.seed * 0x2545F4914F6CDD1Dull + 0x1234567ull);
-
-    // Curvature (radians per unit) in stretches: straights and wide curves, turning back
-    // towards the general direction of the line when it has wandered off.
-    std::vector<float> kappa(n, 0), mask(n, 1), forced(n, 0);
-    float heading = 0;
-    for (int i = 0; i < n;) {
-        int len = static_cast<int>(rng.uniform(300, 1100) / ds);
-        float k = 0;
-        if (!rng.chance(0.35)) {
-            float radius = rng.uniform(1200, 3200);
-            float sign = rng.chance(0.5) ? 1.0f : -1.0f;
-            if (heading > 0.45f) sign = -1;
-            if (heading < -0.45f) sign = 1;
-            k = sign / radius;
-        }
-        for (int j = i; j < std::min(n, i + len); ++j)
-            kappa[j] = k;
-        heading += k * static_cast<float>(len) * ds;
-        i += len;
-    }
-    auto index = [&](float d) { return static_cast<int>(std::lround(d / ds)); };
-    auto straight = [&](float from, float to) {
-        for (int i = std::max(0, index(from)); i <= std::min(n - 1, index(to)); ++i)
-            mask[i] = 0;
-    };
-    // Straight through stations and before forks; past a fork the line bends to its side,
-    // while the siding runs on straight.
-    for (const auto& st : route.stations)
-        straight(st.distance - 200, st.distance + 200);
-    for (const auto& j : route.junctions) {
-        straight(j.fork - kAnnounceLead - 40, j.fork + kSidingLength + 80);
-        float sign = j.side == 'L' ? -1.0f : 1.0f;
-        for (int i = std::max(0, index(j.fork + 20)); i <= std::min(n - 1, index(j.fork + 160)); ++i)
-            forced[i] = sign / 500.0f;
-    }
-    for (const auto& t : route.tunnels)
-        straight(t.from - 20, t.to + 20);
-    std::vector<float> k1 = smooth(smooth(kappa, 12), 12);
-    std::vector<float> m1 = smooth(mask, 10);
-    std::vector<float> f1 = smooth(forced, 6);
-    for (int i = 0; i < n; ++i)
-        kappa[i] = k1[i] * m1[i] * m1[i] + f1[i];
-
-    // Heights: a level at each station, eased from one to the next between the platforms.
-    std::vector<float> levels;
-    float h = rng.uniform(0.5f, 2.5f);
-    for (size_t s = 0; s < route.stations.size(); ++s) {
-        if (s > 0) {
-            float gap = route.stations[s].distance - route.stations[s - 1].distance;
-            float change = rng.uniform(-1, 1) * 0.006f * std::max(0.0f, gap - 400);
-            h = std::clamp(h + std::clamp(change, -4.0f, 4.0f), 0.3f, 6.0f);
-        }
-        levels.push_back(h);
-    }
-    auto heightAt = [&](float d) {
-        if (levels.empty()) return 0.0f;
-        for (size_t s = 1; s < route.stations.size(); ++s) {
-            float a = route.stations[s - 1].distance, b = route.stations[s].distance;
-            if (d <= b) {
-                float lead = std::min(200.0f, (b - a) / 4);
-                float t = (d - a - lead) / std::max(1.0f, b - a - 2 * lead);
-                return levels[s - 1] + (levels[s] - levels[s - 1]) * smoothstep(t);
-            }
-        }
-        return levels.back();
-    };
-
-    TrackLine line;
-    line.points.resize(n);
-    line.headings.resize(n);
-    float theta = rng.uniform(-0.4f, 0.4f);
-    Vec3 p{0, 0, 0};
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) {
-            float mid = theta + kappa[i - 1] * ds / 2;
-            p = p + Vec3{std::sin(mid), 0, std::cos(mid)} * ds;
-            theta += kappa[i - 1] * ds;
-        }
-        line.points[i] = {p.x, heightAt(static_cast<float>(i) * ds), p.z};
-        line.headings[i] = theta * kDeg;
-    }
-    return line;
-}
-
-RouteLists buildLists(const Route& route, const TrackLine& line) {
-    RouteLists out;
-    out.lists[static_cast<int>(PathId::path)] = line.points;
-    const TurnCodeRow* row = findTurnCode(route.turnCode);
-    if (!row) return out;
-    std::set<int> done{static_cast<int>(PathId::path)};
-    for (const auto& j : route.junctions) {
-        int id = static_cast<int>(j.before);
-        if (!done.insert(id).second) continue;
-        std::vector<Vec3> list = line.points;
-        Vec3 forkPoint = line.at(j.fork);
-        Vec3 tangent = forwardOf(line.headingAt(j.fork));
-        Vec3 end{};
-        for (size_t i = 0; i < list.size(); ++i) {
-            float t = static_cast<float>(i) * kWaypointSpacing - j.fork;
-            if (t <= 0) continue;
-            if (t <= kSidingLength) {
-                Vec3 q = forkPoint + tangent * t;
-                end = {q.x, line.points[i].y, q.z};
-            }
-            list[i] = end;
-        }
-        out.lists[id] = std::move(list);
-    }
-    // A list of the code that no junction leads off (none in a valid route) follows the line.
-    for (int k = 0; k <= row->turns; ++k) {
-        int id = static_cast<int>(row->lists[k]);
-        if (out.lists[id].empty()) out.lists[id] = line.points;
-    }
-    return out;
-}
-
-float coachBack(int coach) {
-    return kFirstCoachBack + kCoachPitch * static_cast<float>(coach);
-}
-
-namespace {
-// The point of a list at fractional index f; before element 0 the list runs on straight back.
-Vec3 alongList(const std::vector<Vec3>& l, float f) {
-    if (l.empty()) return {};
-    if (f <= 0) {
-        Vec3 back = l.size() > 1 ? (l[0] - l[1]).normalized() : Vec3{0, 0, -1};
-        return l[0] + back * (-f * kWaypointSpacing);
-    }
-    size_t i = static_cast<size_t>(std::floor(f));
-    if (i + 1 >= l.size()) return l.back();
-    float t = f - static_cast<float>(i);
-    return l[i] + (l[i + 1] - l[i]) * t;
-}
-} // namespace
-
-RouteLists trailingLists(const RouteLists& lists, float back) {
-    RouteLists out;
-    const float shift = back / kWaypointSpacing;
-    for (int k = 0; k < kPathCount; ++k) {
-        const std::vector<Vec3>& l = lists.lists[k];
-        std::vector<Vec3>& o = out.lists[k];
-        o.resize(l.size());
-        for (size_t i = 0; i < l.size(); ++i)
-            o[i] = alongList(l, static_cast<float>(i) - shift);
-    }
-    return out;
-}
 
 // ------------------------------------------------------------------ the scene document
 
@@ -553,16 +327,29 @@ struct SceneWriter {
         add(json{{"name", "StationCameras"}, {"children", cams}});
     }
 
-    // The driving HUD, with the route progress bar along its top edge: the bar fills from the
-    // right end of its track to the left as the route is driven.
+    // The driving HUD, with the route progress bar along its top edge. The bar's script widens it
+    // by moving its left edge outwards; the bar is mirrored (scale x -1) about the left end of its
+    // track, so it fills from there in the direction of travel, left to right.
     void hud() {
         json bar{
             {"name", "RouteProgressBar"},
+            {"scale", json::array({-1, 1, 1})},
             {"components", json::array({{{"type", "RectTransform"},
-                                         {"anchor", json::array({1, 0})},
+                                         {"anchor", json::array({0, 0})},
                                          {"pivot", json::array({1, 0})},
                                          {"size", json::array({0, kProgressHeight})}},
                                         {{"type", "Image"}, {"sprite", "bar"}, {"raycastTarget", false}}})}};
+        json caption{{"name", "RouteCaption"},
+                     {"components", json::array({{{"type", "RectTransform"},
+                                                  {"anchor", json::array({0, 0.5})},
+                                                  {"pivot", json::array({1, 0.5})},
+                                                  {"position", json::array({-8, 0})},
+                                                  {"size", json::array({80, 18})}},
+                                                 {{"type", "Label"},
+                                                  {"text", "ROUTE"},
+                                                  {"fontSize", 13},
+                                                  {"alignment", "right"},
+                                                  {"color", "#ffd86b"}}})}};
         json track{{"name", "RouteProgress"},
                    {"components",
                     json::array({{{"type", "RectTransform"},
@@ -572,7 +359,7 @@ struct SceneWriter {
                                  {{"type", "Train_Location"},
                                   {"Track_Slider", "HUD/RouteProgress/RouteProgressBar"},
                                   {"Move_Value", kProgressTravel}}})},
-                   {"children", json::array({bar})}};
+                   {"children", json::array({bar, caption})}};
         add(json{
             {"prefab", "prefabs/driving_hud.json"}, {"name", "HUD"}, {"children", json::array({track})}});
     }
@@ -884,13 +671,13 @@ bool buildRouteScene(Engine& e, const fs::path& contentRoot, const Route& route,
     return SceneFiles::loadJson(e, doc, contentRoot, "routes/" + route.file, error);
 }
 
-namespace {
-
 bool isLevelName(const std::string& name) {
     if (name.size() <= 5 || name.rfind("level", 0) != 0) return false;
     return std::all_of(name.begin() + 5, name.end(),
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
+
+namespace {
 
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string s;
@@ -918,251 +705,6 @@ void addRouteSource(Engine& e, fs::path contentRoot) {
             }
             return buildRouteScene(eng, root, route, error);
         });
-}
-
-std::vector<std::string> checkBuiltScene(Engine& e, const Route& route) {
-    std::vector<std::string> errors;
-    auto fail = [&](const std::string& what) {
-        errors.push_back("ROUTE: [" + route.file + "] built scene: " + what);
-    };
-    Scene* scene = e.currentScene();
-    if (!scene) {
-        fail("no scene");
-        return errors;
-    }
-    GameObject* trainObj = SceneFiles::findPath(*scene, "Train");
-    TrainScript* ts = trainObj ? trainObj->getComponent<TrainScript>() : nullptr;
-    if (!ts) {
-        fail("no \"Train\" with a TrainScript");
-        return errors;
-    }
-    const TurnCodeRow* row = findTurnCode(ts->totalTurns);
-    if (!row) fail("turn code \"" + ts->totalTurns + "\" is not in the branch table");
-    if (ts->path.empty()) fail("the list path is empty");
-    // The lists of one follower, `back` units behind the engine (0 for the engine itself): as
-    // long as path, coinciding at each junction until its window closes (the turn is taken
-    // inside it, and every vehicle switches list in the same frame), parting after the fork.
-    auto checkLists = [&](const std::string& who, const PathFollower& f, float back) {
-        if (!row) return;
-        if (f.totalTurns != ts->totalTurns)
-            fail(who + " has the turn code \"" + f.totalTurns + "\", the engine \"" + ts->totalTurns + "\"");
-        if (f.path.size() != ts->path.size())
-            fail(who + ": path has " + std::to_string(f.path.size()) + " waypoints, the engine's " +
-                 std::to_string(ts->path.size()));
-        for (int k = 0; k <= row->turns; ++k) {
-            const auto& l = f.list(row->lists[k]);
-            if (l.size() < f.path.size())
-                fail(who + ": list " + pathName(row->lists[k]) + " has " + std::to_string(l.size()) +
-                     " waypoints, fewer than path's " + std::to_string(f.path.size()));
-        }
-        for (const auto& j : route.junctions) {
-            const auto& a = f.list(j.before);
-            const auto& b = f.list(j.after);
-            size_t close = static_cast<size_t>(std::max(0.0f, j.windowClose / kWaypointSpacing));
-            size_t open = static_cast<size_t>(std::max(0.0f, j.announce / kWaypointSpacing));
-            for (size_t i = open; i <= close && i < a.size() && i < b.size(); ++i)
-                if ((a[i] - b[i]).length() > 0.01f) {
-                    fail(who + ": lists " + pathName(j.before) + " and " + pathName(j.after) +
-                         " part before the window of " + j.window + " closes (waypoint " + std::to_string(i) +
-                         ")");
-                    break;
-                }
-            size_t beyond = static_cast<size_t>((j.fork + kSidingLength + back) / kWaypointSpacing);
-            if (beyond < a.size() && beyond < b.size() && (a[beyond] - b[beyond]).length() < 5)
-                fail(who + ": lists " + pathName(j.before) + " and " + pathName(j.after) +
-                     " do not part after the fork at " + std::to_string(j.km) + " km");
-        }
-    };
-    checkLists("the engine", *ts, 0);
-
-    // The coaches: the checker with its eight coaches and markers; each coach a follower whose
-    // path keeps its distance behind the engine's, and a marker at that distance on the engine.
-    GameObject* coachesObj = SceneFiles::findPath(*scene, "Coaches");
-    auto* check = coachesObj ? coachesObj->getComponent<Train_Coach_CHECK>() : nullptr;
-    if (!check) {
-        fail("no \"Coaches\" with a Train_Coach_CHECK");
-    } else if (check->Coach_Obj.size() != static_cast<size_t>(kCoachCount) ||
-               check->Coach_POS_Obj.size() != static_cast<size_t>(kCoachCount)) {
-        fail("the coach checker has " + std::to_string(check->Coach_Obj.size()) + " coaches and " +
-             std::to_string(check->Coach_POS_Obj.size()) + " markers, expected " +
-             std::to_string(kCoachCount));
-    } else {
-        for (int c = 0; c < kCoachCount; ++c) {
-            const std::string who = "coach " + std::to_string(c + 1);
-            GameObject* coach = check->Coach_Obj[static_cast<size_t>(c)];
-            GameObject* mark = check->Coach_POS_Obj[static_cast<size_t>(c)];
-            const CoachFollower* f = coach ? coach->getComponent<CoachFollower>() : nullptr;
-            if (!f || !mark) {
-                fail(who + " has no coach follower or no marker");
-                continue;
-            }
-            if (coach->activeSelf()) fail(who + " is switched on in the scene (the coach checker does that)");
-            const float back = coachBack(c);
-            bool onEngine = false;
-            for (Transform* t = mark->transform().parent(); t && !onEngine; t = t->parent())
-                onEngine = &t->gameObject() == trainObj;
-            if (!onEngine ||
-                std::fabs(distance(mark->transform().position(), trainObj->transform().position()) - back) >
-                    0.01f)
-                fail(who + ": its marker does not ride on the engine " + std::to_string(back) +
-                     " units behind it");
-            checkLists(who, *f, back);
-            for (size_t i = 0; i < f->path.size() && i < ts->path.size(); ++i)
-                if (std::fabs(distance(f->path[i], ts->path[i]) - back) > 1.0f) {
-                    fail(who + ": waypoint " + std::to_string(i) + " of path is not " + std::to_string(back) +
-                         " units behind the engine's");
-                    break;
-                }
-        }
-    }
-
-    // The station placement: a point and a waypoint index for every station.
-    GameObject* saveObj = SceneFiles::findPath(*scene, "SavePoints");
-    auto* save = saveObj ? saveObj->getComponent<LastSave_Station>() : nullptr;
-    if (!save) {
-        fail("no \"SavePoints\" with a LastSave_Station");
-    } else {
-        if (save->Train_OBJ != trainObj) fail("the station placement does not place \"Train\"");
-        if (save->Station_POINT.size() != route.stations.size() ||
-            save->MAPPATH_Index.size() != route.stations.size())
-            fail("the station placement has " + std::to_string(save->Station_POINT.size()) + " points and " +
-                 std::to_string(save->MAPPATH_Index.size()) +
-                 " waypoint indexes, expected one per station (" + std::to_string(route.stations.size()) +
-                 ")");
-        for (size_t k = 0; k < save->Station_POINT.size() && k < save->MAPPATH_Index.size(); ++k) {
-            GameObject* p = save->Station_POINT[k];
-            const int w = save->MAPPATH_Index[k];
-            if (!p || w < 0 || w >= static_cast<int>(ts->path.size()) ||
-                distance(p->transform().position(), ts->path[static_cast<size_t>(w)]) >
-                    kWaypointSpacing + 0.01f)
-                fail("station " + std::to_string(k) +
-                     " has no placement point with a waypoint just ahead of it");
-        }
-    }
-    // Stops, cameras, completion.
-    size_t stops = 0;
-    float completeAt = -1;
-    std::vector<Vec3> stopCentres;
-    for (auto& u : scene->objects()) {
-        if (u->isDestroyed()) continue;
-        if (u->name() == "TrainEndPoint") {
-            ++stops;
-            stopCentres.push_back(u->transform().position());
-        }
-    }
-    if (stops + 1 != route.stations.size())
-        fail("expected " + std::to_string(route.stations.size() - 1) +
-             " stopping points \"TrainEndPoint\", found " + std::to_string(stops));
-    GameObject* all = SceneFiles::findPath(*scene, "AllScripts");
-    GamePlayManager* gpm = all ? all->getComponent<GamePlayManager>() : nullptr;
-    if (!gpm) {
-        fail("no \"AllScripts\" with a GamePlayManager");
-    } else {
-        size_t cams = 0;
-        for (auto* c : gpm->cameraObject)
-            cams += c != nullptr;
-        if (cams != route.stations.size())
-            fail("expected " + std::to_string(route.stations.size()) + " station cameras, found " +
-                 std::to_string(cams));
-    }
-    const RouteInfo* info = nullptr;
-    if (GameObject* io = SceneFiles::findPath(*scene, "RouteInfo")) info = io->getComponent<RouteInfo>();
-    if (!info) {
-        fail("no \"RouteInfo\"");
-    } else {
-        completeAt = info->completeDistance;
-        size_t n = route.stations.size();
-        if (!(completeAt > route.stations[n - 2].distance + kStopZoneLength / 2 &&
-              completeAt < route.stations[n - 1].distance - kStopZoneLength / 2))
-            fail("\"Complet\" does not lie between the last two stops");
-    }
-    if (!SceneFiles::findPath(*scene, "Complet")) fail("no \"Complet\" zone");
-    // Zones long enough that the fastest train cannot cross one between two frames.
-    for (auto& u : scene->objects()) {
-        if (u->isDestroyed()) continue;
-        for (auto* b : u->getComponents<BoxCollider>()) {
-            if (b->isMoving()) continue;
-            Vec3 s = u->transform().lossyScale();
-            float along = b->size.z * std::fabs(s.z);
-            if (along < kMinZoneLength)
-                fail("zone \"" + u->name() + "\" is " + std::to_string(along) +
-                     " units long along the track, less than " + std::to_string(kMinZoneLength));
-        }
-    }
-    // The distance counter knows every stop after the departure and the route's length.
-    if (GameObject* dc = SceneFiles::findPath(*scene, "DistanceCounter")) {
-        auto* counter = dc->getComponent<Station_Distance_Count>();
-        if (!counter || counter->Station.size() + 1 != route.stations.size())
-            fail("the distance counter does not list every stop after the departure");
-        else {
-            double sum = 0;
-            for (float k : counter->STATION_KM)
-                sum += k;
-            if (std::fabs(sum - route.lengthKm()) > 0.01)
-                fail("the distance counter's stretches add up to " + std::to_string(sum) +
-                     " km, the route is " + std::to_string(route.lengthKm()));
-        }
-    } else {
-        fail("no \"DistanceCounter\"");
-    }
-    return errors;
-}
-
-std::vector<std::string> validateRoutes(const fs::path& contentRoot) {
-    std::vector<std::string> errors;
-    std::vector<fs::path> files;
-    std::error_code ec;
-    if (fs::is_directory(contentRoot / "routes", ec))
-        for (const auto& d : fs::directory_iterator(contentRoot / "routes", ec))
-            if (d.is_regular_file() && d.path().extension() == ".json") files.push_back(d.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        std::vector<std::string> found = validateRoute(file);
-        if (!found.empty()) {
-            errors.insert(errors.end(), found.begin(), found.end());
-            continue;
-        }
-        std::string name = file.stem().string();
-        std::string label = file.filename().string();
-        if (!isLevelName(name)) {
-            errors.push_back("ROUTE: [" + label + "] expected a file name levelN.json");
-            continue;
-        }
-        Route route;
-        std::vector<std::string> loadErrors;
-        if (!loadRoute(contentRoot, name, route, loadErrors)) {
-            errors.insert(errors.end(), loadErrors.begin(), loadErrors.end());
-            continue;
-        }
-        log::Capture cap;
-        std::string err;
-        std::vector<std::string> built;
-        {
-            Engine e;
-            addRouteSource(e, contentRoot);
-            if (!e.loadSceneNow(name, &err))
-                errors.push_back(err);
-            else
-                built = checkBuiltScene(e, route);
-        }
-        for (const auto& l : cap.lines())
-            if (l.level != LogLevel::Info && l.text != err)
-                errors.push_back(l.text.rfind("SCENE: [", 0) == 0 || l.text.rfind("ROUTE: [", 0) == 0
-                                     ? l.text
-                                     : "ROUTE: [" + label + "] warning while building: " + l.text);
-        errors.insert(errors.end(), built.begin(), built.end());
-    }
-    return errors;
-}
-
-void addRouteValidator() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    SceneFiles::addValidator([](const fs::path& root, std::vector<std::string>& errors) {
-        std::vector<std::string> found = validateRoutes(root);
-        errors.insert(errors.end(), found.begin(), found.end());
-    });
 }
 
 } // namespace lp::content

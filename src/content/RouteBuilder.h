@@ -23,7 +23,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Route.h"
-#include "platform/Math.h"
+#include "content/RouteChecks.h"
+#include "content/RouteGeometry.h"
 
 namespace lp {
 class Engine;
@@ -31,37 +32,8 @@ class Engine;
 
 namespace lp::content {
 
-// The centre line of the route: waypoints every kWaypointSpacing along `path`, with the
-// heading at each. Same route, same line.
-struct TrackLine {
-    std::vector<Vec3> points;
-    std::vector<float> headings; // yaw in degrees (0 = +z, 90 = +x)
-    // Position and yaw at a track distance (clamped to the line).
-    Vec3 at(float distance) const;
-    float headingAt(float distance) const;
-};
-TrackLine layTrack(const Route& route);
-
-// The eight waypoint lists, by PathId (unused lists empty).
-struct RouteLists {
-    std::vector<Vec3> lists[kPathCount];
-    const std::vector<Vec3>& operator[](PathId id) const { return lists[static_cast<int>(id)]; }
-};
-RouteLists buildLists(const Route& route, const TrackLine& line);
-
-// The coaches. Eight coach objects follow the engine, each on lists of its own laid on the same
-// track a fixed distance behind the engine's; the coach checker switches on as many as the
-// selected train has, and at every station sets them back on their markers, which ride on the
-// engine at the same distances.
-inline constexpr int kCoachCount = 8;
-inline constexpr float kFirstCoachBack = 24.0f; // from the engine's origin to the first coach's centre
-inline constexpr float kCoachPitch = 21.0f;     // from one coach's centre to the next
-// Distance along the track from the engine's origin back to the centre of coach `coach` (0-based).
-float coachBack(int coach);
-// The lists of a vehicle `back` units behind one that follows `lists`: element i of each list
-// lies `back` units (measured along that list) behind its element i; before the first
-// waypoint the list runs on straight back. Unused lists stay empty.
-RouteLists trailingLists(const RouteLists& lists, float back);
+// "level" followed by digits: the name of a driving scene that a route file may build.
+bool isLevelName(const std::string& name);
 
 // The scene document of a route (as a scene file would hold it).
 nlohmann::json sceneDocument(const Route& route);
@@ -75,15 +47,5 @@ bool buildRouteScene(Engine& e, const std::filesystem::path& contentRoot, const 
 // file exists (a scene without a route file is left to the other sources). A broken route
 // file fails the load with its errors.
 void addRouteSource(Engine& e, std::filesystem::path contentRoot);
-
-// The route checks of `locopilot validate`: every routes/*.json is validated and built into a
-// throwaway engine, and the built scene is checked (lists, zones, cameras, stops).
-void addRouteValidator();
-std::vector<std::string> validateRoutes(const std::filesystem::path& contentRoot);
-
-// Checks of a built route scene (in the engine's current scene): parallel lists and their
-// lengths, the turn code, one stopping point and one camera per stop, "Complet" before the
-// last stop, zone lengths. Error lines, empty when all is well.
-std::vector<std::string> checkBuiltScene(Engine& e, const Route& route);
 
 } // namespace lp::content

@@ -27,6 +27,7 @@
 #include "state/GameManager.h"
 #include "state/Keys.h"
 #include "train/TrainScript.h"
+#include "train/Train_Coach_CHECK.h"
 
 namespace lp::content {
 namespace {
@@ -250,6 +251,45 @@ TEST_P(RouteBuilderLevels, TrackIsSmoothAndGentle) {
     }
 }
 
+// Distance from `p` to the polyline `line` (on the ground plane and in height alike).
+float offTrack(Vec3 p, const std::vector<Vec3>& line) {
+    float best = 1e30f;
+    for (size_t i = 1; i < line.size(); ++i) {
+        Vec3 a = line[i - 1], ab = line[i] - a;
+        float t = std::clamp(dot(p - a, ab) / std::max(1e-6f, dot(ab, ab)), 0.0f, 1.0f);
+        best = std::min(best, distance(p, a + ab * t));
+    }
+    return best;
+}
+
+// The coach checker sets every coach on its marker as the train enters a stopping point and
+// when it stands in it: wherever the engine is in the stop, every coach lands on the track
+// (on level 1 the stop after the fork has the siding's bend behind it).
+TEST_P(RouteBuilderLevels, CoachesSnapOntoTheTrackAtEveryStop) {
+    Built b(GetParam());
+    ASSERT_TRUE(b.ok) << b.error;
+    const TrackLine line = layTrack(b.route);
+    GameObject* trainObj = b.at("Train");
+    auto* check = b.at("Coaches")->getComponent<Train_Coach_CHECK>();
+    ASSERT_NE(check, nullptr);
+    ASSERT_EQ(check->Coach_Obj.size(), static_cast<size_t>(kCoachCount));
+    // The engine's origin as its trigger volume (6 long) meets the stop, at the stop's centre,
+    // and at its far end.
+    const float where[] = {-kStopZoneLength / 2 - 3, 0, kStopZoneLength / 2};
+    for (size_t k = 1; k < b.route.stations.size(); ++k)
+        for (float offset : where) {
+            const float d = b.route.stations[k].distance + offset;
+            trainObj->transform().setPosition(line.at(d));
+            trainObj->transform().setRotation(Quat::euler(0, line.headingAt(d), 0));
+            check->Coach_POS_Reset();
+            for (int c = 0; c < kCoachCount; ++c) {
+                const Vec3 p = check->Coach_Obj[static_cast<size_t>(c)]->transform().position();
+                EXPECT_LT(offTrack(p, line.points), 0.25f)
+                    << b.route.stations[k].name << ", engine " << offset << " from the stop, coach " << c + 1;
+            }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, RouteBuilderLevels, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
 
@@ -257,6 +297,68 @@ TEST(RouteBuilderContent, ValidateFindsNothingInTheContentFolder) {
     app::registerAllTypes();
     std::vector<std::string> errors = SceneFiles::validate(kContent);
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Every figure across the top of the driving HUD says what it is: a caption next to it and,
+// for speeds, the unit just after it, labels of their own that overlap neither the figure nor
+// one another.
+TEST(RouteBuilderContent, HudFiguresHaveCaptionsAndUnits) {
+    Built b(1);
+    ASSERT_TRUE(b.ok) << b.error;
+    struct Case {
+        const char* figure;
+        const char* caption;
+        const char* unit; // nullptr: the figure carries its own ("6 km", "100%", "00:04")
+    };
+    const Case cases[] = {{"SpeedLbl", "SPEED", "km/h"},          {"SpeedLimitTxt", "LIMIT", "km/h"},
+                          {"NEXT_SpeedLimitTxt", "NEXT", "km/h"}, {"TimerLbl", "TIME", nullptr},
+                          {"DistanceLbl", "DISTANCE", nullptr},   {"AccuracyLbl", "ACCURACY", nullptr},
+                          {"Exc_Percent_TXT", "LEVER", nullptr}};
+    auto rectOf = [&](GameObject* o) { return o->getComponent<RectTransform>()->canvasRect(); };
+    auto overlap = [](const Rect& a, const Rect& c) {
+        return a.x < c.x + c.w && c.x < a.x + a.w && a.y < c.y + c.h && c.y < a.y + a.h;
+    };
+    // The label with this text whose rectangle's point `at` (0..1 across, 0..1 up) is nearest `to`.
+    auto labelled = [&](const std::string& text, Vec2 to, Vec2 at) -> GameObject* {
+        GameObject* best = nullptr;
+        float bestD = 1e9f;
+        for (auto& o : b.engine.currentScene()->objects())
+            if (auto* l = o->getComponent<Label>();
+                l && l->text == text && o->getComponent<RectTransform>()) {
+                const Rect r = rectOf(o.get());
+                const float d = std::hypot(r.x + at.x * r.w - to.x, r.y + at.y * r.h - to.y);
+                if (d < bestD) best = o.get(), bestD = d;
+            }
+        return best;
+    };
+    std::vector<std::pair<std::string, Rect>> placed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.figure);
+        GameObject* fig = b.at(std::string("HUD/") + c.figure);
+        ASSERT_NE(fig, nullptr);
+        const Rect f = rectOf(fig);
+        placed.push_back({c.figure, f});
+        GameObject* cap = labelled(c.caption, f.center(), {0.5f, 0.5f});
+        ASSERT_NE(cap, nullptr) << "no caption \"" << c.caption << "\"";
+        const Rect r = rectOf(cap);
+        EXPECT_LT(distance(Vec3{r.center().x, r.center().y, 0}, Vec3{f.center().x, f.center().y, 0}), 120.0f);
+        placed.push_back({c.caption, r});
+        if (c.unit) {
+            GameObject* unit = labelled(c.unit, {f.x + f.w, f.center().y}, {0, 0.5f});
+            ASSERT_NE(unit, nullptr) << "no unit";
+            const Rect u = rectOf(unit);
+            EXPECT_GE(u.x, f.x + f.w - 0.5f);
+            EXPECT_LT(u.x, f.x + f.w + 12);
+            EXPECT_LT(std::fabs(u.center().y - f.center().y), f.h / 2);
+            EXPECT_EQ(unit->getComponent<Label>()->alignment, "left");
+            EXPECT_EQ(fig->getComponent<Label>()->alignment, "right");
+            placed.push_back({std::string(c.figure) + " unit", u});
+        }
+    }
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(overlap(placed[i].second, placed[j].second))
+                << placed[i].first << " overlaps " << placed[j].first;
 }
 
 // ---- short drives through the real scripts ----
@@ -280,6 +382,7 @@ struct Drive {
     GameObject* at(const std::string& path) const { return SceneFiles::findPath(*e->currentScene(), path); }
     TrainScript& train() const { return *at("Train")->getComponent<TrainScript>(); }
     const RouteInfo& info() const { return *RouteInfo::find(); }
+    Route route() const { return load(info().level); }
     void lever(float v) { at("HUD/Lever")->getComponent<Slider>()->setValue(v); }
     void run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
@@ -316,6 +419,25 @@ TEST(RouteBuilderDrive, TrainRunsAlongTheLineOfLevel0) {
     for (const Vec3& q : d.info().pathPoints)
         off = std::min(off, distance(p, q));
     EXPECT_LT(off, kWaypointSpacing);
+}
+
+// The route progress bar fills from the left end of its track in the direction of travel.
+TEST(RouteBuilderDrive, RouteProgressFillsFromTheLeft) {
+    Drive d(1);
+    d.run(1.2f);
+    const float first = d.route().stations[1].distance;
+    const Rect track = d.at("HUD/RouteProgress")->getComponent<RectTransform>()->canvasRect();
+    const RectTransform& bar = *d.at("HUD/RouteProgress/RouteProgressBar")->getComponent<RectTransform>();
+    float lastRight = track.x;
+    for (float part : {0.3f, 0.7f}) {
+        d.placeAt(first * part);
+        d.run(4);
+        const Rect r = bar.canvasRect();
+        EXPECT_NEAR(r.x, track.x, 0.5f) << part;
+        EXPECT_GT(r.x + r.w, lastRight + 3) << part;
+        EXPECT_LT(r.x + r.w, track.x + track.w / 2) << part;
+        lastRight = r.x + r.w;
+    }
 }
 
 // Every junction of every level: running on through the window ends in the buffer stop of the

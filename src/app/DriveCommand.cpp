@@ -75,7 +75,7 @@ std::string formatClock(int seconds) {
 }
 
 // The live status line: drive time, speed and limit, next station and how far, accuracy.
-std::string statusLine(const DriveResult& r, const lp::content::AutopilotStatus* driver, float scale) {
+std::string statusLine(const DriveResult& r, const lp::game::AutopilotStatus* driver, float scale) {
     std::ostringstream o;
     int secs = GamePlayManager::instance ? GamePlayManager::instance->secTimer : GamePlayManager::Total_Time;
     o << formatClock(secs) << "  speed " << GameManager::speed << "/" << GameManager::speedLimit;
@@ -251,7 +251,7 @@ DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostrea
     }
 
     // ---- the drive ----
-    std::optional<lp::content::Autopilot> pilot;
+    std::optional<lp::game::Autopilot> pilot;
     std::optional<InputPlayer> player;
     if (options.input)
         player.emplace(*options.input);

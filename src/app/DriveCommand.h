@@ -25,7 +25,7 @@
 
 #include "app/GameSetup.h"
 #include "app/Runner.h"
-#include "content/Autopilot.h"
+#include "game/Autopilot.h"
 
 namespace lp::app {
 
@@ -39,7 +39,7 @@ struct DriveOptions {
     double seconds = kDefaultDriveSeconds; // game time at most
     float dt = kDefaultStep;
     std::optional<InputScript> input; // set: the player's actions; unset: the built-in driver
-    lp::content::AutopilotOptions autopilot;
+    lp::game::AutopilotOptions autopilot;
     bool liveStatus = false; // refresh one status line in place on `out` while driving
 };
 
@@ -59,7 +59,7 @@ struct DriveResult {
     int coinsAfter = 0;  // balance once the drive was settled (or when it was cut off)
     int accEarn = 0, hornEarn = 0, wiperEarn = 0;
     int64_t frames = 0;
-    lp::content::AutopilotStatus driver; // what the built-in driver did
+    lp::game::AutopilotStatus driver; // what the built-in driver did
     std::vector<std::string> missedActions;
 };
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSetup.h"
-#include "content/Autopilot.h"
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
+#include "game/Autopilot.h"
 #include "platform/Engine.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Triggers.h"
@@ -23,9 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using lp::PlayerPrefs;
-using lp::content::Autopilot;
-using lp::content::AutopilotOptions;
-using lp::content::TrackPlan;
+using lp::game::Autopilot;
+using lp::game::AutopilotOptions;
+using lp::game::TrackPlan;
 
 const fs::path kFixture = fs::path(LP_TEST_FIXTURES) / "scenes" / "fixture_drive.json";
 

@@ -129,7 +129,7 @@ TEST(AutopilotPlan, TheViewShowsTheTurnsTakenTheWiperAndTheOpeningPanel) {
     EXPECT_EQ(v.drive.turnsTaken, 0);
     EXPECT_FALSE(v.drive.wiperOn);
 
-    lp::GameObject* panel = f.engine().findIncludingInactive("StartTutorialPanel");
+    lp::GameObject* panel = f.engine().createObject("OpeningPanel", f.engine().findIncludingInactive("HUD"));
     ASSERT_NE(panel, nullptr);
     GamePlayManager::instance->StartTutorial_Obj = panel;
     GameManager::isFirstRightTurn = true;

@@ -23,7 +23,7 @@
 
 #include "app/DriveCommand.h"
 #include "app/GameSetup.h"
-#include "content/Autopilot.h"
+#include "game/Autopilot.h"
 #include "drive/GeneralFunctions.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -100,7 +100,7 @@ void BM_AutopilotDriveFrames(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-        lp::content::Autopilot pilot(session->engine, *session->input);
+        lp::game::Autopilot pilot(session->engine, *session->input);
         state.ResumeTiming();
         int64_t n = 0;
         for (; n < 3600 * 60; ++n) {

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Cli.h"
-#include "content/Autopilot.h"
+#include "game/Autopilot.h"
 #include "content/FirstRun.h"
 #include "content/Route.h"
 #include "content/RouteInfo.h"
@@ -51,7 +51,7 @@ std::string formatClock(int seconds) {
 }
 
 // The live status line: drive time, speed and limit, next station and how far, accuracy.
-std::string statusLine(const lp::game::DriveView& d, int stops, const lp::content::AutopilotStatus* driver) {
+std::string statusLine(const lp::game::DriveView& d, int stops, const lp::game::AutopilotStatus* driver) {
     std::ostringstream o;
     o << formatClock(d.driveSeconds) << "  speed " << d.speed << "/" << d.limitMax << " km/h";
     if (d.limitMin > 0) o << " (min " << d.limitMin << ")";
@@ -212,13 +212,13 @@ struct DriveEnd {
 // Runs the frames until the drive is settled, the time is up or the input file goes wrong,
 // refreshing the status line when asked. Counts the station stops into `r`.
 DriveEnd driveLoop(GameSession& session, const DriveOptions& options, DriveResult& r, std::ostream& out,
-                   std::optional<lp::content::Autopilot>& pilot) {
+                   std::optional<lp::game::Autopilot>& pilot) {
     std::optional<InputPlayer> player;
     if (options.input)
         player.emplace(*options.input, &session.engine);
     else
         pilot.emplace(session.engine, *session.input,
-                      lp::content::AutopilotOptions{options.takeTurns, options.stopAtStations});
+                      lp::game::AutopilotOptions{options.takeTurns, options.stopAtStations});
 
     DriveEnd end;
     bool wasStopped = false;
@@ -274,7 +274,7 @@ void collectResult(const DriveEnd& end, DriveResult& r) {
     r.coinsAfter = v.coins;
 }
 
-DriverSummary summaryOf(const lp::content::AutopilotStatus& s) {
+DriverSummary summaryOf(const lp::game::AutopilotStatus& s) {
     return {s.stopsMade,    s.continues,         s.turnsPressed, s.hornPresses,
             s.wiperPresses, s.brakeApplications, s.panelsClosed};
 }
@@ -361,7 +361,7 @@ DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostrea
     r.fuel = prep.fuel;
     r.coinsBefore = prep.coinsBefore;
 
-    std::optional<lp::content::Autopilot> pilot;
+    std::optional<lp::game::Autopilot> pilot;
     const DriveEnd end = driveLoop(*session, options, r, out, pilot);
     if (!end.inputError.empty()) {
         if (options.liveStatus) out << "\n";

@@ -11,6 +11,8 @@
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "trackside/Wiper_On_Off.h"
+#include "train/BranchTable.h"
 #include "train/TrainScript.h"
 
 namespace lp::game {
@@ -39,6 +41,13 @@ void readTrack(const Engine& e, DriveView& d) {
     d.track.owner = &t->gameObject();
     d.track.lists = {&t->path,           &t->firstRightPath, &t->firstLeftPath,  &t->secondRightPath,
                      &t->secondLeftPath, &t->thirdLeftPath,  &t->thirdRightPath, &t->fourthRightPath};
+    d.turnCode = t->totalTurns;
+    if (const TurnCodeRow* row = findTurnCode(t->totalTurns)) {
+        d.turns = row->turns;
+        const BranchFlags flags = BranchFlags::fromGameManager();
+        while (d.turnsTaken < row->turns && flags.get(row->flags[static_cast<size_t>(d.turnsTaken)]))
+            ++d.turnsTaken;
+    }
 }
 
 void readLever(const Slider* s, LeverView& l) {
@@ -113,6 +122,9 @@ View readView() {
 
     d.firstStepDelay = GamePlayManager::kFirstStepDelay;
     d.controlRating = GamePlayManager::controlRating();
+
+    d.wiperOn = Wiper_On_Off::wiper_start != 0;
+    d.openingPanel = gpm->StartTutorial_Obj;
 
     readLever(gpm->speedUpSlider, d.lever);
     readTrack(*e, d);

@@ -85,6 +85,13 @@ struct DriveView {
     TrackView track;
     const GameObject* train = nullptr;      // the player's engine object
     const GameObject* pausePanel = nullptr; // while paused: the panel the window writes its key help on
+
+    // The route's turns: its turn code, how many turns it has and how many are taken (in order).
+    std::string turnCode;
+    int turns = 0;
+    int turnsTaken = 0;
+    bool wiperOn = false;                     // the wiper is running
+    const GameObject* openingPanel = nullptr; // the first drive's opening panel (up or not)
 };
 
 struct View {

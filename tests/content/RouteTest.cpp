@@ -131,6 +131,9 @@ TEST(Route, EachKindOfMistakeNamesTheFileAndThePlace) {
          "ROUTE: [junction_near_stop.json] /junctions/0/km: expected a fork at least 772 scene units from "
          "the start, "
          "clear of the stop at MUMBAI CENTRAL (kilometre post 7.018 or above), got 4.5"},
+        {"fork_near_next_stop.json",
+         "ROUTE: [fork_near_next_stop.json] /junctions/0/km: expected a fork at least 300 scene units "
+         "before the next stop at DADAR (kilometre post 7.473 or below), got 7.6"},
         {"short_window.json",
          "ROUTE: [short_window.json] /horn/0/to: expected the stretch to be at least 36 scene "
          "units long (kilometre post 5.327 or above), got 5.2"},

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/GameSetup.h"
-#include "content/Autopilot.h"
 #include "content/Route.h"
 #include "content/RouteBuilder.h"
 #include "content/RouteInfo.h"
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
+#include "game/Autopilot.h"
 #include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -349,7 +349,7 @@ TEST_P(CoachRouteDrive, EightCoachesKeepTheirPlaceBehindTheEngineThroughTheRoute
     ASSERT_NE(d.train, nullptr);
     const RouteInfo* info = RouteInfo::find();
     ASSERT_NE(info, nullptr);
-    lp::content::Autopilot pilot(*d.e, *d.session->input);
+    lp::game::Autopilot pilot(*d.e, *d.session->input);
 
     // At the start the coaches stand on their markers behind the engine.
     d.e->step(1.0f / 60);

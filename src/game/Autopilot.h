@@ -12,11 +12,12 @@
 // the wiper in rain. Nothing depends on a clock or on chance: the same drive is driven the same
 // way every time.
 //
-// The track comes from the scene: from its "RouteInfo" object when the route builder made it,
-// otherwise from the zones themselves (speed-limit signs, "TrainEndPoint", junction windows,
-// bonus and rain zones) laid along the train's list `path`.
+// Like the window, it is a front end of the game: it reads the drive from the game's view
+// (lp::game::readView: speed, limits, the lever, standing, banner, turns taken, ...) and acts
+// through the input path only. The track ahead (TrackPlan) comes from the scene once, as a
+// driver learns the route.
 //
-//   lp::content::Autopilot pilot(session.engine, *session.input);
+//   lp::game::Autopilot pilot(session.engine, *session.input);
 //   lp::app::LoopHooks hooks;
 //   hooks.beforeFrame = [&](int64_t, double) { pilot.beforeFrame(); };
 //   lp::app::runFrames(session, frames, 1.0f / 60, hooks);
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "game/TrackPlan.h"
 #include "platform/Math.h"
 
 namespace lp {
@@ -32,66 +34,9 @@ class Input;
 class GameObject;
 } // namespace lp
 
-namespace lp::content {
+namespace lp::game {
 
-// What the driver knows of the line, as track distances along the list `path` (scene units from
-// its first waypoint). Zone positions are their centres; `half` values are half their length
-// along the track.
-struct TrackPlan {
-    struct Stop {
-        float centre = 0;
-        float half = 0;
-        std::string station; // name shown in the status line
-    };
-    struct Sign {
-        float centre = 0;
-        float half = 0;
-        int limit = 0; // upper limit from the sign on
-    };
-    struct Window {
-        float open = 0;  // centre of the zone that opens the window
-        float close = 0; // centre of the zone that closes it
-        float half = 0;
-        std::string button; // "RBtn" or "LBtn"
-    };
-    struct Signal {
-        float centre = 0;
-        float half = 0;
-        GameObject* greenLight = nullptr; // the lamp that shows the way is clear
-    };
-    struct LowerSign {
-        float centre = 0;
-        float half = 0;
-        int lower = 0; // lower limit from the zone on
-    };
-    struct Stretch {
-        float from = 0; // centre of the start zone
-        float to = 0;   // centre of the stop zone
-        float half = 0;
-    };
-
-    std::vector<Vec3> line;      // the waypoints of `path`
-    std::vector<float> lineDist; // track distance of each waypoint
-    std::vector<Stop> stops;     // in route order
-    std::vector<Sign> signs;
-    std::vector<Window> windows; // in the order of the turn code's turns
-    std::vector<Stretch> horn, wiper, rain;
-    std::vector<Signal> signals;       // signals that fail a train passing them at red
-    std::vector<LowerSign> lowerSigns; // zones that set the lower limit
-    std::string turnCode;
-    bool fromRouteInfo = false;
-
-    // The plan of the engine's current scene: from "RouteInfo" when the scene has one, else from
-    // its zones. Empty `line` when the scene has no train.
-    static TrackPlan of(Engine& engine);
-    // The route data or the zones only, without the signals and lower-limit zones of the scene.
-    static TrackPlan scan(Engine& engine);
-    // Track distance of the point of the line nearest to `p`; `segment` is the hint and the
-    // answer (the segment found), -1 to search the whole line.
-    float distanceOf(Vec3 p, int& segment) const;
-    // Direction of the line at a track distance (unit length).
-    Vec3 directionAt(float distance) const;
-};
+struct DriveView;
 
 struct AutopilotOptions {
     bool takeTurns = true;      // false: never press a turn button (the train runs on into the siding)
@@ -138,15 +83,32 @@ class Autopilot {
 
   private:
     struct Controls; // the frame's readings
+    struct Goal;     // where the train must come to stand
 
     void readPlan();
+    void noteStop(const DriveView& d);
+    bool readControls(const DriveView& d, Controls& c);
     bool handlePanels(double now);
-    void drive(const Controls& c);
+    bool pressContinue(const DriveView& d);
+    // The frame's driving: the lever's target from the limits ahead and the place to stand,
+    // the brake, then one button (turn, horn or wiper).
+    void drive(Controls& c);
+    int scheduleTarget(const Controls& c, int target) const;
+    int lowerLimitTarget(const Controls& c, int target) const;
+    int signTarget(const Controls& c, int cruise, int target, bool& brake);
+    Goal nextGoal(const Controls& c) const;
+    int standTarget(const Controls& c, int target, bool& brake);
+    bool pressTurn(const Controls& c);
+    bool soundHorn(const Controls& c);
+    void runWiper(const Controls& c);
+    // Distance to slow from the present speed to `v` if the lever is set to it now, or (when it
+    // is already there) as the speed steps are going.
+    float slowing(const Controls& c, int v, bool leverThere) const;
     void setLever(int value, const Controls& c);
     void holdBrake(bool on);
-    bool clickButtonIn(GameObject* panel);
-    void clickObject(GameObject* button);
-    int neededTurn() const;
+    bool clickButtonIn(const GameObject* panel);
+    void clickObject(const GameObject* button);
+    int neededTurn(const Controls& c) const;
     float trainHalf() const;
 
     Engine* engine_;
@@ -157,12 +119,11 @@ class Autopilot {
     bool schedule_ = false; // the scene has a distance schedule of limits
     AutopilotStatus status_;
 
-    GameObject* trainObj_ = nullptr;
     GameObject* brakePad_ = nullptr;
     GameObject* hornButton_ = nullptr;
     GameObject* wiperButton_ = nullptr;
     int64_t lastWiperPress_ = -1000000;
-    std::vector<GameObject*> tutorialPanels_;
+    std::vector<const GameObject*> tutorialPanels_;
     int segment_ = -1;
     float trainHalf_ = 0;
 
@@ -183,8 +144,8 @@ class Autopilot {
     bool wiperOn_ = false;
     int64_t lastTurnPress_ = -1000000;
     double panelSeenAt_ = -1;
-    GameObject* panelSeen_ = nullptr;
+    const GameObject* panelSeen_ = nullptr;
     bool clickedThisFrame_ = false;
 };
 
-} // namespace lp::content
+} // namespace lp::game

@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSetup.h"
-#include "content/Autopilot.h"
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
+#include "game/Autopilot.h"
+#include "game/GameView.h"
 #include "platform/Engine.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Triggers.h"
@@ -18,14 +19,15 @@
 #include "state/GameManager.h"
 #include "state/Keys.h"
 #include "trackside/Signal_Missing.h"
+#include "trackside/Wiper_On_Off.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using lp::PlayerPrefs;
-using lp::content::Autopilot;
-using lp::content::AutopilotOptions;
-using lp::content::TrackPlan;
+using lp::game::Autopilot;
+using lp::game::AutopilotOptions;
+using lp::game::TrackPlan;
 
 const fs::path kFixture = fs::path(LP_TEST_FIXTURES) / "scenes" / "fixture_drive.json";
 
@@ -115,6 +117,32 @@ TEST(AutopilotPlan, ReadsTheFixturesZonesAlongItsLine) {
     seg = -1;
     EXPECT_NEAR(plan.distanceOf({3, 0, 60}, seg), 60, 0.01f);
     EXPECT_NEAR(plan.distanceOf({3, 0, 71}, seg), 71, 0.01f) << "searching on from the last segment";
+}
+
+// What the driver reads of the game besides the figures: the turns of the route taken so far,
+// the wiper and the opening panel.
+TEST(AutopilotPlan, TheViewShowsTheTurnsTakenTheWiperAndTheOpeningPanel) {
+    FixtureDrive f;
+    lp::game::View v = lp::game::readView();
+    EXPECT_EQ(v.drive.turnCode, "1R_Turn");
+    EXPECT_EQ(v.drive.turns, 1);
+    EXPECT_EQ(v.drive.turnsTaken, 0);
+    EXPECT_FALSE(v.drive.wiperOn);
+
+    lp::GameObject* panel = f.engine().createObject("OpeningPanel", f.engine().findIncludingInactive("HUD"));
+    ASSERT_NE(panel, nullptr);
+    GamePlayManager::instance->StartTutorial_Obj = panel;
+    GameManager::isFirstRightTurn = true;
+    Wiper_On_Off::wiper_start = 1;
+    v = lp::game::readView();
+    EXPECT_EQ(v.drive.turnsTaken, 1);
+    EXPECT_TRUE(v.drive.wiperOn);
+    EXPECT_EQ(v.drive.openingPanel, panel);
+    // A turn of another side taken first does not count: the code's turns go in order.
+    GameManager::isFirstRightTurn = false;
+    GameManager::isFirstLeftTurn = true;
+    EXPECT_EQ(lp::game::readView().drive.turnsTaken, 0);
+    Wiper_On_Off::wiper_start = 0;
 }
 
 TEST(AutopilotRamp, DistanceOfTheLeversSpeedSteps) {

@@ -116,9 +116,34 @@ void GeneralFunctions::Start() {
 void GeneralFunctions::Update() {
     const std::string scene = currentSceneName();
     if (scene == "LoadingScene" || scene == "HomeScene" || scene == "TrainScene") return;
-    if (isBackBtnPressed) return;
-    // The back key pauses the drive; pressed again, it resumes it.
-    if (lp::Input::getKeyDown("Escape")) buttonClicked(paused_ ? "resumeBtn" : "pauseBtn");
+    if (lp::Input::getKeyDown("Escape")) backKey();
+}
+
+void GeneralFunctions::backKey() {
+    // The exit confirmation: back means stay.
+    if (isBackBtnPressed) {
+        gameExit(false);
+        return;
+    }
+    // A drive that has ended is not paused. In the second between a crash and its result the
+    // result comes at once; over the failure or completion panel, back leaves for the menus as
+    // the panel's home button does.
+    GamePlayManager* gpm = GamePlayManager::instance;
+    if (settled_) {
+        buttonClicked("homeBtn");
+        return;
+    }
+    if (gpm && gpm->driveEnded()) {
+        gpm->settleEndedDrive();
+        return;
+    }
+    if (paused_) {
+        buttonClicked("resumeBtn");
+        return;
+    }
+    // The first drive's opening panel closes as with its OK button.
+    if (gpm && gpm->closeOpeningPanel()) return;
+    buttonClicked("pauseBtn");
 }
 
 GeneralFunctions::~GeneralFunctions() {
@@ -134,6 +159,9 @@ void GeneralFunctions::OnDestroy() {
 
 void GeneralFunctions::buttonClicked(std::string name) {
     if (name == "pauseBtn") {
+        // A drive that has ended is settled, not paused: frozen time would hold back the
+        // result of a crash, and the pause panel would cover the result panel.
+        if (drivePauseRefused()) return;
         lp::Time::setTimeScale(0);
         lp::AudioListener::setVolume(0);
         lp::Ads::showInterstitial();
@@ -231,6 +259,7 @@ void GeneralFunctions::buttonClicked(std::string name) {
 }
 
 lp::Routine GeneralFunctions::waitForEmargencyBreak() {
+    if (settled_ || GameManager::isGameOver) co_return; // the train stands where the drive ended
     int& speed = GameManager::speed;
     const int rating = PlayerPrefs::GetInt(Keys::trainBrake(selectedTrain()));
     int leverDrop = 0;
@@ -470,6 +499,14 @@ void GeneralFunctions::ShowAchievement() {}
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
+
+bool GeneralFunctions::drivePauseRefused() {
+    if (settled_) return true;
+    GamePlayManager* gpm = GamePlayManager::instance;
+    if (!gpm || !gpm->driveEnded()) return false;
+    gpm->settleEndedDrive();
+    return true;
+}
 
 void GeneralFunctions::showPanel(size_t index, bool show) {
     if (index < popupBG.size() && popupBG[index]) popupBG[index]->setActive(show);

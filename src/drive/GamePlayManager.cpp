@@ -209,6 +209,8 @@ void GamePlayManager::Start() {
 }
 
 void GamePlayManager::Update() {
+    // An ended drive's lever no longer moves (its position and percent stay as they were).
+    if (speedUpSlider && speedUpSlider->interactable && driveEnded()) speedUpSlider->interactable = false;
     if (speedUpSlider) {
         const float max = speedUpSlider->maxValue;
         Train_Slider_Val = max != 0 ? speedUpSlider->value() / max * 100.0f : 0.0f;

@@ -203,6 +203,7 @@ TEST(DriveEnd, NothingOfTheDriveChangesAfterItHasEnded) {
         EXPECT_EQ(GameManager::Lvl_Total_Earning, total);
         EXPECT_EQ(PlayerPrefs::GetInt(Keys::TOTAL_XP), coins);
         EXPECT_EQ(PlayerPrefs::GetInt(Keys::CROSSING_HORN), 1) << "no bonus claimed after the end";
+        EXPECT_FALSE(s.lever->interactable) << "the lever stays where the drive ended";
     }
 }
 

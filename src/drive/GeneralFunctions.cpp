@@ -354,6 +354,7 @@ void GeneralFunctions::gameOver() {
     GameManager::isFirstRightTurn = false;
     GameManager::isFirstLeftTurn = false;
     GameManager::isGameOver = true;
+    hideBonusPopups();
     showPanel(kFailurePanel, true);
     PlayerPrefs::SetInt(Keys::SAVE_LAST_STOP, 0);
     PlayerPrefs::SetInt(Keys::TRAIN_REPAIR, 0);
@@ -381,6 +382,7 @@ void GeneralFunctions::levelCompleted() {
     scoreCalculation();
 
     GameManager::isGameOver = true;
+    hideBonusPopups();
     showPanel(kCompletionPanel, true);
     SceneCalls::sound("LVL_Complete_Sound");
 
@@ -499,6 +501,12 @@ void GeneralFunctions::ShowAchievement() {}
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
+
+void GeneralFunctions::hideBonusPopups() {
+    // A coin pop-up never shows over a result panel.
+    SceneCalls::callOnType("AccuracyPlus_HornBT", "hidePopup");
+    SceneCalls::callOnType("Wiper_On_Off", "hidePopup");
+}
 
 bool GeneralFunctions::drivePauseRefused() {
     if (settled_) return true;

@@ -123,6 +123,7 @@ class GeneralFunctions : public lp::ComponentOf<GeneralFunctions, lp::Behaviour>
     // True when the drive has ended and must not be paused; a crash still waiting for its
     // result is settled here.
     bool drivePauseRefused();
+    void hideBonusPopups();
     lp::Routine loadLoadingNextFrame();
     void showPanel(size_t index, bool show);
     void setSwitchImage(lp::GameObject* button, size_t picture);

@@ -9,7 +9,11 @@
 #include "trackside/CoinPopup.h"
 
 void AccuracyPlus_HornBT::Update() {
-    if (CoinPopup::driveOver()) CoinPopup::hide(Accuracy_Inc_Anim, gameObject());
+    if (CoinPopup::driveOver()) hidePopup();
+}
+
+void AccuracyPlus_HornBT::hidePopup() {
+    CoinPopup::hide(Accuracy_Inc_Anim, gameObject());
 }
 
 void AccuracyPlus_HornBT::HornPress_Acuuracy() {
@@ -46,6 +50,7 @@ void AccuracyPlus_HornBT::bind() {
     lp::Registry::add<AccuracyPlus_HornBT>("AccuracyPlus_HornBT")
         .field("Accuracy_Inc_Anim", &AccuracyPlus_HornBT::Accuracy_Inc_Anim)
         .method("HornPress_Acuuracy", &AccuracyPlus_HornBT::HornPress_Acuuracy)
+        .method("hidePopup", &AccuracyPlus_HornBT::hidePopup)
         .routine("Acuuracy_Plus", &AccuracyPlus_HornBT::Acuuracy_Plus)
         .routine("Popup_Hide", &AccuracyPlus_HornBT::Popup_Hide);
 }

@@ -21,8 +21,10 @@ class AccuracyPlus_HornBT : public lp::ComponentOf<AccuracyPlus_HornBT, lp::Beha
     static constexpr int kBonusCoins = 200;
     static constexpr const char* kBonusText = "COIN  +200";
 
-    // Takes the pop-up away once the drive has ended.
+    // Takes the pop-up away once the drive has ended (the level result also calls hidePopup
+    // as it shows its panel).
     void Update() override;
+    void hidePopup();
 
     // Horn button press: claims the bonus when a horn window is open, otherwise does nothing.
     // Nothing is claimed once the drive has ended.

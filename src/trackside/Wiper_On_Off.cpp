@@ -14,7 +14,7 @@ void Wiper_On_Off::Awake() {
 }
 
 void Wiper_On_Off::Update() {
-    if (CoinPopup::driveOver()) CoinPopup::hide(Bonus_Inc_Anim, gameObject());
+    if (CoinPopup::driveOver()) hidePopup();
     if (wiper_start == 0) {
         showPicture(0);
         return;
@@ -50,6 +50,10 @@ lp::Routine Wiper_On_Off::Bonus_Plus() {
     GameManager::Lvl_Wiper_Earn += kBonusCoins;
 }
 
+void Wiper_On_Off::hidePopup() {
+    CoinPopup::hide(Bonus_Inc_Anim, gameObject());
+}
+
 lp::Routine Wiper_On_Off::Popup_Hide() {
     co_await lp::WaitForSeconds(CoinPopup::kShowSeconds);
     CoinPopup::hide(Bonus_Inc_Anim, gameObject());
@@ -70,6 +74,7 @@ void Wiper_On_Off::bind() {
         .field("Bonus_Inc_Anim", &Wiper_On_Off::Bonus_Inc_Anim)
         .method("BT_wiper", &Wiper_On_Off::BT_wiper)
         .method("RainBonus", &Wiper_On_Off::RainBonus)
+        .method("hidePopup", &Wiper_On_Off::hidePopup)
         .routine("Bonus_Plus", &Wiper_On_Off::Bonus_Plus)
         .routine("Popup_Hide", &Wiper_On_Off::Popup_Hide);
     lp::Watch::addInt("Wiper_On_Off.wiper_start", &Wiper_On_Off::wiper_start);

@@ -282,8 +282,7 @@ TEST(Bonus, CoinPopupsLeaveAfterTheirMomentAndNeverStayOverTheEnd) {
         claim();
         EXPECT_TRUE(shown());
         hud.gf->gameOver();
-        t.step();
-        EXPECT_FALSE(popup->gameObject().activeSelf());
+        EXPECT_FALSE(popup->gameObject().activeSelf()) << "gone as the failure panel shows";
 
         const int earned = GameManager::Lvl_Horn_Earn + GameManager::Lvl_Wiper_Earn;
         claim();

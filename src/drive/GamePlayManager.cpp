@@ -81,6 +81,13 @@ void GamePlayManager::colourSpeedLabel() {
             speedColour(GameManager::speed, GameManager::speedLimit_Min, GameManager::speedLimit);
 }
 
+void GamePlayManager::showSpeed() {
+    if (!speedLabel) return;
+    std::string shown = std::to_string(GameManager::speed);
+    if (speedLabel->text != shown) speedLabel->text = std::move(shown);
+    colourSpeedLabel();
+}
+
 bool GamePlayManager::bannerShowing() const {
     return messageDisplayObject && messageDisplayObject->activeSelf();
 }
@@ -202,11 +209,23 @@ void GamePlayManager::Start() {
 }
 
 void GamePlayManager::Update() {
+    // An ended drive's lever no longer moves (its position and percent stay as they were).
+    if (speedUpSlider && speedUpSlider->interactable && driveEnded()) speedUpSlider->interactable = false;
     if (speedUpSlider) {
         const float max = speedUpSlider->maxValue;
         Train_Slider_Val = max != 0 ? speedUpSlider->value() / max * 100.0f : 0.0f;
     }
     colourSpeedLabel();
+}
+
+void GamePlayManager::LateUpdate() {
+    // The speed steps are not the only writer of the speed (the emergency brake, leaving the
+    // drive): the label shows whatever the speed is once the frame's changes are done.
+    showSpeed();
+}
+
+void GamePlayManager::OnApplicationQuit() {
+    settleEndedDrive();
 }
 
 void GamePlayManager::OnDestroy() {
@@ -235,14 +254,25 @@ void GamePlayManager::increaseOrDecreaseTrainSpeed() {
 }
 
 void GamePlayManager::waitForSpeedLabelIncrease() {
-    if (GameManager::isGameOver || GameManager::speed == maxSpeed) return;
+    if (GameManager::isGameOver || driveEnded() || GameManager::speed == maxSpeed) return;
+    // Standing at the platform until Continue: the lever keeps its target, the speed waits.
+    // The release starts the steps again.
+    if (heldAtStation_) return;
     if (GameManager::speed < maxSpeed)
         ++GameManager::speed;
     else
         --GameManager::speed;
-    if (speedLabel) speedLabel->text = std::to_string(GameManager::speed);
-    colourSpeedLabel();
+    showSpeed();
     Invoke("waitForSpeedLabelIncrease", Accelerator_speed);
+}
+
+void GamePlayManager::releaseFromStation() {
+    if (!heldAtStation_) return;
+    heldAtStation_ = false;
+    if (GameManager::speed != maxSpeed) {
+        CancelInvoke("waitForSpeedLabelIncrease");
+        Invoke("waitForSpeedLabelIncrease", kFirstStepDelay);
+    }
 }
 
 // ---- Drive timer and display --------------------------------------------------------------------
@@ -255,6 +285,7 @@ void GamePlayManager::startTimer() {
 
 lp::Routine GamePlayManager::waitForStartTimer() {
     co_await lp::WaitForSeconds(1);
+    if (GameManager::isGameOver || driveEnded()) co_return; // the clock stands still once the drive is over
     ++secTimer;
     minutes = static_cast<float>(secTimer / 60);
     seconds = static_cast<float>(secTimer % 60);
@@ -321,6 +352,8 @@ void GamePlayManager::Last_Save_Timer_CALL() {
 
 lp::Routine GamePlayManager::waitForGreenLight() {
     co_await lp::WaitForSeconds(5);
+    // A drive that ended while it waited (a crash, a missed station) stays ended.
+    if (driveEnded()) co_return;
     playHorn();
     GameManager::isGameOver = false;
     showBanner(kYouCanDriveNow);
@@ -380,7 +413,12 @@ lp::Routine GamePlayManager::newStationStopSign() {
     } else {
         // A stop in the first 8 s (a resumed drive standing in its station) offers no panel:
         // the start signal releases the train.
-        if (firstLoad) setActive(continuePanel, true);
+        if (firstLoad) {
+            setActive(continuePanel, true);
+            // Standing at the platform until Continue; a stop of a single frame at 0 (touch and
+            // go) is a full stop too, and holds the train the same way.
+            heldAtStation_ = true;
+        }
         firstLoad = true;
     }
     setActive(waitingObject, true);
@@ -388,6 +426,7 @@ lp::Routine GamePlayManager::newStationStopSign() {
 }
 
 void GamePlayManager::continueToNextStation() {
+    releaseFromStation(); // Continue ends the stop: the lever drives the train again
     lp::Ads::showInterstitial();
     StartCoroutine("resumeNextStation");
 }
@@ -420,6 +459,7 @@ lp::Routine GamePlayManager::waitForOverSpeed() {
 
     if (GameManager::msgDisplay == kOverSpeeding || GameManager::msgDisplay == kLowerSpeeding)
         setBannerActive(false);
+    if (GameManager::isGameOver || driveEnded()) co_return; // ended during the window: no penalty
 
     // The penalty follows the speed at the end of the window, whatever the banner showed.
     if (GameManager::speed > GameManager::speedLimit && GameManager::accuracy > 0) --GameManager::accuracy;
@@ -465,6 +505,7 @@ lp::Routine GamePlayManager::waitFor_Delay_Signal_On() {
 
 void GamePlayManager::trainAccedent() {
     GameManager::isGameOver = true;
+    crashed_ = true;
     lp::GameObject* blast = nullptr;
     lp::Engine* e = lp::Engine::current();
     if (e && blastObject && cylenderObject) {
@@ -474,6 +515,7 @@ void GamePlayManager::trainAccedent() {
     }
     GeneralFunctions* gf = GeneralFunctions::instance;
     if (GameManager::isSoundOnOff() && gf && gf->trainBlastSound) gf->trainBlastSound->play();
+    crashBlast_ = blast;
     StartCoroutine(waitForTrainAccedent(blast), "waitForTrainAccedent");
 }
 
@@ -482,6 +524,25 @@ lp::Routine GamePlayManager::waitForTrainAccedent(lp::GameObject* blast) {
     co_await lp::WaitForSeconds(1);
     if (lp::GameObject* b = ref.get()) b->engine().destroy(b);
     if (GeneralFunctions::instance) GeneralFunctions::instance->gameOver();
+}
+
+bool GamePlayManager::driveEnded() const {
+    return crashed_ || (GeneralFunctions::instance && GeneralFunctions::instance->driveSettled());
+}
+
+void GamePlayManager::settleEndedDrive() {
+    GeneralFunctions* gf = GeneralFunctions::instance;
+    if (!crashed_ || !gf || gf->driveSettled()) return;
+    StopCoroutine("waitForTrainAccedent");
+    if (lp::GameObject* b = crashBlast_.get()) b->engine().destroy(b);
+    gf->gameOver();
+}
+
+bool GamePlayManager::closeOpeningPanel() {
+    if (!StartTutorial_Obj || !StartTutorial_Obj->activeSelf()) return false;
+    TutorialEnd_To_Start_LEVEL();
+    StartTutorial_Obj->setActive(false);
+    return true;
 }
 
 // ---- Tutorial hands -----------------------------------------------------------------------------

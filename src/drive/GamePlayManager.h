@@ -93,7 +93,25 @@ class GamePlayManager : public lp::ComponentOf<GamePlayManager, lp::Behaviour> {
     void Awake() override;
     void Start() override; // the scene start: prepares a fresh or resumed drive
     void Update() override;
+    void LateUpdate() override; // the speed label follows GameManager::speed, whatever changed it
+    void OnApplicationQuit() override;
     void OnDestroy() override;
+
+    // ---- End of the drive ----
+    // True once this drive has ended: crashed (its result comes a second later) or settled by
+    // the level result (failure or completion). An ended drive never runs again.
+    bool driveEnded() const;
+    // A crash settles a second after the explosion; pausing, quitting or the back key in that
+    // second settles it at once (failure panel, repair, refund), so that no ended drive is
+    // left unsettled.
+    void settleEndedDrive();
+
+    // True from a station stop that offered the continue panel until Continue is pressed: the
+    // lever sets the target, but the speed stays 0 at the platform.
+    bool heldAtStation() const { return heldAtStation_; }
+
+    // Closes the first drive's opening panel as its OK button does. False when it is not up.
+    bool closeOpeningPanel();
 
     // ---- Speed lever ----
     void trainSpeedslider(); // bound to the lever's value-changed event
@@ -165,6 +183,8 @@ class GamePlayManager : public lp::ComponentOf<GamePlayManager, lp::Behaviour> {
 
   private:
     void colourSpeedLabel();
+    void showSpeed();
+    void releaseFromStation();
     void showBanner(const std::string& text);
     void setBannerActive(bool on);
     bool bannerShowing() const;
@@ -174,4 +194,8 @@ class GamePlayManager : public lp::ComponentOf<GamePlayManager, lp::Behaviour> {
     void enableStationCamera(int index);
     void enableDrivingCameraZero();
     void playHorn();
+
+    bool crashed_ = false;
+    bool heldAtStation_ = false;
+    lp::ObjectRef crashBlast_; // the explosion of a crash not settled yet
 };

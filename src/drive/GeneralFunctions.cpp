@@ -116,9 +116,34 @@ void GeneralFunctions::Start() {
 void GeneralFunctions::Update() {
     const std::string scene = currentSceneName();
     if (scene == "LoadingScene" || scene == "HomeScene" || scene == "TrainScene") return;
-    if (isBackBtnPressed) return;
-    // The back key pauses the drive; pressed again, it resumes it.
-    if (lp::Input::getKeyDown("Escape")) buttonClicked(paused_ ? "resumeBtn" : "pauseBtn");
+    if (lp::Input::getKeyDown("Escape")) backKey();
+}
+
+void GeneralFunctions::backKey() {
+    // The exit confirmation: back means stay.
+    if (isBackBtnPressed) {
+        gameExit(false);
+        return;
+    }
+    // A drive that has ended is not paused. In the second between a crash and its result the
+    // result comes at once; over the failure or completion panel, back leaves for the menus as
+    // the panel's home button does.
+    GamePlayManager* gpm = GamePlayManager::instance;
+    if (settled_) {
+        buttonClicked("homeBtn");
+        return;
+    }
+    if (gpm && gpm->driveEnded()) {
+        gpm->settleEndedDrive();
+        return;
+    }
+    if (paused_) {
+        buttonClicked("resumeBtn");
+        return;
+    }
+    // The first drive's opening panel closes as with its OK button.
+    if (gpm && gpm->closeOpeningPanel()) return;
+    buttonClicked("pauseBtn");
 }
 
 GeneralFunctions::~GeneralFunctions() {
@@ -134,6 +159,9 @@ void GeneralFunctions::OnDestroy() {
 
 void GeneralFunctions::buttonClicked(std::string name) {
     if (name == "pauseBtn") {
+        // A drive that has ended is settled, not paused: frozen time would hold back the
+        // result of a crash, and the pause panel would cover the result panel.
+        if (drivePauseRefused()) return;
         lp::Time::setTimeScale(0);
         lp::AudioListener::setVolume(0);
         lp::Ads::showInterstitial();
@@ -231,6 +259,7 @@ void GeneralFunctions::buttonClicked(std::string name) {
 }
 
 lp::Routine GeneralFunctions::waitForEmargencyBreak() {
+    if (settled_ || GameManager::isGameOver) co_return; // the train stands where the drive ended
     int& speed = GameManager::speed;
     const int rating = PlayerPrefs::GetInt(Keys::trainBrake(selectedTrain()));
     int leverDrop = 0;
@@ -325,6 +354,7 @@ void GeneralFunctions::gameOver() {
     GameManager::isFirstRightTurn = false;
     GameManager::isFirstLeftTurn = false;
     GameManager::isGameOver = true;
+    hideBonusPopups();
     showPanel(kFailurePanel, true);
     PlayerPrefs::SetInt(Keys::SAVE_LAST_STOP, 0);
     PlayerPrefs::SetInt(Keys::TRAIN_REPAIR, 0);
@@ -352,6 +382,7 @@ void GeneralFunctions::levelCompleted() {
     scoreCalculation();
 
     GameManager::isGameOver = true;
+    hideBonusPopups();
     showPanel(kCompletionPanel, true);
     SceneCalls::sound("LVL_Complete_Sound");
 
@@ -470,6 +501,20 @@ void GeneralFunctions::ShowAchievement() {}
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
+
+void GeneralFunctions::hideBonusPopups() {
+    // A coin pop-up never shows over a result panel.
+    SceneCalls::callOnType("AccuracyPlus_HornBT", "hidePopup");
+    SceneCalls::callOnType("Wiper_On_Off", "hidePopup");
+}
+
+bool GeneralFunctions::drivePauseRefused() {
+    if (settled_) return true;
+    GamePlayManager* gpm = GamePlayManager::instance;
+    if (!gpm || !gpm->driveEnded()) return false;
+    gpm->settleEndedDrive();
+    return true;
+}
 
 void GeneralFunctions::showPanel(size_t index, bool show) {
     if (index < popupBG.size() && popupBG[index]) popupBG[index]->setActive(show);

@@ -80,6 +80,10 @@ class GeneralFunctions : public lp::ComponentOf<GeneralFunctions, lp::Behaviour>
     void OnDestroy() override;
 
     // ---- commands (buttons) ----
+    // The back key (Escape) in a drive: closes the exit confirmation, leaves a finished drive
+    // for the menus (settling a crash first), resumes a paused drive, closes the opening
+    // tutorial panel, or else pauses.
+    void backKey();
     // Runs the command of that name; an empty or unknown name does nothing.
     void buttonClicked(std::string name);
     void Camera_Tunnel_Enter(); // tunnel zones
@@ -116,6 +120,10 @@ class GeneralFunctions : public lp::ComponentOf<GeneralFunctions, lp::Behaviour>
     bool drivePaused() const { return paused_; }
 
   private:
+    // True when the drive has ended and must not be paused; a crash still waiting for its
+    // result is settled here.
+    bool drivePauseRefused();
+    void hideBonusPopups();
     lp::Routine loadLoadingNextFrame();
     void showPanel(size_t index, bool show);
     void setSwitchImage(lp::GameObject* button, size_t picture);

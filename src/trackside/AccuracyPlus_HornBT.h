@@ -21,8 +21,17 @@ class AccuracyPlus_HornBT : public lp::ComponentOf<AccuracyPlus_HornBT, lp::Beha
     static constexpr int kBonusCoins = 200;
     static constexpr const char* kBonusText = "COIN  +200";
 
+    // Takes the pop-up away once the drive has ended (the level result also calls hidePopup
+    // as it shows its panel).
+    void Update() override;
+    void hidePopup();
+
     // Horn button press: claims the bonus when a horn window is open, otherwise does nothing.
+    // Nothing is claimed once the drive has ended.
     void HornPress_Acuuracy();
-    // After 0.1 s (scaled time) the coins reach GameManager::Lvl_Horn_Earn.
+    // After 0.1 s (scaled time) the coins reach GameManager::Lvl_Horn_Earn, unless the drive
+    // has ended by then.
     lp::Routine Acuuracy_Plus();
+    // The pop-up leaves CoinPopup::kShowSeconds after it showed.
+    lp::Routine Popup_Hide();
 };

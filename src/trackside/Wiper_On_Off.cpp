@@ -7,12 +7,14 @@
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "trackside/CoinPopup.h"
 
 void Wiper_On_Off::Awake() {
     wiper_start = 0; // every driving scene starts with the wiper off
 }
 
 void Wiper_On_Off::Update() {
+    if (CoinPopup::driveOver()) hidePopup();
     if (wiper_start == 0) {
         showPicture(0);
         return;
@@ -34,18 +36,27 @@ void Wiper_On_Off::BT_wiper() {
 }
 
 void Wiper_On_Off::RainBonus() {
-    if (lp::PlayerPrefs::GetInt(Keys::WIPER_ON_BONUS) != 1) return;
+    if (lp::PlayerPrefs::GetInt(Keys::WIPER_ON_BONUS) != 1 || CoinPopup::driveOver()) return;
     lp::PlayerPrefs::SetInt(Keys::WIPER_ON_BONUS, 0); // one bonus per window
-    if (Bonus_Inc_Anim) {
-        if (auto* label = Bonus_Inc_Anim->gameObject().getComponent<lp::Label>()) label->text = kBonusText;
-        Bonus_Inc_Anim->play();
-    }
+    CoinPopup::show(Bonus_Inc_Anim, kBonusText);
+    StopCoroutine("Popup_Hide");
+    StartCoroutine("Popup_Hide");
     StartCoroutine("Bonus_Plus");
 }
 
 lp::Routine Wiper_On_Off::Bonus_Plus() {
     co_await lp::WaitForSeconds(0.1);
+    if (CoinPopup::driveOver()) co_return; // the drive's earnings are settled
     GameManager::Lvl_Wiper_Earn += kBonusCoins;
+}
+
+void Wiper_On_Off::hidePopup() {
+    CoinPopup::hide(Bonus_Inc_Anim, gameObject());
+}
+
+lp::Routine Wiper_On_Off::Popup_Hide() {
+    co_await lp::WaitForSeconds(CoinPopup::kShowSeconds);
+    CoinPopup::hide(Bonus_Inc_Anim, gameObject());
 }
 
 void Wiper_On_Off::showPicture(size_t index) {
@@ -63,6 +74,8 @@ void Wiper_On_Off::bind() {
         .field("Bonus_Inc_Anim", &Wiper_On_Off::Bonus_Inc_Anim)
         .method("BT_wiper", &Wiper_On_Off::BT_wiper)
         .method("RainBonus", &Wiper_On_Off::RainBonus)
-        .routine("Bonus_Plus", &Wiper_On_Off::Bonus_Plus);
+        .method("hidePopup", &Wiper_On_Off::hidePopup)
+        .routine("Bonus_Plus", &Wiper_On_Off::Bonus_Plus)
+        .routine("Popup_Hide", &Wiper_On_Off::Popup_Hide);
     lp::Watch::addInt("Wiper_On_Off.wiper_start", &Wiper_On_Off::wiper_start);
 }

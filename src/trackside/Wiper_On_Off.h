@@ -38,8 +38,14 @@ class Wiper_On_Off : public lp::ComponentOf<Wiper_On_Off, lp::Behaviour> {
     void BT_wiper();
     // Claims the wiper bonus when a wiper window is open, otherwise does nothing.
     void RainBonus();
-    // After 0.1 s (scaled time) the coins reach GameManager::Lvl_Wiper_Earn.
+    // Takes the coin pop-up away (every frame once the drive has ended, and from the level
+    // result as it shows its panel).
+    void hidePopup();
+    // After 0.1 s (scaled time) the coins reach GameManager::Lvl_Wiper_Earn, unless the drive
+    // has ended by then.
     lp::Routine Bonus_Plus();
+    // The pop-up leaves CoinPopup::kShowSeconds after it showed.
+    lp::Routine Popup_Hide();
 
   private:
     void showPicture(size_t index);

@@ -3,11 +3,13 @@
 // with GamePlayManager, the speed lever, the speed and timer labels, the banner, the
 // waiting overlay, the signal icon, two station cameras and the driving-camera group.
 // The command handler (GeneralFunctions, with its horn and its driving camera 0) is added
-// on request, as the sequences that play the horn or end the drive need it.
+// on request, as the sequences that play the horn or end the drive need it, and with it, on
+// request, the drive's panels (failure, completion, pause, exit confirmation).
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
@@ -29,6 +31,7 @@ struct SceneOptions {
     int controlRating = 8;
     int topSpeed = 120;
     bool withCommands = false;                   // add GeneralFunctions with a horn and driving camera 0
+    bool withPanels = false;                     // and its panels, popupBG 2 to 5 (with withCommands)
     bool firstDriveEver = false;                 // leave "First_Tutorial" at 0 (opening tutorial hold)
     std::function<void()> beforeStart = nullptr; // after the scene is built, before its first frame
 };
@@ -56,6 +59,11 @@ struct ControllerScene {
     lp::Camera* drivingCamera0 = nullptr;
     lp::AudioSource* horn = nullptr;
     lp::GameObject* tutorialPanel = nullptr;
+    lp::GameObject* failurePanel = nullptr;
+    lp::GameObject* completionPanel = nullptr;
+    lp::GameObject* pausePanel = nullptr;
+    lp::GameObject* exitPanel = nullptr;
+    std::vector<std::string> scenesLoaded; // scenes the drive asked for, in order
 
     static void resetState() {
         lp::PlayerPrefs::DeleteAll();
@@ -131,6 +139,23 @@ struct ControllerScene {
             horn = engine.createObject("Horn")->addComponent<lp::AudioSource>();
             horn->clip = "horn";
             gf->hornSound = horn;
+            if (opt.withPanels) {
+                auto panel = [&](const char* name) {
+                    lp::GameObject* p = engine.createObject(name);
+                    p->setActive(false);
+                    return p;
+                };
+                failurePanel = panel("FailurePanel");
+                completionPanel = panel("CompletePanel");
+                pausePanel = panel("PausePanel");
+                exitPanel = panel("ExitPanel");
+                gf->popupBG = {nullptr, nullptr, failurePanel, completionPanel, pausePanel, exitPanel};
+                // Scenes the drive leaves for are empty here.
+                engine.addSceneSource([this](lp::Engine&, const std::string& name, std::string&) {
+                    scenesLoaded.push_back(name);
+                    return true;
+                });
+            }
         }
         if (opt.beforeStart) opt.beforeStart();
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ControllerTestScene.h"
@@ -269,6 +271,50 @@ TEST(GamePlayManagerLabel, ColourWarnsOutsideTheLimits) {
     }
 }
 
+// Whatever changed the speed, the label shows it from the end of that frame on: the speed steps,
+// the emergency brake (which leaves the lever's target equal to the speed, so no step follows),
+// another script writing the speed, and a text the scene gave the label.
+TEST(GamePlayManagerLabel, ShowsTheSpeedWhateverChangedIt) {
+    struct Case {
+        const char* name;
+        std::function<void(ControllerScene&)> act;
+        int speed; // where the speed ends
+    };
+    const Case cases[] = {
+        {"lever to 12", [](ControllerScene& s) { s.lever->setValue(12); }, 12},
+        {"emergency brake from 12",
+         [](ControllerScene& s) {
+             s.lever->setValue(12);
+             ASSERT_TRUE(s.runUntil([] { return GameManager::speed == 12; }, 5));
+             s.gf->buttonClicked("BreakClicked");
+         },
+         0},
+        {"written by another script", [](ControllerScene&) { GameManager::speed = 37; }, 37},
+        {"the scene's own text", [](ControllerScene&) {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerScene s({.withCommands = true});
+        lp::PlayerPrefs::SetInt(Keys::trainBrake(1), 5);
+        s.speedLabel->text = "88";
+        s.step();
+        c.act(s);
+        int wrongFrames = 0;
+        std::string firstWrong;
+        for (int frame = 0; frame < 4 * 64; ++frame) {
+            s.step();
+            const bool right = s.speedLabel->text == std::to_string(GameManager::speed) &&
+                               s.speedLabel->color == GamePlayManager::speedColour(
+                                                          GameManager::speed, GameManager::speedLimit_Min,
+                                                          GameManager::speedLimit);
+            if (!right && wrongFrames++ == 0)
+                firstWrong = "\"" + s.speedLabel->text + "\" at speed " + std::to_string(GameManager::speed);
+        }
+        EXPECT_EQ(wrongFrames, 0) << firstWrong;
+        EXPECT_EQ(GameManager::speed, c.speed);
+    }
+}
+
 // ---- Drive timer --------------------------------------------------------------------------------
 
 TEST(GamePlayManagerTimer, TimeTextHasTwoDigitMinutesAndSecondsAtLeast) {
@@ -298,10 +344,13 @@ TEST(GamePlayManagerTimer, TimerCountsDriveSecondsIntoTheLabelAndTheQuestCounter
     s.runFor(1.01);
     EXPECT_EQ(s.timerLabel->text, "01:06");
 
-    // The drive ends: the timer stops after its current second.
+    // The drive ends in the middle of a second: the clock stands still from then on.
+    s.runFor(0.5);
     GameManager::isGameOver = true;
     s.runFor(3);
-    EXPECT_EQ(s.gpm->secTimer, 67);
+    EXPECT_EQ(s.gpm->secTimer, 66);
+    EXPECT_EQ(s.timerLabel->text, "01:06");
+    EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::trainQuestTotalDriveSec(1)), 66);
 }
 
 TEST(GamePlayManagerTimer, OnlyTrainTypesOneToFourCountDriveSeconds) {

@@ -648,13 +648,15 @@ TEST(GeneralFunctionsPause, TheBackKeyPausesAndAPressAgainResumes) {
     EXPECT_EQ(lp::Ads::interstitialsShown(), 2);
 }
 
-TEST(GeneralFunctionsPause, TheBackKeyIsIgnoredWhileTheExitConfirmationIsOpenAndInTheHomeScene) {
+TEST(GeneralFunctionsPause, TheBackKeyClosesTheExitConfirmationAndDoesNothingInTheHomeScene) {
     {
         CommandScene s;
         lp::Input input(s.engine);
         s.gf->buttonClicked("exitBtn");
         input.keyDown("Escape");
         s.step(2);
+        EXPECT_FALSE(s.panels[5]->activeSelf());
+        EXPECT_FALSE(s.gf->isBackBtnPressed);
         EXPECT_EQ(lp::Time::timeScale(), 1.0f);
         EXPECT_FALSE(s.panels[4]->activeSelf());
     }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ControllerTestScene.h"
+#include "drive/TrainDetectingScript.h"
+#include "platform/Triggers.h"
 
 using drive_test::ControllerScene;
 
@@ -156,6 +158,53 @@ TEST(DriveStationStop, LaterStopFreezesTheTimerSavesAndOffersTheContinuePanel) {
     s.runFor(2.0);
     EXPECT_FALSE(s.banner->activeSelf());
     EXPECT_TRUE(s.iconHidden());
+}
+
+// A stop that offers the continue panel holds the train at the platform until Continue: the lever
+// sets the target, the speed waits. A stand of a single frame (lever up in the very frame the
+// train comes to 0 in the stopping point) is a full stop as well.
+TEST(DriveStationStop, TheTrainIsHeldAtThePlatformUntilContinue) {
+    struct Case {
+        const char* name;
+        double leverAfter; // seconds after the train stands in the stopping point
+    };
+    const Case cases[] = {{"lever up without Continue", 0.5}, {"touch and go", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerScene s({.withCommands = true});
+        lp::GameObject* zone = s.engine.createObject("TrainEndPoint");
+        zone->transform().setPosition({0, 0, 100});
+        zone->addComponent<lp::BoxCollider>()->size = {10, 10, 10};
+        zone->addComponent<TrainDetectingScript>();
+        lp::GameObject* train = s.engine.createObject("Train");
+        train->transform().setPosition({0, 0, -100});
+        train->addComponent<lp::Rigidbody>();
+        train->addComponent<lp::BoxCollider>();
+        s.step();
+        s.runUntil(kAfterStart + 2); // running, and past the first-load flag
+        const std::string time = s.timerLabel->text;
+
+        train->transform().setPosition({0, 0, 100}); // standing in the stopping point at 0
+        if (c.leverAfter == 0) s.lever->setValue(80);
+        s.step(2); // entering, then the first stay
+        ASSERT_TRUE(GameManager::isTrainStop);
+        ASSERT_TRUE(s.continuePanel->activeSelf());
+        s.runFor(c.leverAfter);
+        s.lever->setValue(80);
+        s.runFor(3);
+        EXPECT_EQ(GameManager::speed, 0);
+        EXPECT_TRUE(s.gpm->heldAtStation());
+        EXPECT_EQ(s.timerLabel->text, time);
+        EXPECT_TRUE(s.bannerShows("Waiting for passengers"));
+
+        // Continue ends the stop: the speed follows the lever again.
+        s.gpm->continueToNextStation();
+        s.continuePanel->setActive(false); // as its button does
+        s.runFor(1);
+        EXPECT_FALSE(s.gpm->heldAtStation());
+        EXPECT_GT(GameManager::speed, 0);
+        EXPECT_LE(GameManager::speed, 80);
+    }
 }
 
 TEST(DriveStationStop, ContinueShowsAnInterstitialAdvert) {

@@ -222,7 +222,8 @@ TEST(Bonus, HornBonusWithoutItsPopupStillPays) {
 }
 
 // The coins reach the drive's earnings a tenth of a second after the press: a failure settled
-// in between pays the fuel and the earlier bonus, not the one just claimed.
+// in between pays the fuel and the earlier bonus, not the one just claimed, and the settled
+// earnings stay as they were paid.
 TEST(Bonus, CoinsArriveATenthOfASecondLaterAndOnlyThenCountInTheLevelResult) {
     Track t;
     BonusHud hud(t.e);
@@ -244,8 +245,52 @@ TEST(Bonus, CoinsArriveATenthOfASecondLaterAndOnlyThenCountInTheLevelResult) {
     EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::TOTAL_XP), 5000 + 1500 + 200);
 
     t.runFor(0.2);
-    EXPECT_EQ(GameManager::Lvl_Horn_Earn, 400) << "the late bonus still arrives";
-    EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::TOTAL_XP), 5000 + 1500 + 200) << "but the drive is settled";
+    EXPECT_EQ(GameManager::Lvl_Horn_Earn, 200) << "nothing arrives after the drive is settled";
+    EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::TOTAL_XP), 5000 + 1500 + 200);
+}
+
+// A coin pop-up leaves after its moment, and at once when the drive ends; after the end no
+// bonus is claimed, so none comes up over the end panels.
+TEST(Bonus, CoinPopupsLeaveAfterTheirMomentAndNeverStayOverTheEnd) {
+    for (const bool horn : {true, false}) {
+        SCOPED_TRACE(horn ? "horn" : "wiper");
+        Track t;
+        BonusHud hud(t.e);
+        lp::PlayerPrefs::SetInt(Keys::SELECTED_TRAIN, 1);
+        t.step();
+        lp::Animation* popup = horn ? hud.hornPopup : hud.wiperPopup;
+        const char* window = horn ? Keys::CROSSING_HORN : Keys::WIPER_ON_BONUS;
+        auto claim = [&] {
+            lp::PlayerPrefs::SetInt(window, 1);
+            if (horn)
+                hud.hornButton->click();
+            else if (Wiper_On_Off::wiper_start == 0)
+                hud.wiperButton->click();
+            t.step();
+        };
+        auto shown = [&] { return popup->gameObject().activeSelf() && labelOf(popup)->text == "COIN  +200"; };
+
+        claim();
+        EXPECT_TRUE(shown());
+        t.runFor(1.0);
+        EXPECT_TRUE(shown()) << "still its moment";
+        t.runFor(1.0);
+        EXPECT_FALSE(popup->gameObject().activeSelf());
+        EXPECT_EQ(labelOf(popup)->text, "");
+
+        // The next bonus shows it again; the drive ends while it shows and it goes at once.
+        claim();
+        EXPECT_TRUE(shown());
+        hud.gf->gameOver();
+        EXPECT_FALSE(popup->gameObject().activeSelf()) << "gone as the failure panel shows";
+
+        const int earned = GameManager::Lvl_Horn_Earn + GameManager::Lvl_Wiper_Earn;
+        claim();
+        t.runFor(0.5);
+        EXPECT_FALSE(popup->gameObject().activeSelf());
+        EXPECT_EQ(lp::PlayerPrefs::GetInt(window), 1) << "no bonus claimed after the end";
+        EXPECT_EQ(GameManager::Lvl_Horn_Earn + GameManager::Lvl_Wiper_Earn, earned);
+    }
 }
 
 // ---------------------------------------------------------------- wiper

@@ -23,8 +23,8 @@
 
 #include "app/DriveCommand.h"
 #include "app/GameSetup.h"
-#include "game/Autopilot.h"
 #include "drive/GeneralFunctions.h"
+#include "game/Autopilot.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"

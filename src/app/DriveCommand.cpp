@@ -14,11 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Cli.h"
-#include "game/Autopilot.h"
 #include "content/FirstRun.h"
 #include "content/Route.h"
 #include "content/RouteInfo.h"
 #include "drive/LevelTable.h"
+#include "game/Autopilot.h"
 #include "game/GameView.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSetup.h"
-#include "content/Autopilot.h"
 #include "content/FirstRun.h"
 #include "drive/GamePlayManager.h"
 #include "drive/Station_Distance_Count.h"
+#include "game/Autopilot.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
@@ -95,7 +95,7 @@ TEST(LevelOneScenario, TheTrainWaitsAtCharniRoadUntilContinue) {
     LevelOne d;
     ASSERT_NE(d.train, nullptr);
     // The built-in driver takes the train to the first stop that offers Continue.
-    lp::content::Autopilot pilot(*d.e, d.input());
+    lp::game::Autopilot pilot(*d.e, d.input());
     for (int frame = 0; frame < 60 * 600 && !d.active("ContinuePanel"); ++frame) {
         pilot.beforeFrame();
         d.e->step(kStep);

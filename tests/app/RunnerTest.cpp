@@ -504,6 +504,24 @@ TEST_F(RunnerTest, TheProgramRunsTracesAndFails) {
     EXPECT_EQ(spawnLocopilot({"validate", content.string()}, out, err), kExitOk) << slurp(out);
     EXPECT_EQ(spawnLocopilot({"--help"}, out, err), kExitOk);
     EXPECT_NE(slurp(out).find("locopilot run SCENE"), std::string::npos);
+
+    // Refusals come once, in the command's words, before any window opens.
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {{"--level", "12"}, "there is no driving scene for level 12"},
+        {{"run", "no_such_scene", "--content", content.string()}, "no scene named 'no_such_scene'"},
+    };
+    for (const auto& c : refusals) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--profile", (dir_ / "refused").string()});
+        EXPECT_EQ(spawnLocopilot(args, out, err), kExitUsage) << c.message;
+        const std::string said = slurp(err);
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        EXPECT_EQ(said.find(c.message), said.rfind(c.message)) << said;
+    }
 }
 
 } // namespace

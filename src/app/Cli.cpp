@@ -126,8 +126,9 @@ display, or the headless commands below.
 )";
     return R"(usage: locopilot [--level N] [options]
 This program has no game window: it drives level N (default: the first) headless with the
-built-in driver, as 'locopilot drive --level N --autopilot' does (levels with a driving
-scene: )" + levels +
+built-in driver, as 'locopilot drive --level N --autopilot' does
+(levels with a driving scene: )" +
+           levels +
            R"().
   --level N         the level to drive
   --seconds S       stop after S seconds of game time (default 3600)

@@ -146,13 +146,10 @@ bool routeKmOfLevel(const fs::path& contentRoot, int level, int& km, std::string
 
 // ---- the three parts of a drive: start it, run it, read how it ended ----
 
-struct StartedDrive {
-    std::unique_ptr<GameSession> session;
-    DrivePrep prep;
-};
-
 // Makes the session, prepares the drive as the play button does and loads its scene. Null with
-// the reason in `error` when the drive cannot start; nothing is paid then.
+// the reason in `error` when the drive cannot start. A level's fuel is paid before its scene
+// loads (as the play button does); should the scene then fail, the next start refunds it as it
+// refunds any abandoned drive.
 std::unique_ptr<GameSession> startDrive(const DriveOptions& options, DrivePrep& prep, std::string& error) {
     if (!(options.dt > 0) || !std::isfinite(options.dt)) {
         error = "the time step must be above 0";
@@ -221,7 +218,7 @@ DriveEnd driveLoop(GameSession& session, const DriveOptions& options, DriveResul
                       lp::game::AutopilotOptions{options.takeTurns, options.stopAtStations});
 
     DriveEnd end;
-    bool wasStopped = false;
+    bool wasStopped = lp::game::readView().drive.standingAtStation;
     auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     LoopHooks hooks;
     hooks.beforeFrame = [&](int64_t, double frameTime) {

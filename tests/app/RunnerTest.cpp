@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/Cli.h"
+#include "app/DriveCommand.h"
 #include "app/GameSetup.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -399,11 +400,61 @@ TEST_F(RunnerTest, ValidateAndTheDefaultCommand) {
         << err.str();
     EXPECT_EQ(runCli({"--level", "x"}, out, err), kExitUsage);
     EXPECT_EQ(runCli({"fly"}, out, err), kExitUsage);
+    out.str("");
+    EXPECT_EQ(runCli({"--profile", (dir_ / "profile").string()}, out, err), kExitOk) << err.str();
+    EXPECT_NE(out.str().find("Level 0, CST to KASARA"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("completed"), std::string::npos) << out.str();
 
     out.str("");
     EXPECT_EQ(runCli({"--help"}, out, err), kExitOk);
     for (const auto& c : commands())
         EXPECT_NE(out.str().find(c.usage()), std::string::npos) << c.name;
+}
+
+// The default command's help follows what the program has: the window's options when there is a
+// window, the headless drive otherwise; both name the levels that have a driving scene.
+TEST_F(RunnerTest, HelpSaysWhatThisProgramDoes) {
+    const std::string levels =
+        "levels with a driving scene: " + describeLevels(drivableLevels(defaultContentRoot()));
+    struct Case {
+        bool window;
+        std::vector<std::string> says, never;
+    };
+    const Case cases[] = {
+        {true,
+         {levels, "--fullscreen", "--size WxH", "--mute", "--font FILE", "--screenshot FILE", "--verbose"},
+         {"--seconds", "not built yet", "0 to 8"}},
+        {false, {levels, "has no game window", "--seconds S", "--verbose"}, {"--fullscreen", "0 to 8"}},
+    };
+    std::vector<std::string> windowArgs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window ? "window" : "no window");
+        if (c.window)
+            setWindowCommand([&](const std::vector<std::string>& args, std::ostream&, std::ostream&) {
+                windowArgs = args;
+                return 0;
+            });
+        std::ostringstream all, out, err;
+        EXPECT_EQ(runCli({"--help"}, all, err), kExitOk);
+        EXPECT_EQ(runCli({"--level", "2", "--help"}, out, err), kExitOk);
+        EXPECT_NE(all.str().find(out.str()), std::string::npos);
+        for (const auto& s : c.says)
+            EXPECT_NE(out.str().find(s), std::string::npos) << s << "\n" << out.str();
+        for (const auto& s : c.never)
+            EXPECT_EQ(out.str().find(s), std::string::npos) << s << "\n" << out.str();
+        if (c.window) {
+            // Options go to the window as they were given, without the log's.
+            EXPECT_EQ(runCli({"--level", "1", "--verbose", "--mute"}, out, err), kExitOk);
+            EXPECT_EQ(windowArgs, (std::vector<std::string>{"--level", "1", "--mute"}));
+            log::setPrintLevel(LogLevel::Warning);
+            setWindowCommand(nullptr);
+        }
+    }
+    EXPECT_EQ(describeLevels({}), "none");
+    EXPECT_EQ(describeLevels({4}), "4");
+    EXPECT_EQ(describeLevels({0, 1}), "0 and 1");
+    EXPECT_EQ(describeLevels({0, 1, 2}), "0 to 2");
+    EXPECT_EQ(describeLevels({0, 2, 5}), "0, 2 and 5");
 }
 
 // Runs the built program with `args`, stdout and stderr into files; returns the exit status.
@@ -453,6 +504,24 @@ TEST_F(RunnerTest, TheProgramRunsTracesAndFails) {
     EXPECT_EQ(spawnLocopilot({"validate", content.string()}, out, err), kExitOk) << slurp(out);
     EXPECT_EQ(spawnLocopilot({"--help"}, out, err), kExitOk);
     EXPECT_NE(slurp(out).find("locopilot run SCENE"), std::string::npos);
+
+    // Refusals come once, in the command's words, before any window opens.
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {{"--level", "12"}, "there is no driving scene for level 12"},
+        {{"run", "no_such_scene", "--content", content.string()}, "no scene named 'no_such_scene'"},
+    };
+    for (const auto& c : refusals) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--profile", (dir_ / "refused").string()});
+        EXPECT_EQ(spawnLocopilot(args, out, err), kExitUsage) << c.message;
+        const std::string said = slurp(err);
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        EXPECT_EQ(said.find(c.message), said.rfind(c.message)) << said;
+    }
 }
 
 } // namespace

@@ -51,10 +51,11 @@ class DriveCommand : public ::testing::Test {
 
     fs::path profile() const { return dir / "profile"; }
 
-    DriveRun drive(const std::string& args) {
+    // `env`: settings put before the command ("LOCOPILOT_LOG=info").
+    DriveRun drive(const std::string& args, const std::string& env = "") {
         const fs::path out = dir / "out.txt", err = dir / "err.txt";
-        std::string cmd = "\"" + std::string(LP_LOCOPILOT_EXE) + "\" drive " + args + " >\"" + out.string() +
-                          "\" 2>\"" + err.string() + "\"";
+        std::string cmd = "env -u LOCOPILOT_LOG " + env + " \"" + std::string(LP_LOCOPILOT_EXE) +
+                          "\" drive " + args + " >\"" + out.string() + "\" 2>\"" + err.string() + "\"";
         int status = std::system(cmd.c_str());
         DriveRun r;
         r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -270,7 +271,16 @@ TEST_F(DriveCommand, BadArgumentsExitTwo) {
         DriveRun run = drive(std::string(c) + p);
         EXPECT_EQ(run.exit, 2) << "'" << c << "'\n" << run.out << run.err;
         EXPECT_FALSE(run.err.empty()) << c;
+        // Said once, in the command's words.
+        EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << c << "\n" << run.err;
     }
+    // A level without a driving scene says which levels have one.
+    DriveRun three = drive("--level 3" + p);
+    EXPECT_NE(
+        three.err.find("locopilot drive: there is no driving scene for level 3 (levels with one: 0 to 2)"),
+        std::string::npos)
+        << three.err;
+    EXPECT_EQ(three.err.find("level 3"), three.err.rfind("level 3")) << three.err;
     // Help is not an error.
     EXPECT_EQ(drive("--help").exit, 0);
 }
@@ -304,6 +314,48 @@ TEST_F(DriveCommand, DrivesThatCannotStartChangeNothing) {
         EXPECT_EQ(pref(Keys::TOTAL_XP), c.coins);
         EXPECT_EQ(pref(Keys::ROUTE_COMP_OR_NOT_CHK), 0);
         EXPECT_EQ(pref(Keys::LAST_FUEL_VALUE), 0);
+    }
+}
+
+TEST_F(DriveCommand, AnInputLineNamingAnObjectTheSceneLacksStopsTheDrive) {
+    const std::string input = (kFixtures / "inputs" / "unknown_object.jsonl").string();
+    DriveRun run = drive("--level 0 --scene \"" + kFixtureScene + "\" --json --input \"" + input +
+                         "\" --profile \"" + profile().string() + "\"");
+    EXPECT_EQ(run.exit, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find(input + ":2: the scene 'fixture_drive' has no object named 'SpeedLever'"),
+              std::string::npos)
+        << run.err;
+}
+
+// Diagnostics (the log's info lines) are quiet unless asked for; warnings always show.
+TEST_F(DriveCommand, DiagnosticsOnlyWhenAsked) {
+    const std::string early = (kFixtures / "inputs" / "continue_too_early.jsonl").string();
+    struct Case {
+        const char* name;
+        std::string env, args;
+        int exit; // the input file's drive runs into the obstruction
+        bool info, warning;
+    };
+    const Case cases[] = {
+        {"level 0, by default", "", "--level 0 --autopilot", 0, false, false},
+        {"level 0, --verbose", "", "--level 0 --autopilot --verbose", 0, true, false},
+        {"level 0, LOCOPILOT_LOG=info", "LOCOPILOT_LOG=info", "--level 0 --autopilot", 0, true, false},
+        {"a hidden button pressed", "",
+         "--level 0 --scene \"" + kFixtureScene + "\" --input \"" + early + "\"", 1, false, true},
+        {"warnings silenced", "LOCOPILOT_LOG=error",
+         "--level 0 --scene \"" + kFixtureScene + "\" --input \"" + early + "\"", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(profile());
+        DriveRun run = drive(c.args + " --profile \"" + profile().string() + "\"", c.env);
+        EXPECT_EQ(run.exit, c.exit) << run.out << run.err;
+        EXPECT_EQ(run.err.find("INFO: ") != std::string::npos, c.info) << run.err;
+        EXPECT_EQ(run.err.find("WARNING: INPUT: " + early + ":1: no active object named 'ContinueBtn'") !=
+                      std::string::npos,
+                  c.warning)
+            << run.err;
     }
 }
 

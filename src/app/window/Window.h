@@ -32,8 +32,7 @@ struct WindowOptions {
     bool vsync = true;
 };
 
-// The scenes tried when none is asked for, in order: the first level, then the driving
-// scene of the test fixtures (until the content has levels).
+// The scenes tried when none is asked for, in order: the first level.
 std::vector<std::string> defaultScenes();
 
 // Opens the window, runs the game until the window is closed (or the game quits, or the

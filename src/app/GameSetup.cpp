@@ -1,5 +1,7 @@
 #include "app/GameSetup.h"
 
+#include "app/Controls.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -84,6 +86,7 @@ std::unique_ptr<GameSession> makeSession(const SessionOptions& options, std::str
     Device::attach(s->engine);
 
     s->input = std::make_unique<Input>(s->engine);
+    bindKeys(*s->input); // the keys press the HUD's widgets, in the window and in input files
 
     s->contentRoots.push_back(root);
     for (const auto& r : options.extraRoots)

@@ -60,9 +60,10 @@ View readView() {
     v.frame = e->frameCount();
     v.coins = PlayerPrefs::GetInt(Keys::TOTAL_XP);
 
+    DriveView& d = v.drive;
+    readTrack(*e, d);
     GamePlayManager* gpm = GamePlayManager::instance;
     if (!gpm) return v;
-    DriveView& d = v.drive;
     d.present = true;
     d.level = GameManager::levelNo;
     d.from = GameManager::fromStationName;
@@ -108,7 +109,6 @@ View readView() {
     d.controlRating = GamePlayManager::controlRating();
 
     readLever(gpm->speedUpSlider, d.lever);
-    readTrack(*e, d);
     return v;
 }
 

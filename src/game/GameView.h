@@ -40,7 +40,8 @@ struct TrackView {
     std::array<const std::vector<Vec3>*, 8> lists{};
 };
 
-// The drive in progress (present only in a driving scene with its controller).
+// The drive in progress (present only in a driving scene with its controller; the track and
+// the train are filled in whenever the scene has a path follower).
 struct DriveView {
     bool present = false;
     int level = 0;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../platform/WidgetTestKit.h"
+#include "app/Controls.h"
 #include "app/GameSetup.h"
 #include "app/window/AudioMixer.h"
-#include "app/window/Controls.h"
 #include "app/window/Font.h"
 #include "app/window/GameWindow.h"
 #include "app/window/Synth.h"
@@ -59,6 +59,7 @@ class WindowTest : public ::testing::Test {
         lp::Time::setTimeScale(1);
         engine = std::make_unique<lp::Engine>();
         input = std::make_unique<lp::Input>(*engine);
+        lp::app::bindKeys(*input);
         window = std::make_unique<GameWindow>();
         std::string error;
         lp::window::WindowConfig c;
@@ -249,9 +250,10 @@ TEST_F(WindowDriveTest, ClickOnThePauseButtonThroughTheWindowPausesTheDrive) {
 TEST_F(WindowDriveTest, LosingFocusPausesOnceAndEscapeResumes) {
     window->injectFocusLost();
     window->pollEvents();
+    engine->step(1.0f / 60);
     EXPECT_TRUE(general->drivePaused());
     EXPECT_EQ(lp::Time::timeScale(), 0.0f);
-    EXPECT_FALSE(GameWindow::pauseDrive()); // already paused: no second pause
+    EXPECT_FALSE(window->pauseDrive()); // already paused: no second pause
     // Escape is the back key, which the game maps to pause / resume.
     window->injectKey("Escape", true);
     window->pollEvents();
@@ -286,6 +288,7 @@ TEST_F(WindowDriveTest, LeverKeysStepTheLeverAndTheBrakeKeyHoldsTheBrakeButton) 
         window->injectKey(c.key, true);
         window->injectKey(c.key, false);
         window->pollEvents();
+        engine->step(1.0f / 60);
         EXPECT_EQ(slider->value(), c.expected) << c.key;
     }
     EXPECT_EQ(rec->values, (std::vector<float>{10, 20, 30, 20, 10})); // the change event fired each time

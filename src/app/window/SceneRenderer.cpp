@@ -9,7 +9,6 @@
 #include "platform/Log.h"
 #include "platform/Media.h"
 #include "platform/Widgets.h"
-#include "train/TrainScript.h"
 
 namespace lp::window {
 
@@ -211,27 +210,6 @@ Mat4 inverse(const Mat4& a) {
     return r;
 }
 
-const std::vector<Vec3>* listOf(const TrainScript& t, int i) {
-    switch (i) {
-    case 0:
-        return &t.path;
-    case 1:
-        return &t.firstRightPath;
-    case 2:
-        return &t.firstLeftPath;
-    case 3:
-        return &t.secondRightPath;
-    case 4:
-        return &t.secondLeftPath;
-    case 5:
-        return &t.thirdLeftPath;
-    case 6:
-        return &t.thirdRightPath;
-    default:
-        return &t.fourthRightPath;
-    }
-}
-
 uint64_t mix64(uint64_t h, uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     return h;
@@ -418,8 +396,10 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::string& name) {
 }
 
 // The track, the lineside and the stations made up for zones: built when the waypoint lists change.
-void SceneRenderer::rebuildWorld(const Engine& engine) {
+void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     std::vector<const std::vector<Vec3>*> lists;
+    for (const std::vector<Vec3>* l : view.drive.track.lists)
+        if (l) lists.push_back(l);
     bool sceneTrees = false;
     std::optional<float> groundY;
     struct Stop {
@@ -428,9 +408,6 @@ void SceneRenderer::rebuildWorld(const Engine& engine) {
     };
     std::vector<Stop> stops;
     engine.forEachObject([&](GameObject& o) {
-        if (auto* t = o.getComponent<TrainScript>())
-            for (int i = 0; i < 8; ++i)
-                lists.push_back(listOf(*t, i));
         if (auto* r = o.getComponent<Renderer>()) {
             std::string m = lowerCase(r->mesh);
             if (m == "tree" || m == "building" || m == "house") sceneTrees = true;
@@ -538,7 +515,8 @@ void SceneRenderer::drawOne(const Draw& d) {
     stats_.triangles += d.mesh->count / 3;
 }
 
-void SceneRenderer::render(const Engine& engine, int width, int height, double realTime) {
+void SceneRenderer::render(const Engine& engine, const game::View& view, int width, int height,
+                           double realTime) {
     stats_ = {};
     texts_.clear();
     Camera* cam = Camera::main();
@@ -562,7 +540,7 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
     viewProj_ = Mat4::perspective(std::clamp(cam->fieldOfView, 5.0f, 170.0f), aspect, nearZ, farZ) *
                 Mat4::view(eye, rot);
 
-    rebuildWorld(engine);
+    rebuildWorld(engine, view);
 
     // What the scene holds this frame.
     std::vector<Draw> opaque, blended;
@@ -670,11 +648,14 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
                 opaque.push_back({meshFor("sphere"), model, {c.r, c.g, c.b, 1}, c, 1, 0, distance(eye, p)});
             }
         }
-        if (auto* ts = o.getComponent<TrainScript>(); ts && !subtreeHasRenderer(o)) {
-            Mat4 model = Mat4::trs(t.position(), t.rotation(), Vec3::one());
-            opaque.push_back({meshFor("engine"), model, {0.62f, 0.1f, 0.08f, 1}, {0, 0, 0, 1}, 0, 0, 0});
-        }
     });
+    // The player's engine, when the scene gives it no shape of its own.
+    if (const GameObject* train = view.drive.train;
+        train && train->activeInHierarchy() && !subtreeHasRenderer(*train)) {
+        const Transform& t = train->transform();
+        Mat4 model = Mat4::trs(t.position(), t.rotation(), Vec3::one());
+        opaque.push_back({meshFor("engine"), model, {0.62f, 0.1f, 0.08f, 1}, {0, 0, 0, 1}, 0, 0, 0});
+    }
     stats_.raining = raining;
 
     float fogDensity = (raining ? 2.4f : 1.0f) / fogDistance;

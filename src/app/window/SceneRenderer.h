@@ -5,8 +5,8 @@
 //
 // What it draws besides the scene's Renderers (so that a scene laid out only with scripts and
 // zones still looks like a railway):
-// - the waypoint lists of every TrainScript as track (ballast, rails, sleepers);
-// - a locomotive at every TrainScript object that has no Renderer of its own or below it;
+// - the drive's track (the view's waypoint lists) as ballast, rails and sleepers;
+// - a locomotive at the player's engine when it has no Renderer of its own or below it;
 // - a platform and a name board beside every "TrainEndPoint" stopping zone whose station has
 //   no Renderer, named after the station object;
 // - trees and houses along the line when the scene has no "tree" or "building" Renderer;
@@ -24,6 +24,7 @@
 #include "app/window/Gl.h"
 #include "app/window/Mat4.h"
 #include "app/window/Meshes.h"
+#include "game/GameView.h"
 #include "platform/Engine.h"
 
 namespace lp::window {
@@ -53,7 +54,7 @@ class SceneRenderer {
     bool init(std::string& error);
     // Draws into the current framebuffer's viewport of width × height pixels. `realTime` drives
     // effects that move while the game is paused (rain keeps falling).
-    void render(const Engine& engine, int width, int height, double realTime);
+    void render(const Engine& engine, const game::View& view, int width, int height, double realTime);
     const SceneStats& stats() const { return stats_; }
     // The camera matrices of the last frame (for drawing world text).
     const Mat4& viewProjection() const { return viewProj_; }
@@ -86,7 +87,7 @@ class SceneRenderer {
     GpuMesh upload(const MeshData& m);
     void release(GpuMesh& g);
     const GpuMesh* meshFor(const std::string& name);
-    void rebuildWorld(const Engine& engine);
+    void rebuildWorld(const Engine& engine, const game::View& view);
     void drawOne(const Draw& d);
     void setCommonUniforms(Vec3 eye, float fogDensity, Color fog);
 

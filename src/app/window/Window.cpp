@@ -7,14 +7,11 @@
 #include <iostream>
 
 #include "app/Cli.h"
-#include "app/DriveCommand.h"
+#include "app/LevelStart.h"
 #include "app/window/GameWindow.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "state/GameManager.h"
-#include "state/Keys.h"
 
 #ifndef LP_CONTENT_DIR
 #define LP_CONTENT_DIR "content"
@@ -76,7 +73,7 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         }
     }
     std::string error;
-    if (o.level) GameManager::levelNo = *o.level;
+    if (o.level) lp::app::presetLevel(*o.level);
     auto session = lp::app::makeSession(so, &error);
     if (!session) {
         err << "locopilot: " << error << "\n";
@@ -98,27 +95,15 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
-    // A drive started from here begins as the play button of the pre-drive screen begins it:
-    // a new profile gets its first-run values (a train to drive) and the fuel is paid. A drive
-    // saved at a station of another level is taken up first, as the play button does.
+    // A level is started as the game's own screens start it (first-run values, the fuel).
     if (!names.empty() && names.front().rfind("level", 0) == 0 && names.front().size() > 5 &&
         std::all_of(names.front().begin() + 5, names.front().end(),
                     [](char c) { return c >= '0' && c <= '9'; })) {
-        int level = std::stoi(names.front().substr(5));
-        lp::app::selectLevelForDrive(level);
-        const int savedLevel = lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_LVL_EXIT);
-        if (lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP) != 0 && savedLevel != level) {
-            log::info("WINDOW: taking up the drive of level " + std::to_string(savedLevel) +
-                      " saved at a station");
-            level = savedLevel;
-            lp::app::selectLevelForDrive(level);
-            names.insert(names.begin(), "level" + std::to_string(level));
-        }
-        std::string payError;
+        const int asked = std::stoi(names.front().substr(5));
         const fs::path root =
             session->contentRoots.empty() ? lp::app::defaultContentRoot() : session->contentRoots.front();
-        if (!lp::app::payForLevelDrive(root, level, payError))
-            log::info("WINDOW: the drive starts without paying fuel: " + payError);
+        const int level = lp::app::beginLevelDrive(asked, root);
+        if (level != asked) names.insert(names.begin(), "level" + std::to_string(level));
     }
 
     std::string loaded;

@@ -5,8 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../platform/WidgetTestKit.h"
@@ -394,6 +405,85 @@ TEST(WindowSound, MixerPlaysSourcesAtTheListenerVolume) {
     src->stop();
     loudness();
     EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
+// ---- the program itself, run as a child ----
+
+struct Child {
+    int exit = -1;
+    long peakKb = 0; // peak resident size
+    std::string err;
+};
+
+// Runs locopilot with `args` in an environment changed by `set` ("NAME=value") and `unset`, its
+// standard error in a file; the peak resident size comes from the child's resource usage.
+Child runProgram(const std::vector<std::string>& args, const std::vector<std::string>& set,
+                 const std::vector<std::string>& unset) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lp_window_child_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string errFile = (dir / "err.txt").string();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        std::string name = v.substr(0, v.find('='));
+        bool drop = std::find(unset.begin(), unset.end(), name) != unset.end();
+        for (const std::string& s : set)
+            drop = drop || s.substr(0, s.find('=')) == name;
+        if (!drop) env.push_back(v);
+    }
+    env.insert(env.end(), set.begin(), set.end());
+    std::vector<std::string> argv = {LP_LOCOPILOT_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back("--profile");
+    argv.push_back((dir / "profile").string());
+    auto ptrs = [](std::vector<std::string>& v) {
+        std::vector<char*> p;
+        for (std::string& s : v)
+            p.push_back(s.data());
+        p.push_back(nullptr);
+        return p;
+    };
+    std::vector<char*> av = ptrs(argv), ev = ptrs(env);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Child c;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, av[0], &fa, nullptr, av.data(), ev.data()) == 0) {
+        int status = 0;
+        rusage use{};
+        if (wait4(pid, &status, 0, &use) == pid && WIFEXITED(status)) c.exit = WEXITSTATUS(status);
+        c.peakKb = use.ru_maxrss;
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    std::ifstream in(errFile);
+    c.err.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove_all(dir);
+    return c;
+}
+
+TEST(WindowProgram, WithoutADisplayItSaysWhatToDoAndExits) {
+    Child c = runProgram({"--frames", "120"}, {"SDL_AUDIODRIVER=dummy"},
+                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(c.exit, 2) << c.err;
+    for (const char* advice : {"No display", "xvfb-run", "SDL_VIDEODRIVER=offscreen", "locopilot drive"})
+        EXPECT_NE(c.err.find(advice), std::string::npos) << advice << " missing from:\n" << c.err;
+}
+
+// Off screen no display paces the frames: they must not pile up in the driver.
+TEST(WindowProgram, OffScreenFramesDoNotPileUp) {
+    const std::string shot =
+        (std::filesystem::temp_directory_path() / ("lp_window_shot_" + std::to_string(::getpid()) + ".png"))
+            .string();
+    Child c = runProgram({"--level", "0", "--screenshot", shot, "--frames", "2000"},
+                         {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2"}, {});
+    std::filesystem::remove(shot);
+    if (c.exit == 1 && c.err.find("cannot open the game window") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL window here: " << c.err;
+    ASSERT_EQ(c.exit, 0) << c.err;
+    EXPECT_LT(c.peakKb, 300 * 1024) << "peak resident size after 2000 frames, KB";
 }
 
 } // namespace

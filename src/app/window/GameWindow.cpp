@@ -26,6 +26,7 @@ struct GameWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool ownsVideo = false;
+    bool offscreen = false; // the off-screen video driver: no display paces the frames
     lp::Engine* engine = nullptr;
     lp::Input* input = nullptr;
     std::unique_ptr<SceneRenderer> scene = std::make_unique<SceneRenderer>();
@@ -228,6 +229,8 @@ bool GameWindow::open(const WindowConfig& c, std::string& error) {
         m.ownsVideo = true;
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no controllers is fine
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m.offscreen = driver && std::strcmp(driver, "offscreen") == 0;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (c.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (c.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -325,7 +328,11 @@ void GameWindow::render(double realTime) {
 }
 
 void GameWindow::present() {
-    if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+    if (!impl_->window) return;
+    SDL_GL_SwapWindow(impl_->window);
+    // Off screen, a swap neither shows nor paces anything, and the driver would queue frame
+    // after frame (and their memory) without end: each frame is finished before the next.
+    if (impl_->offscreen) gl::Finish();
 }
 
 void GameWindow::finish() {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -30,10 +31,29 @@ fs::path fixtureScene() {
     return fs::path(LP_CONTENT_DIR).parent_path() / "tests" / "fixtures" / "scenes" / "fixture_drive.json";
 }
 
-const char* kNoDisplay =
-    "Without a display, run the window off-screen: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-    "locopilot --screenshot FILE --frames N, or under xvfb-run; or use the headless commands "
-    "(locopilot run, locopilot help).";
+const char* kNoDisplay = "No display was found, so the game window cannot open here.";
+const char* kWaysToPlay =
+    "  - On a desktop, run locopilot from a terminal inside the desktop session.\n"
+    "  - On a server, give it a virtual display:   xvfb-run -s \"-screen 0 1280x720x24\" locopilot\n"
+    "  - Or take a picture of a drive:             SDL_VIDEODRIVER=offscreen locopilot --screenshot "
+    "shot.png --frames 600\n"
+    "  - Or drive headless:                        locopilot drive --level 0 --autopilot\n"
+    "    (locopilot help lists the headless commands)";
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// A desktop session names its display; without one (and without a video driver asked for, such
+// as SDL_VIDEODRIVER=offscreen) the video system would fall back to drawing nowhere visible.
+bool displayKnown() {
+#if defined(__linux__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__)
+    return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") || envSet("SDL_VIDEODRIVER");
+#else
+    return true;
+#endif
+}
 
 } // namespace
 
@@ -49,6 +69,10 @@ int runWindow(const WindowOptions& o) {
 }
 
 int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
+    if (!displayKnown()) {
+        err << "locopilot: " << kNoDisplay << "\n" << kWaysToPlay << "\n";
+        return lp::app::kExitUsage;
+    }
     bool shot = !o.screenshot.empty();
     // Scenes to try, in order; scene files are served under their file name.
     std::vector<std::string> wanted;
@@ -90,7 +114,7 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
     wc.audio = o.audio && !shot;
     wc.vsync = o.vsync && !shot;
     if (!window.open(wc, error)) {
-        err << "locopilot: " << error << "\n" << kNoDisplay << "\n";
+        err << "locopilot: " << error << "\n" << kWaysToPlay << "\n";
         session->engine.quit();
         return 1;
     }

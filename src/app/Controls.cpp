@@ -119,13 +119,13 @@ std::vector<std::string> keyHelp() {
     for (const KeyBinding& b : kBindings)
         out.push_back(b.keysHelp + "\t" + b.what);
     out.push_back("F11\tfull screen");
-    // The controller, in lines of about 64 characters.
+    // The controller, in lines of about 72 characters.
     std::string line = "Controller:";
     for (const KeyBinding& b : kBindings) {
         if (b.buttonsHelp.empty()) continue;
         std::string what = b.action == A::LeverUp ? "lever" : b.what;
         std::string item = b.buttonsHelp + " " + what;
-        if (line.size() + item.size() + 3 > 64) {
+        if (line.size() + item.size() + 3 > 72) {
             out.push_back(line);
             line.clear();
         } else if (line != "Controller:") {

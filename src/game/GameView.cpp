@@ -1,5 +1,7 @@
 #include "game/GameView.h"
 
+#include <algorithm>
+
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Station_Distance_Count.h"
@@ -9,6 +11,7 @@
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "trackside/Rain_StartStop.h"
 #include "train/TrainScript.h"
 
 namespace lp::game {
@@ -39,6 +42,28 @@ void readTrack(const Engine& e, DriveView& d) {
                      &t->secondLeftPath, &t->thirdLeftPath,  &t->thirdRightPath, &t->fourthRightPath};
 }
 
+// Stopping zones go by the name the track zones answer to; the rain is the rain zones' effect
+// (or an object named "Rain", as hand-made scenes have it).
+void readScenery(const Engine& e, SceneryView& s) {
+    e.forEachObject([&](GameObject& o) {
+        if (o.name() == "TrainEndPoint") {
+            Transform* p = o.transform().parent();
+            const GameObject* station = p ? &p->gameObject() : nullptr;
+            s.stops.push_back({&o, station, station ? station->name() : std::string("Station")});
+        }
+        if (auto* r = o.getComponent<Rain_StartStop>();
+            r && r->Rain_Particle_Obj &&
+            std::find(s.rainEffects.begin(), s.rainEffects.end(), r->Rain_Particle_Obj) ==
+                s.rainEffects.end())
+            s.rainEffects.push_back(r->Rain_Particle_Obj);
+        if (o.name() == "Rain" &&
+            std::find(s.rainEffects.begin(), s.rainEffects.end(), &o) == s.rainEffects.end())
+            s.rainEffects.push_back(&o);
+    });
+    for (const GameObject* r : s.rainEffects)
+        s.raining = s.raining || r->activeInHierarchy();
+}
+
 void readLever(const Slider* s, LeverView& l) {
     if (!s || !s->isActiveAndEnabled()) return;
     l.present = true;
@@ -62,6 +87,7 @@ View readView() {
 
     DriveView& d = v.drive;
     readTrack(*e, d);
+    readScenery(*e, v.scenery);
     GamePlayManager* gpm = GamePlayManager::instance;
     if (!gpm) return v;
     d.present = true;

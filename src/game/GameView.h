@@ -87,11 +87,27 @@ struct DriveView {
     const GameObject* pausePanel = nullptr; // while paused: the panel the window writes its key help on
 };
 
+// A station's stopping zone, for a front end that draws a platform beside it when the scene
+// gives the station no shape of its own.
+struct StopView {
+    const GameObject* zone = nullptr;    // the stopping zone
+    const GameObject* station = nullptr; // the station object it belongs to (may be null)
+    std::string name;                    // the station's name, for its board
+};
+
+// What the scene shows besides its own shapes.
+struct SceneryView {
+    std::vector<StopView> stops;
+    bool raining = false;                       // the rain is on
+    std::vector<const GameObject*> rainEffects; // rain effect objects (not explosions)
+};
+
 struct View {
     std::string scene; // the current scene's name
     int64_t frame = 0;
     int coins = 0; // the coin balance
     DriveView drive;
+    SceneryView scenery;
 };
 
 // A copy of what the front ends may see, taken from the current engine now.

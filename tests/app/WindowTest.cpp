@@ -276,6 +276,37 @@ TEST_F(WindowDriveTest, LosingFocusPausesOnceAndEscapeResumes) {
     EXPECT_EQ(lp::Time::timeScale(), 1.0f);
 }
 
+TEST_F(WindowDriveTest, LosingFocusLeavesAnEndedDriveAlone) {
+    GameManager::isGameOver = true; // crashed, failed or completed: its own panel settles it
+    window->injectFocusLost();
+    window->pollEvents();
+    engine->step(1.0f / 60);
+    EXPECT_FALSE(general->drivePaused());
+    EXPECT_EQ(lp::Time::timeScale(), 1.0f);
+}
+
+// The controller's buttons are the keys of the key table: Start is the back key (pause), A
+// answers the pause panel with its resume button.
+TEST_F(WindowDriveTest, ControllerStartPausesAndAResumes) {
+    auto* resume = addWidget("ResumeBtn", {0, 0}, {120, 60});
+    resume->addComponent<lp::Button>()->onClick.push_back(
+        lp::Binding{all, "buttonClicked", std::string("resumeBtn")});
+    engine->step(1.0f / 60);
+    auto press = [&](const char* button) {
+        window->injectButton(button, true);
+        window->pollEvents();
+        engine->step(1.0f / 60);
+        window->injectButton(button, false);
+        window->pollEvents();
+        engine->step(1.0f / 60);
+    };
+    press("start");
+    EXPECT_TRUE(general->drivePaused());
+    press("a");
+    EXPECT_FALSE(general->drivePaused());
+    EXPECT_EQ(lp::Time::timeScale(), 1.0f);
+}
+
 TEST_F(WindowDriveTest, LeverKeysStepTheLeverAndTheBrakeKeyHoldsTheBrakeButton) {
     auto* lever = addWidget("Lever", {-560, -100}, {60, 300});
     auto* slider = lever->addComponent<lp::Slider>();
@@ -303,6 +334,17 @@ TEST_F(WindowDriveTest, LeverKeysStepTheLeverAndTheBrakeKeyHoldsTheBrakeButton) 
         EXPECT_EQ(slider->value(), c.expected) << c.key;
     }
     EXPECT_EQ(rec->values, (std::vector<float>{10, 20, 30, 20, 10})); // the change event fired each time
+
+    // A panel over the lever takes the touch, so the keys move it no more than a finger could.
+    auto* cover = addWidget("Cover", {-560, -100}, {200, 400});
+    cover->addComponent<lp::Image>();
+    engine->step(1.0f / 60);
+    window->injectKey("Up", true);
+    window->injectKey("Up", false);
+    window->pollEvents();
+    engine->step(1.0f / 60);
+    EXPECT_EQ(slider->value(), 10);
+    cover->setActive(false);
 
     rec->calls.clear();
     window->injectKey("Space", true);

@@ -427,6 +427,14 @@ void GameWindow::injectKey(const std::string& keyName, bool down) {
     SDL_PushEvent(&e);
 }
 
+void GameWindow::injectButton(const std::string& button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(SDL_GameControllerGetButtonFromString(button.c_str()));
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
 void GameWindow::injectFocusLost() {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

@@ -75,6 +75,8 @@ class GameWindow {
     enum class Mouse { Down, Move, Up };
     void injectMouse(Mouse kind, float windowX, float windowY);
     void injectKey(const std::string& keyName, bool down);
+    // A game controller button by its name ("a", "b", "start", "dpup").
+    void injectButton(const std::string& button, bool down);
     void injectFocusLost();
     void injectClose();
 

@@ -1,13 +1,12 @@
 #include "app/GameSetup.h"
 
-#include "app/Controls.h"
-
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
+#include "app/Controls.h"
 #include "content/RouteBuilder.h"
 #include "content/RouteInfo.h"
 #include "game/GameTypes.h"

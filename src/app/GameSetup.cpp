@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "app/Controls.h"
 #include "content/RouteBuilder.h"
 #include "content/RouteInfo.h"
 #include "game/GameTypes.h"
@@ -94,6 +95,7 @@ std::unique_ptr<GameSession> makeSession(const SessionOptions& options, std::str
     Device::attach(s->engine);
 
     s->input = std::make_unique<Input>(s->engine);
+    bindKeys(*s->input); // the keys press the HUD's widgets, in the window and in input files
 
     s->contentRoots.push_back(root);
     for (const auto& r : options.extraRoots)

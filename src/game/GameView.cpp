@@ -1,5 +1,6 @@
 #include "game/GameView.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "drive/GamePlayManager.h"
@@ -11,6 +12,7 @@
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "trackside/Rain_StartStop.h"
 #include "trackside/Wiper_On_Off.h"
 #include "train/BranchTable.h"
 #include "train/TrainScript.h"
@@ -50,6 +52,28 @@ void readTrack(const Engine& e, DriveView& d) {
     }
 }
 
+// Stopping zones go by the name the track zones answer to; the rain is the rain zones' effect
+// (or an object named "Rain", as hand-made scenes have it).
+void readScenery(const Engine& e, SceneryView& s) {
+    e.forEachObject([&](GameObject& o) {
+        if (o.name() == "TrainEndPoint") {
+            Transform* p = o.transform().parent();
+            const GameObject* station = p ? &p->gameObject() : nullptr;
+            s.stops.push_back({&o, station, station ? station->name() : std::string("Station")});
+        }
+        if (auto* r = o.getComponent<Rain_StartStop>();
+            r && r->Rain_Particle_Obj &&
+            std::find(s.rainEffects.begin(), s.rainEffects.end(), r->Rain_Particle_Obj) ==
+                s.rainEffects.end())
+            s.rainEffects.push_back(r->Rain_Particle_Obj);
+        if (o.name() == "Rain" &&
+            std::find(s.rainEffects.begin(), s.rainEffects.end(), &o) == s.rainEffects.end())
+            s.rainEffects.push_back(&o);
+    });
+    for (const GameObject* r : s.rainEffects)
+        s.raining = s.raining || r->activeInHierarchy();
+}
+
 void readLever(const Slider* s, LeverView& l) {
     if (!s || !s->isActiveAndEnabled()) return;
     l.present = true;
@@ -63,7 +87,7 @@ void readLever(const Slider* s, LeverView& l) {
 
 } // namespace
 
-View readView() {
+View readView(ViewParts parts) {
     View v;
     Engine* e = Engine::current();
     if (!e) return v;
@@ -71,9 +95,11 @@ View readView() {
     v.frame = e->frameCount();
     v.coins = PlayerPrefs::GetInt(Keys::TOTAL_XP);
 
+    DriveView& d = v.drive;
+    readTrack(*e, d);
+    if (parts == ViewParts::DriveAndScenery) readScenery(*e, v.scenery);
     GamePlayManager* gpm = GamePlayManager::instance;
     if (!gpm) return v;
-    DriveView& d = v.drive;
     d.present = true;
     d.level = GameManager::levelNo;
     d.from = GameManager::fromStationName;
@@ -100,7 +126,7 @@ View readView() {
 
     d.waitingToStart = gpm->Last_Camera_CHK && !GameManager::isGameOver;
     d.standingAtStation = GameManager::isTrainStop;
-    d.ended = GameManager::isGameOver || GameManager::isGameCompleted;
+    d.ended = GameManager::isGameOver; // past the completion zone the train still runs in
     d.failReason = GameManager::failReason;
     d.continueOffered = up(gpm->continuePanel);
     if (const GeneralFunctions* g = GeneralFunctions::instance) {
@@ -127,7 +153,6 @@ View readView() {
     d.openingPanel = gpm->StartTutorial_Obj;
 
     readLever(gpm->speedUpSlider, d.lever);
-    readTrack(*e, d);
     return v;
 }
 

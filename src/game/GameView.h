@@ -40,7 +40,8 @@ struct TrackView {
     std::array<const std::vector<Vec3>*, 8> lists{};
 };
 
-// The drive in progress (present only in a driving scene with its controller).
+// The drive in progress (present only in a driving scene with its controller; the track and
+// the train are filled in whenever the scene has a path follower).
 struct DriveView {
     bool present = false;
     int level = 0;
@@ -94,15 +95,35 @@ struct DriveView {
     const GameObject* openingPanel = nullptr; // the first drive's opening panel (up or not)
 };
 
+// A station's stopping zone, for a front end that draws a platform beside it when the scene
+// gives the station no shape of its own.
+struct StopView {
+    const GameObject* zone = nullptr;    // the stopping zone
+    const GameObject* station = nullptr; // the station object it belongs to (may be null)
+    std::string name;                    // the station's name, for its board
+};
+
+// What the scene shows besides its own shapes.
+struct SceneryView {
+    std::vector<StopView> stops;
+    bool raining = false;                       // the rain is on
+    std::vector<const GameObject*> rainEffects; // rain effect objects (not explosions)
+};
+
 struct View {
     std::string scene; // the current scene's name
     int64_t frame = 0;
     int coins = 0; // the coin balance
     DriveView drive;
+    SceneryView scenery; // filled only when asked for (it walks the whole scene)
 };
 
-// A copy of what the front ends may see, taken from the current engine now.
-View readView();
+// What a view holds beyond the drive's figures.
+enum class ViewParts { Drive, DriveAndScenery };
+
+// A copy of what the front ends may see, taken from the current engine now. The scenery is
+// for drawing: the window asks for it once a frame; the headless front ends do without.
+View readView(ViewParts parts = ViewParts::Drive);
 
 // Names of the HUD's objects that the front ends press by the input path.
 inline constexpr const char* kPauseButton = "PauseBtn";

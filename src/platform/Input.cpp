@@ -45,6 +45,7 @@ struct Input::Impl {
         std::string key;
         ObjectRef obj;
         float value = 0;
+        bool repeat = false;
     };
     enum class Capture { None, Button, Slider, Pad };
 
@@ -62,12 +63,17 @@ struct Input::Impl {
     // Keys: held ones, and the frame each last went down and up.
     std::set<std::string> keysHeld;
     std::map<std::string, int64_t> downFrame, upFrame;
+    KeyHandler keyHandler;
 
     void phase() {
-        auto events = std::move(queue);
-        queue.clear();
-        for (Event& e : events)
-            deliver(e);
+        // Events the key handler queues are delivered in this step too, after their key. A
+        // handler that answers keys with keys is cut off after a few rounds.
+        for (int round = 0; round < 4 && !queue.empty(); ++round) {
+            auto events = std::move(queue);
+            queue.clear();
+            for (Event& e : events)
+                deliver(e);
+        }
         if (capture == Capture::Pad)
             if (TouchPad* pad = capturedPad()) {
                 freshFrame(*pad);
@@ -89,10 +95,12 @@ struct Input::Impl {
             up(e.pos);
             break;
         case Kind::KeyDown:
-            if (keysHeld.insert(e.key).second) downFrame[e.key] = frame();
+            if (!e.repeat && keysHeld.insert(e.key).second) downFrame[e.key] = frame();
+            if (keyHandler) keyHandler(*self, e.key, true, e.repeat);
             break;
         case Kind::KeyUp:
             if (keysHeld.erase(e.key)) upFrame[e.key] = frame();
+            if (keyHandler) keyHandler(*self, e.key, false, false);
             break;
         case Kind::SliderSet:
             setSlider(e);
@@ -283,11 +291,14 @@ void Input::pointerMove(Vec2 pos) {
 void Input::pointerUp(Vec2 pos) {
     impl_->push(Impl::Kind::Up, pos);
 }
-void Input::keyDown(const std::string& key) {
-    impl_->queue.push_back({Impl::Kind::KeyDown, {}, key, {}, 0});
+void Input::keyDown(const std::string& key, bool repeat) {
+    impl_->queue.push_back({Impl::Kind::KeyDown, {}, key, {}, 0, repeat});
 }
 void Input::keyUp(const std::string& key) {
     impl_->queue.push_back({Impl::Kind::KeyUp, {}, key, {}, 0});
+}
+void Input::setKeyHandler(KeyHandler handler) {
+    impl_->keyHandler = std::move(handler);
 }
 
 bool Input::click(const std::string& name) {

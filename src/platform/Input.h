@@ -15,9 +15,12 @@
 //   frame in which the finger moved (the frame of the release included) onDrag fires;
 //   up fires onFingerUp.
 // Key rules: getKeyDown is true only in the frame the key went down, getKey while it is
-// held, getKeyUp in the frame it was released. "Escape" is the device back key.
+// held, getKeyUp in the frame it was released. "Escape" is the device back key. A key
+// handler (see setKeyHandler) hears every key event as it is delivered, repeats included;
+// the events it queues are delivered in the same input step, after the key.
 //
 // An Input must be destroyed before its engine.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,8 +46,15 @@ class Input {
     void pointerDown(Vec2 pos);
     void pointerMove(Vec2 pos);
     void pointerUp(Vec2 pos);
-    void keyDown(const std::string& key); // "Escape" is the device back key
+    // "Escape" is the device back key. A repeat (the key held down, repeating) reaches only
+    // the key handler: to the scripts the key stays down.
+    void keyDown(const std::string& key, bool repeat = false);
     void keyUp(const std::string& key);
+
+    // Called in the input step for every key event, as it is delivered: the front ends' key
+    // table turns keys into presses of widgets here. One handler per Input (null: none).
+    using KeyHandler = std::function<void(Input&, const std::string& key, bool down, bool repeat)>;
+    void setKeyHandler(KeyHandler handler);
 
     // Helpers for the headless runner and tests. They find the object among active ones
     // (Engine::find) and queue ordinary pointer events at the centre of its widget

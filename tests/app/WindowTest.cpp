@@ -5,14 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../platform/WidgetTestKit.h"
+#include "app/Controls.h"
 #include "app/GameSetup.h"
 #include "app/window/AudioMixer.h"
-#include "app/window/Controls.h"
 #include "app/window/Font.h"
 #include "app/window/GameWindow.h"
 #include "app/window/Synth.h"
@@ -59,6 +70,7 @@ class WindowTest : public ::testing::Test {
         lp::Time::setTimeScale(1);
         engine = std::make_unique<lp::Engine>();
         input = std::make_unique<lp::Input>(*engine);
+        lp::app::bindKeys(*input);
         window = std::make_unique<GameWindow>();
         std::string error;
         lp::window::WindowConfig c;
@@ -249,9 +261,10 @@ TEST_F(WindowDriveTest, ClickOnThePauseButtonThroughTheWindowPausesTheDrive) {
 TEST_F(WindowDriveTest, LosingFocusPausesOnceAndEscapeResumes) {
     window->injectFocusLost();
     window->pollEvents();
+    engine->step(1.0f / 60);
     EXPECT_TRUE(general->drivePaused());
     EXPECT_EQ(lp::Time::timeScale(), 0.0f);
-    EXPECT_FALSE(GameWindow::pauseDrive()); // already paused: no second pause
+    EXPECT_FALSE(window->pauseDrive()); // already paused: no second pause
     // Escape is the back key, which the game maps to pause / resume.
     window->injectKey("Escape", true);
     window->pollEvents();
@@ -259,6 +272,37 @@ TEST_F(WindowDriveTest, LosingFocusPausesOnceAndEscapeResumes) {
     window->injectKey("Escape", false);
     window->pollEvents();
     engine->step(1.0f / 60);
+    EXPECT_FALSE(general->drivePaused());
+    EXPECT_EQ(lp::Time::timeScale(), 1.0f);
+}
+
+TEST_F(WindowDriveTest, LosingFocusLeavesAnEndedDriveAlone) {
+    GameManager::isGameOver = true; // crashed, failed or completed: its own panel settles it
+    window->injectFocusLost();
+    window->pollEvents();
+    engine->step(1.0f / 60);
+    EXPECT_FALSE(general->drivePaused());
+    EXPECT_EQ(lp::Time::timeScale(), 1.0f);
+}
+
+// The controller's buttons are the keys of the key table: Start is the back key (pause), A
+// answers the pause panel with its resume button.
+TEST_F(WindowDriveTest, ControllerStartPausesAndAResumes) {
+    auto* resume = addWidget("ResumeBtn", {0, 0}, {120, 60});
+    resume->addComponent<lp::Button>()->onClick.push_back(
+        lp::Binding{all, "buttonClicked", std::string("resumeBtn")});
+    engine->step(1.0f / 60);
+    auto press = [&](const char* button) {
+        window->injectButton(button, true);
+        window->pollEvents();
+        engine->step(1.0f / 60);
+        window->injectButton(button, false);
+        window->pollEvents();
+        engine->step(1.0f / 60);
+    };
+    press("start");
+    EXPECT_TRUE(general->drivePaused());
+    press("a");
     EXPECT_FALSE(general->drivePaused());
     EXPECT_EQ(lp::Time::timeScale(), 1.0f);
 }
@@ -286,9 +330,21 @@ TEST_F(WindowDriveTest, LeverKeysStepTheLeverAndTheBrakeKeyHoldsTheBrakeButton) 
         window->injectKey(c.key, true);
         window->injectKey(c.key, false);
         window->pollEvents();
+        engine->step(1.0f / 60);
         EXPECT_EQ(slider->value(), c.expected) << c.key;
     }
     EXPECT_EQ(rec->values, (std::vector<float>{10, 20, 30, 20, 10})); // the change event fired each time
+
+    // A panel over the lever takes the touch, so the keys move it no more than a finger could.
+    auto* cover = addWidget("Cover", {-560, -100}, {200, 400});
+    cover->addComponent<lp::Image>();
+    engine->step(1.0f / 60);
+    window->injectKey("Up", true);
+    window->injectKey("Up", false);
+    window->pollEvents();
+    engine->step(1.0f / 60);
+    EXPECT_EQ(slider->value(), 10);
+    cover->setActive(false);
 
     rec->calls.clear();
     window->injectKey("Space", true);
@@ -391,6 +447,85 @@ TEST(WindowSound, MixerPlaysSourcesAtTheListenerVolume) {
     src->stop();
     loudness();
     EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
+// ---- the program itself, run as a child ----
+
+struct Child {
+    int exit = -1;
+    long peakKb = 0; // peak resident size
+    std::string err;
+};
+
+// Runs locopilot with `args` in an environment changed by `set` ("NAME=value") and `unset`, its
+// standard error in a file; the peak resident size comes from the child's resource usage.
+Child runProgram(const std::vector<std::string>& args, const std::vector<std::string>& set,
+                 const std::vector<std::string>& unset) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lp_window_child_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string errFile = (dir / "err.txt").string();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        std::string name = v.substr(0, v.find('='));
+        bool drop = std::find(unset.begin(), unset.end(), name) != unset.end();
+        for (const std::string& s : set)
+            drop = drop || s.substr(0, s.find('=')) == name;
+        if (!drop) env.push_back(v);
+    }
+    env.insert(env.end(), set.begin(), set.end());
+    std::vector<std::string> argv = {LP_LOCOPILOT_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back("--profile");
+    argv.push_back((dir / "profile").string());
+    auto ptrs = [](std::vector<std::string>& v) {
+        std::vector<char*> p;
+        for (std::string& s : v)
+            p.push_back(s.data());
+        p.push_back(nullptr);
+        return p;
+    };
+    std::vector<char*> av = ptrs(argv), ev = ptrs(env);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Child c;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, av[0], &fa, nullptr, av.data(), ev.data()) == 0) {
+        int status = 0;
+        rusage use{};
+        if (wait4(pid, &status, 0, &use) == pid && WIFEXITED(status)) c.exit = WEXITSTATUS(status);
+        c.peakKb = use.ru_maxrss;
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    std::ifstream in(errFile);
+    c.err.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove_all(dir);
+    return c;
+}
+
+TEST(WindowProgram, WithoutADisplayItSaysWhatToDoAndExits) {
+    Child c = runProgram({"--frames", "120"}, {"SDL_AUDIODRIVER=dummy"},
+                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(c.exit, 2) << c.err;
+    for (const char* advice : {"No display", "xvfb-run", "SDL_VIDEODRIVER=offscreen", "locopilot drive"})
+        EXPECT_NE(c.err.find(advice), std::string::npos) << advice << " missing from:\n" << c.err;
+}
+
+// Off screen no display paces the frames: they must not pile up in the driver.
+TEST(WindowProgram, OffScreenFramesDoNotPileUp) {
+    const std::string shot =
+        (std::filesystem::temp_directory_path() / ("lp_window_shot_" + std::to_string(::getpid()) + ".png"))
+            .string();
+    Child c = runProgram({"--level", "0", "--screenshot", shot, "--frames", "2000"},
+                         {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2"}, {});
+    std::filesystem::remove(shot);
+    if (c.exit == 1 && c.err.find("cannot open the game window") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL window here: " << c.err;
+    ASSERT_EQ(c.exit, 0) << c.err;
+    EXPECT_LT(c.peakKb, 300 * 1024) << "peak resident size after 2000 frames, KB";
 }
 
 } // namespace

@@ -235,5 +235,28 @@ TEST_F(InputTest, KeysGoDownAndUpInOneFrameEach) {
     EXPECT_EQ(Input::current(), &input);
 }
 
+// The key handler hears each key as it is delivered (repeats too, which the scripts do not see
+// as new presses), and what it queues is delivered in the same input step.
+TEST_F(InputTest, KeyHandlerActsInTheSameInputStep) {
+    button("OkBtn", 0, 0);
+    auto* r = engine.createObject("Reader")->addComponent<KeyReader>();
+    frame();
+    std::vector<std::string> heard;
+    input.setKeyHandler([&](Input& in, const std::string& key, bool down, bool repeat) {
+        heard.push_back(key + (down ? " down" : " up") + (repeat ? " repeat" : ""));
+        if (down && !repeat) in.click("OkBtn");
+    });
+    input.keyDown("Escape");
+    frame();
+    EXPECT_EQ(rec->calls, (std::vector<std::string>{"take:OkBtn"})); // clicked in the key's own frame
+    input.keyDown("Escape", true);
+    frame();
+    input.keyUp("Escape");
+    frame();
+    EXPECT_EQ(heard, (std::vector<std::string>{"Escape down", "Escape down repeat", "Escape up"}));
+    EXPECT_EQ(r->seen, (std::vector<std::string>{"---", "DH-", "-H-", "--U"}));
+    EXPECT_EQ(rec->calls.size(), 1u);
+}
+
 } // namespace
 } // namespace lp

@@ -3,23 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBIW_WINDOWS_UTF8
 #include <stb_image_write.h>
 
+#include "app/Controls.h"
 #include "app/window/AudioMixer.h"
-#include "app/window/Controls.h"
 #include "app/window/Font.h"
 #include "app/window/Gl.h"
 #include "app/window/UiRenderer.h"
-#include "drive/GamePlayManager.h"
-#include "drive/GeneralFunctions.h"
+#include "game/GameView.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "state/GameManager.h"
 
 namespace lp::window {
 
@@ -27,18 +26,21 @@ struct GameWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool ownsVideo = false;
+    bool offscreen = false; // the off-screen video driver: no display paces the frames
     lp::Engine* engine = nullptr;
     lp::Input* input = nullptr;
     std::unique_ptr<SceneRenderer> scene = std::make_unique<SceneRenderer>();
     std::unique_ptr<UiRenderer> ui = std::make_unique<UiRenderer>();
     AudioMixer mixer;
-    Controls controls;
     std::vector<SDL_GameController*> pads;
+    // The controller's stick and triggers move the lever by the input path, as a finger would.
+    float stickY = 0, triggerUp = 0, triggerDown = 0;
+    float leverCarry = 0; // movement not applied yet (whole-number levers)
     std::string glVersion;
     bool mouseHeld = false;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
-    std::vector<std::string> help = keyboardHelp();
+    std::vector<std::string> help = lp::app::keyHelp();
     bool rendered = false;
 
     ~Impl() {
@@ -80,7 +82,7 @@ struct GameWindow::Impl {
         case SDL_QUIT:
             return false;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pauseDrive();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pauseOnFocusLoss();
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -127,11 +129,12 @@ struct GameWindow::Impl {
                                                 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 break;
             }
-            if (name.empty()) break;
+            if (name.empty() || !input) break;
+            // The key table acts on them in the input step (app/Controls.h).
             if (e.type == SDL_KEYDOWN)
-                controls.keyDown(name, e.key.repeat != 0);
+                input->keyDown(name, e.key.repeat != 0);
             else
-                controls.keyUp(name);
+                input->keyUp(name);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -149,23 +152,63 @@ struct GameWindow::Impl {
         case SDL_CONTROLLERBUTTONUP: {
             const char* n =
                 SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
-            if (!n) break;
+            // A controller button stands for a key of the key table.
+            std::string key = n ? lp::app::keyForButton(n) : std::string();
+            if (key.empty() || !input) break;
             if (e.type == SDL_CONTROLLERBUTTONDOWN)
-                controls.buttonDown(n);
+                input->keyDown(key);
             else
-                controls.buttonUp(n);
+                input->keyUp(key);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
             const char* n =
                 SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
-            if (n) controls.axis(n, std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f));
+            if (n) axis(n, std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f));
             break;
         }
         default:
             break;
         }
         return true;
+    }
+
+    void axis(const std::string& name, float value) {
+        float v = std::fabs(value) < 0.2f ? 0.0f : value; // dead zone
+        if (name == "lefty")
+            stickY = -v; // stick pushed forward is up
+        else if (name == "triggerright")
+            triggerUp = std::max(0.0f, v);
+        else if (name == "triggerleft")
+            triggerDown = std::max(0.0f, v);
+    }
+
+    // The stick and triggers held over `dt` real seconds: full deflection sweeps the whole
+    // lever in about a second and a half.
+    void moveLever(float dt) {
+        float push = stickY + triggerUp - triggerDown;
+        if (!input || push == 0) {
+            leverCarry = 0;
+            return;
+        }
+        game::View v = game::readView();
+        const game::LeverView& l = v.drive.lever;
+        if (!l.present || !l.interactable) {
+            leverCarry = 0;
+            return;
+        }
+        leverCarry += push * dt * (l.max - l.min) / 1.5f;
+        float step = l.wholeNumbers ? std::trunc(leverCarry) : leverCarry;
+        if (step == 0) return;
+        leverCarry -= step;
+        input->slider(l.object, std::clamp(l.value + step, l.min, l.max));
+    }
+
+    // Focus lost: a drive that runs (not paused, not ended) is paused by its pause button.
+    bool pauseOnFocusLoss() {
+        game::View v = game::readView();
+        if (!input || !v.drive.present || v.drive.paused || v.drive.ended) return false;
+        return input->click(game::kPauseButton);
     }
 };
 
@@ -186,6 +229,8 @@ bool GameWindow::open(const WindowConfig& c, std::string& error) {
         m.ownsVideo = true;
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no controllers is fine
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m.offscreen = driver && std::strcmp(driver, "offscreen") == 0;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (c.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (c.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -246,7 +291,6 @@ bool GameWindow::open(const WindowConfig& c, std::string& error) {
 void GameWindow::attach(lp::Engine& engine, lp::Input* input) {
     impl_->engine = &engine;
     impl_->input = input;
-    impl_->controls.setInput(input);
 }
 
 bool GameWindow::pollEvents() {
@@ -258,7 +302,7 @@ bool GameWindow::pollEvents() {
 }
 
 void GameWindow::tick(float realDt) {
-    impl_->controls.frame(realDt);
+    impl_->moveLever(realDt);
 }
 
 void GameWindow::render(double realTime) {
@@ -269,14 +313,11 @@ void GameWindow::render(double realTime) {
     gl::Viewport(0, 0, w, h);
     m.ui->resetStats();
     if (m.engine) {
-        m.scene->render(*m.engine, w, h, realTime);
+        const game::View view = game::readView(game::ViewParts::DriveAndScenery);
+        m.scene->render(*m.engine, view, w, h, realTime);
         if (m.scene->stats().hasCamera)
             m.ui->drawWorldTexts(m.scene->viewProjection(), m.scene->worldTexts());
-        const GameObject* pausePanel = nullptr;
-        if (GeneralFunctions* g = GeneralFunctions::instance;
-            g && g->popupBG.size() > 4 && g->popupBG[4] && g->popupBG[4]->activeInHierarchy())
-            pausePanel = g->popupBG[4];
-        m.ui->drawWidgets(*m.engine, Letterbox::fit(w, h), pausePanel, m.help);
+        m.ui->drawWidgets(*m.engine, Letterbox::fit(w, h), view.drive.pausePanel, m.help);
     } else {
         gl::ClearColor(0, 0, 0, 1);
         gl::Clear(gl::COLOR_BUFFER_BIT | gl::DEPTH_BUFFER_BIT);
@@ -287,7 +328,11 @@ void GameWindow::render(double realTime) {
 }
 
 void GameWindow::present() {
-    if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+    if (!impl_->window) return;
+    SDL_GL_SwapWindow(impl_->window);
+    // Off screen, a swap neither shows nor paces anything, and the driver would queue frame
+    // after frame (and their memory) without end: each frame is finished before the next.
+    if (impl_->offscreen) gl::Finish();
 }
 
 void GameWindow::finish() {
@@ -382,6 +427,14 @@ void GameWindow::injectKey(const std::string& keyName, bool down) {
     SDL_PushEvent(&e);
 }
 
+void GameWindow::injectButton(const std::string& button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(SDL_GameControllerGetButtonFromString(button.c_str()));
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
 void GameWindow::injectFocusLost() {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -405,11 +458,7 @@ bool GameWindow::fullscreen() const {
 }
 
 bool GameWindow::pauseDrive() {
-    GeneralFunctions* g = GeneralFunctions::instance;
-    if (!g || !GamePlayManager::instance) return false;
-    if (g->drivePaused() || g->isBackBtnPressed || GameManager::isGameOver) return false;
-    g->buttonClicked("pauseBtn");
-    return true;
+    return impl_->pauseOnFocusLoss();
 }
 
 const SceneStats& GameWindow::sceneStats() const {

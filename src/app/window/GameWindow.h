@@ -75,15 +75,17 @@ class GameWindow {
     enum class Mouse { Down, Move, Up };
     void injectMouse(Mouse kind, float windowX, float windowY);
     void injectKey(const std::string& keyName, bool down);
+    // A game controller button by its name ("a", "b", "start", "dpup").
+    void injectButton(const std::string& button, bool down);
     void injectFocusLost();
     void injectClose();
 
     void setFullscreen(bool on);
     bool fullscreen() const;
 
-    // Sends the pause command of a drive (as the pause button does) when a drive is running
-    // and not already paused, over or waiting for the player at a dialog. True when it did.
-    static bool pauseDrive();
+    // What losing the focus does: a drive that runs (not paused, not ended) is paused by a tap
+    // on its pause button, queued on the input path for the next frame. True when it was.
+    bool pauseDrive();
 
     const SceneStats& sceneStats() const;
     int uiDrawCalls() const;

@@ -9,7 +9,6 @@
 #include "platform/Log.h"
 #include "platform/Media.h"
 #include "platform/Widgets.h"
-#include "train/TrainScript.h"
 
 namespace lp::window {
 
@@ -211,27 +210,6 @@ Mat4 inverse(const Mat4& a) {
     return r;
 }
 
-const std::vector<Vec3>* listOf(const TrainScript& t, int i) {
-    switch (i) {
-    case 0:
-        return &t.path;
-    case 1:
-        return &t.firstRightPath;
-    case 2:
-        return &t.firstLeftPath;
-    case 3:
-        return &t.secondRightPath;
-    case 4:
-        return &t.secondLeftPath;
-    case 5:
-        return &t.thirdLeftPath;
-    case 6:
-        return &t.thirdRightPath;
-    default:
-        return &t.fourthRightPath;
-    }
-}
-
 uint64_t mix64(uint64_t h, uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     return h;
@@ -417,40 +395,76 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const std::string& name) {
     return &(meshes_[name] = upload(*m));
 }
 
+namespace {
+
+// A station made up beside its stopping zone at `pos`, on the right of the line: a platform and
+// a name board facing the line. `boardModel` is where the board's text goes.
+MeshData stationBeside(const std::vector<const std::vector<Vec3>*>& lists, Vec3 pos, Mat4& boardModel) {
+    Vec3 dir = Vec3::forward();
+    float best = 1e30f;
+    for (const auto* l : lists)
+        for (size_t i = 0; i + 1 < l->size(); ++i) {
+            Vec3 a = (*l)[i], b = (*l)[i + 1];
+            float d = distance((a + b) * 0.5f, pos);
+            if (d < best && distance(a, b) > 1e-3f) best = d, dir = (b - a).normalized();
+        }
+    dir = Vec3{dir.x, 0, dir.z}.normalized();
+    if (dir.sqrLength() == 0) dir = Vec3::forward();
+    Vec3 right = cross(Vec3::up(), dir);
+    // A shape placed with its x, y and z along the given axes; fixed paint stays fixed.
+    auto placed = [](const MeshData& shape, Vec3 at, Vec3 ax, Vec3 ay, Vec3 az) {
+        MeshData m;
+        for (const Vertex& v : shape.vertices) {
+            Vertex o = v;
+            Vec3 p = at + ax * v.px + ay * v.py + az * v.pz;
+            Vec3 n = ax * v.nx + ay * v.ny + az * v.nz;
+            o.px = p.x, o.py = p.y, o.pz = p.z, o.nx = n.x, o.ny = n.y, o.nz = n.z;
+            if (o.paint > 0.5f && o.paint < 1.5f) o.paint = kPaintFixed;
+            m.vertices.push_back(o);
+        }
+        m.indices = shape.indices;
+        return m;
+    };
+    Vec3 at = pos + right * 4.3f + Vec3{0, kGroundLevel, 0};
+    MeshData m = placed(*namedMesh("platform"), at, right, Vec3::up(), dir);
+    Vec3 bAt = at + Vec3{0, 0.9f, 0} + right * 1.2f + dir * 4.0f;
+    Vec3 bz = right, bx = cross(Vec3::up(), bz);
+    m.append(placed(*namedMesh("nameboard"), bAt, bx, Vec3::up(), bz));
+    m.computeBounds();
+    boardModel = Mat4::trs(bAt, Quat::lookRotation(bz), Vec3::one());
+    return m;
+}
+
+} // namespace
+
 // The track, the lineside and the stations made up for zones: built when the waypoint lists change.
-void SceneRenderer::rebuildWorld(const Engine& engine) {
+void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     std::vector<const std::vector<Vec3>*> lists;
+    for (const std::vector<Vec3>* l : view.drive.track.lists)
+        if (l) lists.push_back(l);
     bool sceneTrees = false;
     std::optional<float> groundY;
-    struct Stop {
-        Vec3 pos;
-        std::string name;
-    };
-    std::vector<Stop> stops;
     engine.forEachObject([&](GameObject& o) {
-        if (auto* t = o.getComponent<TrainScript>())
-            for (int i = 0; i < 8; ++i)
-                lists.push_back(listOf(*t, i));
         if (auto* r = o.getComponent<Renderer>()) {
             std::string m = lowerCase(r->mesh);
             if (m == "tree" || m == "building" || m == "house") sceneTrees = true;
             if (m == "ground" && o.activeInHierarchy()) groundY = o.transform().position().y;
         }
-        if (o.name() == "TrainEndPoint") {
-            Transform* p = o.transform().parent();
-            const GameObject& station = p ? p->gameObject() : o;
-            if (!subtreeHasRenderer(station))
-                stops.push_back({o.transform().position(), p ? station.name() : std::string("Station")});
-        }
     });
+    std::vector<const game::StopView*> stops;
+    for (const game::StopView& s : view.scenery.stops)
+        if (!subtreeHasRenderer(s.station ? *s.station : *s.zone)) stops.push_back(&s);
+
     uint64_t sig = 1469598103934665603ULL;
     for (const auto* l : lists) {
         sig = mix64(sig, l->size());
         for (size_t i = 0; i < l->size(); i += 7)
             sig = mix64(mix64(mix64(sig, bitsOf((*l)[i].x)), bitsOf((*l)[i].y)), bitsOf((*l)[i].z));
     }
-    for (const Stop& s : stops)
-        sig = mix64(mix64(sig, bitsOf(s.pos.x)), bitsOf(s.pos.z));
+    for (const game::StopView* s : stops) {
+        Vec3 p = s->zone->transform().position();
+        sig = mix64(mix64(sig, bitsOf(p.x)), bitsOf(p.z));
+    }
     sig = mix64(mix64(sig, sceneTrees), groundY ? bitsOf(*groundY) : 1);
     if (sig == worldSignature_) return;
     worldSignature_ = sig;
@@ -465,50 +479,10 @@ void SceneRenderer::rebuildWorld(const Engine& engine) {
         for (auto& p : side)
             pieces.push_back(std::move(p));
     }
-    // Stations beside their stopping zones, on the right of the line.
-    const MeshData* platform = namedMesh("platform");
-    for (const Stop& s : stops) {
-        Vec3 dir = Vec3::forward();
-        float best = 1e30f;
-        for (const auto* l : lists)
-            for (size_t i = 0; i + 1 < l->size(); ++i) {
-                Vec3 a = (*l)[i], b = (*l)[i + 1];
-                float d = distance((a + b) * 0.5f, s.pos);
-                if (d < best && distance(a, b) > 1e-3f) best = d, dir = (b - a).normalized();
-            }
-        dir = Vec3{dir.x, 0, dir.z}.normalized();
-        if (dir.sqrLength() == 0) dir = Vec3::forward();
-        Vec3 right = cross(Vec3::up(), dir);
-        Vec3 at = s.pos + right * 4.3f + Vec3{0, kGroundLevel, 0};
-        MeshData m;
-        for (const Vertex& v : platform->vertices) {
-            Vertex o = v;
-            Vec3 p = at + right * v.px + Vec3::up() * v.py + dir * v.pz;
-            Vec3 n = right * v.nx + Vec3::up() * v.ny + dir * v.nz;
-            o.px = p.x, o.py = p.y, o.pz = p.z, o.nx = n.x, o.ny = n.y, o.nz = n.z;
-            if (o.paint > 0.5f && o.paint < 1.5f) o.paint = kPaintFixed;
-            m.vertices.push_back(o);
-        }
-        m.indices = platform->indices;
-        // The name board stands on the platform, its face towards the line.
-        const MeshData* board = namedMesh("nameboard");
-        Vec3 bAt = at + Vec3{0, 0.9f, 0} + right * 1.2f + dir * 4.0f;
-        Vec3 bz = right, bx = cross(Vec3::up(), bz);
-        MeshData bm;
-        for (const Vertex& v : board->vertices) {
-            Vertex o = v;
-            Vec3 p = bAt + bx * v.px + Vec3::up() * v.py + bz * v.pz;
-            Vec3 n = bx * v.nx + Vec3::up() * v.ny + bz * v.nz;
-            o.px = p.x, o.py = p.y, o.pz = p.z, o.nx = n.x, o.ny = n.y, o.nz = n.z;
-            if (o.paint > 0.5f && o.paint < 1.5f) o.paint = kPaintFixed;
-            bm.vertices.push_back(o);
-        }
-        bm.indices = board->indices;
-        m.append(bm);
-        m.computeBounds();
-        pieces.push_back(std::move(m));
-        Mat4 bmodel = Mat4::trs(bAt, Quat::lookRotation(bz), Vec3::one());
-        boards_.push_back({bmodel, s.name});
+    for (const game::StopView* s : stops) {
+        Mat4 board;
+        pieces.push_back(stationBeside(lists, s->zone->transform().position(), board));
+        boards_.push_back({board, s->name});
     }
     for (const MeshData& p : pieces)
         if (!p.empty()) world_.push_back(upload(p));
@@ -538,14 +512,15 @@ void SceneRenderer::drawOne(const Draw& d) {
     stats_.triangles += d.mesh->count / 3;
 }
 
-void SceneRenderer::render(const Engine& engine, int width, int height, double realTime) {
+void SceneRenderer::render(const Engine& engine, const game::View& view, int width, int height,
+                           double realTime) {
     stats_ = {};
     texts_.clear();
-    Camera* cam = Camera::main();
     Enable(DEPTH_TEST);
     DepthMask(1);
     Disable(BLEND);
     Disable(SCISSOR_TEST);
+    Camera* cam = Camera::main();
     if (!cam) {
         // No camera (a menu scene): a plain backdrop behind the interface.
         ClearColor(0.08f, 0.12f, 0.2f, 1);
@@ -553,59 +528,84 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
         return;
     }
     stats_.hasCamera = true;
-    Transform& ct = cam->transform();
-    Vec3 eye = ct.position();
+    setupCamera(*cam, width, height);
+    rebuildWorld(engine, view);
+    FrameDraws draws = gatherObjects(engine, view, realTime);
+    stats_.raining = draws.raining;
+    const Air air = airFor(draws.raining);
+
+    beginOpaque(air);
+    drawTrackAndModels(draws.opaque);
+    drawGround(draws, air);
+    drawSky(air);
+    addBoardTexts();
+    drawTransparent(draws);
+    if (draws.raining) drawRain(realTime);
+    DepthMask(1);
+    Disable(BLEND);
+    Disable(CULL_FACE);
+    BindVertexArray(0);
+}
+
+// The camera's matrices, the eye, how far things are drawn, and the planes of what it sees.
+void SceneRenderer::setupCamera(const Camera& cam, int width, int height) {
+    const Transform& ct = cam.transform();
+    Eye& e = eye_;
+    e.pos = ct.position();
     Quat rot = ct.rotation();
-    Vec3 fwd = rot * Vec3::forward();
+    e.fwd = rot * Vec3::forward();
     float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    float nearZ = std::max(0.01f, cam->nearClip), farZ = std::max(nearZ + 1.0f, cam->farClip);
-    viewProj_ = Mat4::perspective(std::clamp(cam->fieldOfView, 5.0f, 170.0f), aspect, nearZ, farZ) *
-                Mat4::view(eye, rot);
-
-    rebuildWorld(engine);
-
-    // What the scene holds this frame.
-    std::vector<Draw> opaque, blended;
-    bool raining = false, sceneGround = false;
-    float groundY = kGroundLevel;
-    Color groundTint = grass;
-    std::vector<std::pair<Vec3, double>> blasts;
-    const float drawDistance = std::min(farZ, fogDistance * 1.6f);
+    float nearZ = std::max(0.01f, cam.nearClip), farZ = std::max(nearZ + 1.0f, cam.farClip);
+    viewProj_ = Mat4::perspective(std::clamp(cam.fieldOfView, 5.0f, 170.0f), aspect, nearZ, farZ) *
+                Mat4::view(e.pos, rot);
+    e.drawDistance = std::min(farZ, fogDistance * 1.6f);
     // Frustum planes from the camera matrix (each row combination is a plane a·x + d >= 0 inside).
-    float planes[4][4];
     for (int i = 0; i < 4; ++i) {
         int row = i / 2;
         float sgn = i % 2 ? -1.0f : 1.0f;
-        float len = 0;
         for (int k = 0; k < 4; ++k)
-            planes[i][k] = viewProj_.at(3, k) + sgn * viewProj_.at(row, k);
-        len = std::sqrt(planes[i][0] * planes[i][0] + planes[i][1] * planes[i][1] +
-                        planes[i][2] * planes[i][2]);
+            e.planes[i][k] = viewProj_.at(3, k) + sgn * viewProj_.at(row, k);
+        float len = std::sqrt(e.planes[i][0] * e.planes[i][0] + e.planes[i][1] * e.planes[i][1] +
+                              e.planes[i][2] * e.planes[i][2]);
         if (len > 0)
-            for (float& v : planes[i])
+            for (float& v : e.planes[i])
                 v /= len;
     }
-    auto visible = [&](Vec3 c, float r) {
-        Vec3 d = c - eye;
-        if (d.length() - r > drawDistance || dot(d, fwd) < -r) return false;
-        for (const auto& p : planes)
-            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
-        return true;
+}
+
+bool SceneRenderer::visible(Vec3 c, float r) const {
+    Vec3 d = c - eye_.pos;
+    if (d.length() - r > eye_.drawDistance || dot(d, eye_.fwd) < -r) return false;
+    for (const auto& p : eye_.planes)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    return true;
+}
+
+// What the scene holds this frame: its shapes (opaque and see-through), lamps, world labels,
+// effects and ground, and the player's engine when the scene gives it no shape.
+SceneRenderer::FrameDraws SceneRenderer::gatherObjects(const Engine& engine, const game::View& view,
+                                                       double realTime) {
+    FrameDraws f;
+    f.raining = view.scenery.raining;
+    f.groundTint = grass;
+    const Vec3 eye = eye_.pos;
+    auto isRain = [&](const GameObject& o) {
+        for (const GameObject* p = &o; p;
+             p = p->transform().parent() ? &p->transform().parent()->gameObject() : nullptr)
+            if (std::find(view.scenery.rainEffects.begin(), view.scenery.rainEffects.end(), p) !=
+                view.scenery.rainEffects.end())
+                return true;
+        return false;
     };
     engine.forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        if (o.name() == "Rain") raining = true;
         Light* light = o.getComponent<Light>();
         Renderer* r = o.getComponent<Renderer>();
         Transform& t = o.transform();
         if (auto* ps = o.getComponent<ParticleSystem>()) {
-            if (ps->isPlaying()) {
-                if (lowerCase(o.name()).find("rain") != std::string::npos) {
-                    raining = true;
-                } else {
-                    auto [it, fresh] = effectStart_.try_emplace(ps, realTime);
-                    blasts.push_back({t.position(), realTime - it->second});
-                }
+            if (ps->isPlaying() && !isRain(o)) {
+                auto [it, fresh] = effectStart_.try_emplace(ps, realTime);
+                f.blasts.push_back({t.position(), realTime - it->second});
             } else {
                 effectStart_.erase(ps);
             }
@@ -618,69 +618,86 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
             }
         }
         if (r && r->isActiveAndEnabled()) {
-            std::string mesh = lowerCase(r->mesh);
-            Color tint = r->materials.empty() ? Color::white() : r->materials[0].color;
-            if (mesh == "track") return; // drawn from the waypoint lists
-            if (mesh == "ground") {
-                sceneGround = true;
-                groundY = t.position().y;
-                groundTint = tint;
-                return;
-            }
-            const GpuMesh* g = meshFor(mesh);
-            Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
-            Vec3 s = maxAbs(t.lossyScale());
-            float rad = g->radius * std::max({s.x, s.y, s.z});
-            if (!visible(model.transformPoint(g->center), rad)) {
-                ++stats_.objectsCulled;
-                return;
-            }
-            float glow = 0;
-            if (!r->materials.empty()) {
-                const Material& mat = r->materials[0];
-                if (mat.getFloat("_Glow") > 0 || mat.getFloat("_Emission") > 0 ||
-                    mat.getFloat("_EmissionOn") > 0)
-                    glow = 1;
-            }
-            Color lamp{0, 0, 0, 1};
-            if (lightOn(light)) {
-                lamp = lightColor(light);
-                bool hasLens = mesh == "signal" || mesh == "lamp" || mesh == "bufferstop";
-                if (!hasLens) glow = 1, tint = {lamp.r, lamp.g, lamp.b, tint.a};
-            }
-            Draw d{g, model, tint, lamp, glow, 0, distance(eye, t.position())};
-            (tint.a < 0.999f ? blended : opaque).push_back(d);
-            ++stats_.objectsDrawn;
-            if (mesh == "nameboard") {
-                std::string text;
-                if (auto* lab = o.getComponent<Label>())
-                    text = lab->plainText();
-                else if (auto* p = t.parent())
-                    text = p->gameObject().name();
-                else
-                    text = o.name();
-                Mat4 face = model * Mat4::trs({0, 2.6f, -0.07f}, Quat::identity(), Vec3::one());
-                texts_.push_back({face, text, Color{0.05f, 0.05f, 0.05f, 1}, 0.55f, 3.7f});
-            }
+            gatherShape(o, *r, light, f);
         } else if (lightOn(light)) {
             Vec3 p = t.position();
             if (visible(p, 1)) {
                 Color c = lightColor(light);
                 Mat4 model = Mat4::trs(p, Quat::identity(), Vec3::one() * 0.5f);
-                opaque.push_back({meshFor("sphere"), model, {c.r, c.g, c.b, 1}, c, 1, 0, distance(eye, p)});
+                f.opaque.push_back({meshFor("sphere"), model, {c.r, c.g, c.b, 1}, c, 1, 0, distance(eye, p)});
             }
         }
-        if (auto* ts = o.getComponent<TrainScript>(); ts && !subtreeHasRenderer(o)) {
-            Mat4 model = Mat4::trs(t.position(), t.rotation(), Vec3::one());
-            opaque.push_back({meshFor("engine"), model, {0.62f, 0.1f, 0.08f, 1}, {0, 0, 0, 1}, 0, 0, 0});
-        }
     });
-    stats_.raining = raining;
+    if (const GameObject* train = view.drive.train;
+        train && train->activeInHierarchy() && !subtreeHasRenderer(*train)) {
+        const Transform& t = train->transform();
+        Mat4 model = Mat4::trs(t.position(), t.rotation(), Vec3::one());
+        f.opaque.push_back({meshFor("engine"), model, {0.62f, 0.1f, 0.08f, 1}, {0, 0, 0, 1}, 0, 0, 0});
+    }
+    return f;
+}
 
-    float fogDensity = (raining ? 2.4f : 1.0f) / fogDistance;
-    Color zen = raining ? Color{0.42f, 0.45f, 0.5f, 1} : skyZenith;
-    Color hor = raining ? Color{0.6f, 0.63f, 0.66f, 1} : skyHorizon;
-    ClearColor(hor.r, hor.g, hor.b, 1);
+// One Renderer: the ground is kept for the ground pass, track is drawn from the waypoint lists,
+// anything else is drawn with its material (lit lamps glow) unless it is out of sight.
+void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Light* light, FrameDraws& f) {
+    const Transform& t = o.transform();
+    std::string mesh = lowerCase(r.mesh);
+    Color tint = r.materials.empty() ? Color::white() : r.materials[0].color;
+    if (mesh == "track") return;
+    if (mesh == "ground") {
+        f.sceneGround = true;
+        f.groundY = t.position().y;
+        f.groundTint = tint;
+        return;
+    }
+    const GpuMesh* g = meshFor(mesh);
+    Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
+    Vec3 s = maxAbs(t.lossyScale());
+    float rad = g->radius * std::max({s.x, s.y, s.z});
+    if (!visible(model.transformPoint(g->center), rad)) {
+        ++stats_.objectsCulled;
+        return;
+    }
+    float glow = 0;
+    if (!r.materials.empty()) {
+        const Material& mat = r.materials[0];
+        if (mat.getFloat("_Glow") > 0 || mat.getFloat("_Emission") > 0 || mat.getFloat("_EmissionOn") > 0)
+            glow = 1;
+    }
+    Color lamp{0, 0, 0, 1};
+    if (lightOn(light)) {
+        lamp = lightColor(light);
+        bool hasLens = mesh == "signal" || mesh == "lamp" || mesh == "bufferstop";
+        if (!hasLens) glow = 1, tint = {lamp.r, lamp.g, lamp.b, tint.a};
+    }
+    Draw d{g, model, tint, lamp, glow, 0, distance(eye_.pos, t.position())};
+    (tint.a < 0.999f ? f.blended : f.opaque).push_back(d);
+    ++stats_.objectsDrawn;
+    if (mesh == "nameboard") {
+        std::string text;
+        if (auto* lab = o.getComponent<Label>())
+            text = lab->plainText();
+        else if (auto* p = t.parent())
+            text = p->gameObject().name();
+        else
+            text = o.name();
+        Mat4 face = model * Mat4::trs({0, 2.6f, -0.07f}, Quat::identity(), Vec3::one());
+        texts_.push_back({face, text, Color{0.05f, 0.05f, 0.05f, 1}, 0.55f, 3.7f});
+    }
+}
+
+// Sky colours and fog: rain greys the sky and brings the fog in.
+SceneRenderer::Air SceneRenderer::airFor(bool raining) const {
+    Air a;
+    a.rain = raining;
+    a.fogDensity = (raining ? 2.4f : 1.0f) / fogDistance;
+    a.zenith = raining ? Color{0.42f, 0.45f, 0.5f, 1} : skyZenith;
+    a.horizon = raining ? Color{0.6f, 0.63f, 0.66f, 1} : skyHorizon;
+    return a;
+}
+
+void SceneRenderer::beginOpaque(const Air& air) {
+    ClearColor(air.horizon.r, air.horizon.g, air.horizon.b, 1);
     Clear(COLOR_BUFFER_BIT | DEPTH_BUFFER_BIT);
     Enable(DEPTH_TEST);
     DepthFunc(LESS);
@@ -689,9 +706,11 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
     FrontFace(CW);
     ActiveTexture(TEXTURE0);
     BindTexture(TEXTURE_2D, noise_);
-    setCommonUniforms(eye, fogDensity, hor);
+    setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
+}
 
-    // Track and lineside pieces, then the scene's objects, near ones first.
+// Track and lineside pieces, then the scene's objects, near ones first.
+void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
     for (const GpuMesh& g : world_) {
         if (!visible(g.center, g.radius)) continue;
         drawOne({&g, Mat4(), Color::white(), {0, 0, 0, 1}, 0, 0, 0});
@@ -700,57 +719,63 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
               [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
     for (const Draw& d : opaque)
         drawOne(d);
+}
 
-    // The ground: a grid centred under the eye.
-    {
-        UseProgram(groundProgram_);
-        float half = std::max(200.0f, drawDistance);
-        Vec3 c{std::floor(eye.x / 10) * 10, groundY - 0.002f, std::floor(eye.z / 10) * 10};
-        Mat4 model = Mat4::trs(c, Quat::identity(), Vec3{half, 1, half});
-        Color gt = sceneGround && !(groundTint == Color::white()) ? groundTint : grass;
-        UniformMatrix4fv(gu_.model, 1, 0, model.m);
-        UniformMatrix4fv(gu_.viewProj, 1, 0, viewProj_.m);
-        Uniform3f(gu_.eye, eye.x, eye.y, eye.z);
-        Uniform1f(gu_.fogDensity, fogDensity);
-        Uniform3f(gu_.grass, gt.r, gt.g, gt.b);
-        Uniform3f(gu_.fogColor, hor.r, hor.g, hor.b);
-        BindVertexArray(groundGrid_.vao);
-        DrawElements(TRIANGLES, groundGrid_.count, UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-    }
+// The ground: a grid centred under the eye, in the scene's ground colour or grass.
+void SceneRenderer::drawGround(const FrameDraws& f, const Air& air) {
+    const Vec3 eye = eye_.pos;
+    UseProgram(groundProgram_);
+    float half = std::max(200.0f, eye_.drawDistance);
+    Vec3 c{std::floor(eye.x / 10) * 10, f.groundY - 0.002f, std::floor(eye.z / 10) * 10};
+    Mat4 model = Mat4::trs(c, Quat::identity(), Vec3{half, 1, half});
+    Color gt = f.sceneGround && !(f.groundTint == Color::white()) ? f.groundTint : grass;
+    UniformMatrix4fv(gu_.model, 1, 0, model.m);
+    UniformMatrix4fv(gu_.viewProj, 1, 0, viewProj_.m);
+    Uniform3f(gu_.eye, eye.x, eye.y, eye.z);
+    Uniform1f(gu_.fogDensity, air.fogDensity);
+    Uniform3f(gu_.grass, gt.r, gt.g, gt.b);
+    Uniform3f(gu_.fogColor, air.horizon.r, air.horizon.g, air.horizon.b);
+    BindVertexArray(groundGrid_.vao);
+    DrawElements(TRIANGLES, groundGrid_.count, UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+}
 
-    // The sky, at the far plane: only where nothing was drawn.
-    {
-        DepthMask(0);
-        DepthFunc(LEQUAL);
-        Disable(CULL_FACE);
-        UseProgram(skyProgram_);
-        Mat4 inv = inverse(viewProj_);
-        UniformMatrix4fv(su_.invViewProj, 1, 0, inv.m);
-        Uniform3f(su_.zenith, zen.r, zen.g, zen.b);
-        Uniform3f(su_.horizon, hor.r, hor.g, hor.b);
-        Uniform3f(su_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);
-        Uniform1f(su_.rain, raining ? 1.0f : 0.0f);
-        BindVertexArray(skyGrid_.vao);
-        DrawElements(TRIANGLES, skyGrid_.count, UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        DepthFunc(LESS);
-        setCommonUniforms(eye, fogDensity, hor);
-    }
+// The sky, at the far plane: only where nothing was drawn.
+void SceneRenderer::drawSky(const Air& air) {
+    DepthMask(0);
+    DepthFunc(LEQUAL);
+    Disable(CULL_FACE);
+    UseProgram(skyProgram_);
+    Mat4 inv = inverse(viewProj_);
+    UniformMatrix4fv(su_.invViewProj, 1, 0, inv.m);
+    Uniform3f(su_.zenith, air.zenith.r, air.zenith.g, air.zenith.b);
+    Uniform3f(su_.horizon, air.horizon.r, air.horizon.g, air.horizon.b);
+    Uniform3f(su_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);
+    Uniform1f(su_.rain, air.rain ? 1.0f : 0.0f);
+    BindVertexArray(skyGrid_.vao);
+    DrawElements(TRIANGLES, skyGrid_.count, UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    DepthFunc(LESS);
+    setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
+}
 
-    // Board texts of the stations made up for zones.
+// Board texts of the stations made up for zones.
+void SceneRenderer::addBoardTexts() {
     for (const ImplicitBoard& b : boards_) {
         Vec3 p = b.model.transformPoint({0, 0, 0});
-        if (distance(p, eye) > 250) continue;
+        if (distance(p, eye_.pos) > 250) continue;
         texts_.push_back({b.model * Mat4::trs({0, 2.6f, -0.07f}, Quat::identity(), Vec3::one()), b.text,
                           Color{0.05f, 0.05f, 0.05f, 1}, 0.55f, 3.7f});
     }
+}
 
-    // Transparent things, far to near: explosions, see-through objects, rain.
+// Transparent things, far to near: explosions and see-through objects.
+void SceneRenderer::drawTransparent(FrameDraws& f) {
     Enable(BLEND);
     BlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA);
     DepthMask(0);
-    for (auto& [pos, age] : blasts) {
+    const Vec3 eye = eye_.pos;
+    for (auto& [pos, age] : f.blasts) {
         if (!visible(pos, 10)) continue;
         float a = static_cast<float>(std::fmod(age, 1.5));
         for (int k = 0; k < 3; ++k) {
@@ -759,55 +784,51 @@ void SceneRenderer::render(const Engine& engine, int width, int height, double r
                              : (k == 1 ? Color{1, 0.45f, 0.1f, 0.7f - a * 0.4f}
                                        : Color{0.2f, 0.2f, 0.2f, 0.5f - a * 0.3f});
             Vec3 off{0, a * (1.0f + k), 0};
-            blended.push_back({meshFor("sphere"),
-                               Mat4::trs(pos + off, Quat::identity(), Vec3::one() * grow),
-                               c,
-                               {0, 0, 0, 1},
-                               k < 2 ? 1.0f : 0.0f,
-                               0,
-                               distance(eye, pos) - k * 0.01f});
+            f.blended.push_back({meshFor("sphere"),
+                                 Mat4::trs(pos + off, Quat::identity(), Vec3::one() * grow),
+                                 c,
+                                 {0, 0, 0, 1},
+                                 k < 2 ? 1.0f : 0.0f,
+                                 0,
+                                 distance(eye, pos) - k * 0.01f});
         }
     }
-    std::sort(blended.begin(), blended.end(),
+    std::sort(f.blended.begin(), f.blended.end(),
               [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
-    for (const Draw& d : blended)
+    for (const Draw& d : f.blended)
         drawOne(d);
+}
 
-    if (raining) {
-        // Streaks falling through a box around the eye; they keep falling while paused.
-        const int drops = 1400;
-        static std::vector<Vertex> v;
-        v.resize(static_cast<size_t>(drops) * 2);
-        float t = static_cast<float>(std::fmod(realTime, 1000.0));
-        for (int i = 0; i < drops; ++i) {
-            uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
-            float rx = ((h >> 8) & 1023) / 1023.0f, rz = ((h >> 18) & 1023) / 1023.0f;
-            float ry = static_cast<float>((h ^ (h >> 13)) % 997) / 997.0f;
-            float x = std::floor(eye.x / 60) * 60 + rx * 60, z = std::floor(eye.z / 60) * 60 + rz * 60;
-            if (x < eye.x - 30) x += 60;
-            if (z < eye.z - 30) z += 60;
-            float y = eye.y + 18 - std::fmod(ry * 28 + t * 16, 28.0f);
-            Vec3 top{x, y, z}, bot{x - 0.08f, y - 0.9f, z - 0.05f};
-            v[static_cast<size_t>(i) * 2] = {top.x, top.y, top.z, 0, 1, 0, 0.8f, 0.85f, 0.95f, kPaintSelfLit};
-            v[static_cast<size_t>(i) * 2 + 1] = {bot.x, bot.y, bot.z, 0,     1,
-                                                 0,     0.8f,  0.85f, 0.95f, kPaintSelfLit};
-        }
-        BindVertexArray(fxVao_);
-        BindBuffer(ARRAY_BUFFER, fxVbo_);
-        BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), STREAM_DRAW);
-        Mat4 id;
-        UniformMatrix4fv(u_.model, 1, 0, id.m);
-        Uniform4f(u_.tint, 1, 1, 1, 0.45f);
-        Uniform1f(u_.alpha, 0.45f);
-        Uniform3f(u_.lamp, 0, 0, 0);
-        Uniform1f(u_.glow, 0);
-        DrawArrays(LINES, 0, static_cast<GLsizei>(v.size()));
-        ++stats_.drawCalls;
+// Streaks falling through a box around the eye; they keep falling while paused.
+void SceneRenderer::drawRain(double realTime) {
+    const Vec3 eye = eye_.pos;
+    const int drops = 1400;
+    rainVertices_.resize(static_cast<size_t>(drops) * 2);
+    std::vector<Vertex>& v = rainVertices_;
+    float t = static_cast<float>(std::fmod(realTime, 1000.0));
+    for (int i = 0; i < drops; ++i) {
+        uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
+        float rx = ((h >> 8) & 1023) / 1023.0f, rz = ((h >> 18) & 1023) / 1023.0f;
+        float ry = static_cast<float>((h ^ (h >> 13)) % 997) / 997.0f;
+        float x = std::floor(eye.x / 60) * 60 + rx * 60, z = std::floor(eye.z / 60) * 60 + rz * 60;
+        if (x < eye.x - 30) x += 60;
+        if (z < eye.z - 30) z += 60;
+        float y = eye.y + 18 - std::fmod(ry * 28 + t * 16, 28.0f);
+        Vec3 top{x, y, z}, bot{x - 0.08f, y - 0.9f, z - 0.05f};
+        v[static_cast<size_t>(i) * 2] = {top.x, top.y, top.z, 0, 1, 0, 0.8f, 0.85f, 0.95f, kPaintSelfLit};
+        v[static_cast<size_t>(i) * 2 + 1] = {bot.x, bot.y, bot.z, 0, 1, 0, 0.8f, 0.85f, 0.95f, kPaintSelfLit};
     }
-    DepthMask(1);
-    Disable(BLEND);
-    Disable(CULL_FACE);
-    BindVertexArray(0);
+    BindVertexArray(fxVao_);
+    BindBuffer(ARRAY_BUFFER, fxVbo_);
+    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), STREAM_DRAW);
+    Mat4 id;
+    UniformMatrix4fv(u_.model, 1, 0, id.m);
+    Uniform4f(u_.tint, 1, 1, 1, 0.45f);
+    Uniform1f(u_.alpha, 0.45f);
+    Uniform3f(u_.lamp, 0, 0, 0);
+    Uniform1f(u_.glow, 0);
+    DrawArrays(LINES, 0, static_cast<GLsizei>(v.size()));
+    ++stats_.drawCalls;
 }
 
 } // namespace lp::window

@@ -5,15 +5,15 @@
 //
 // What it draws besides the scene's Renderers (so that a scene laid out only with scripts and
 // zones still looks like a railway):
-// - the waypoint lists of every TrainScript as track (ballast, rails, sleepers);
-// - a locomotive at every TrainScript object that has no Renderer of its own or below it;
-// - a platform and a name board beside every "TrainEndPoint" stopping zone whose station has
-//   no Renderer, named after the station object;
+// - the drive's track (the view's waypoint lists) as ballast, rails and sleepers;
+// - a locomotive at the player's engine when it has no Renderer of its own or below it;
+// - a platform and a name board beside every stopping zone of the view whose station has no
+//   Renderer, named after the station;
 // - trees and houses along the line when the scene has no "tree" or "building" Renderer;
 // - grass ground when the scene has no "ground" Renderer;
 // - a glowing lamp at every Light that is on and has no Renderer;
-// - rain while an active object named "Rain" exists or a particle system whose object's name
-//   holds "rain" plays; a fireball at other playing particle systems (explosions).
+// - rain while the view says it rains; a fireball at playing particle systems other than the
+//   view's rain effects (explosions).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,7 +24,14 @@
 #include "app/window/Gl.h"
 #include "app/window/Mat4.h"
 #include "app/window/Meshes.h"
+#include "game/GameView.h"
 #include "platform/Engine.h"
+
+namespace lp {
+class Camera;
+class Light;
+class Renderer;
+} // namespace lp
 
 namespace lp::window {
 
@@ -53,7 +60,7 @@ class SceneRenderer {
     bool init(std::string& error);
     // Draws into the current framebuffer's viewport of width × height pixels. `realTime` drives
     // effects that move while the game is paused (rain keeps falling).
-    void render(const Engine& engine, int width, int height, double realTime);
+    void render(const Engine& engine, const game::View& view, int width, int height, double realTime);
     const SceneStats& stats() const { return stats_; }
     // The camera matrices of the last frame (for drawing world text).
     const Mat4& viewProjection() const { return viewProj_; }
@@ -83,10 +90,42 @@ class SceneRenderer {
         float distance; // from the eye, for ordering transparent ones
     };
 
+    struct Eye {
+        Vec3 pos{}, fwd{};
+        float drawDistance = 0;
+        float planes[4][4]{}; // the sides of what the camera sees
+    };
+    struct FrameDraws {
+        std::vector<Draw> opaque, blended;
+        std::vector<std::pair<Vec3, double>> blasts; // where, and seconds since it started
+        bool raining = false, sceneGround = false;
+        float groundY = kGroundLevel;
+        Color groundTint;
+    };
+    struct Air {
+        bool rain = false;
+        float fogDensity = 0;
+        Color zenith, horizon;
+    };
+
+    // The frame, in the order it is drawn (see render).
+    void setupCamera(const Camera& cam, int width, int height);
+    bool visible(Vec3 center, float radius) const;
+    FrameDraws gatherObjects(const Engine& engine, const game::View& view, double realTime);
+    void gatherShape(const GameObject& o, const Renderer& r, const Light* light, FrameDraws& f);
+    Air airFor(bool raining) const;
+    void beginOpaque(const Air& air);
+    void drawTrackAndModels(std::vector<Draw>& opaque);
+    void drawGround(const FrameDraws& f, const Air& air);
+    void drawSky(const Air& air);
+    void addBoardTexts();
+    void drawTransparent(FrameDraws& f);
+    void drawRain(double realTime);
+
     GpuMesh upload(const MeshData& m);
     void release(GpuMesh& g);
     const GpuMesh* meshFor(const std::string& name);
-    void rebuildWorld(const Engine& engine);
+    void rebuildWorld(const Engine& engine, const game::View& view);
     void drawOne(const Draw& d);
     void setCommonUniforms(Vec3 eye, float fogDensity, Color fog);
 
@@ -115,6 +154,8 @@ class SceneRenderer {
     std::unordered_map<const void*, double> effectStart_;
     std::vector<std::string> warnedMeshes_;
     std::vector<WorldText> texts_;
+    std::vector<Vertex> rainVertices_;
+    Eye eye_;
     Mat4 viewProj_;
     SceneStats stats_;
 };

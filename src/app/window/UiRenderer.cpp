@@ -557,18 +557,26 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
         if (const Label* l = o.getComponent<Label>(); l && l->enabled())
             text(l->text, r, l->fontSize, l->alignment, l->color, alphaMul);
         if (helpPanel && &o == helpPanel && !help.empty()) {
-            // The keyboard, in two columns across the lower part of the panel.
-            float size = 13.5f, lineH = 17;
-            size_t half = (help.size() + 1) / 2;
-            float top = r.y + std::min(r.h * 0.36f, lineH * half + 12);
-            for (size_t i = 0; i < help.size(); ++i) {
-                float colX = r.x + 24 + (i < half ? 0 : r.w * 0.5f);
-                float y = top - lineH * static_cast<float>(i % half) - lineH;
-                const std::string& line = help[i];
+            // The keys ("keys\twhat") in three columns across the lower part of the panel, then
+            // the lines without a tab (the controller) across its whole width.
+            std::vector<const std::string*> table, footer;
+            for (const std::string& line : help)
+                (line.find('\t') != std::string::npos ? table : footer).push_back(&line);
+            const float size = 12.5f, lineH = 15;
+            const size_t rows = (table.size() + 2) / 3;
+            const float colW = (r.w - 48) / 3;
+            float top = r.y + lineH * static_cast<float>(rows + footer.size()) + 14;
+            for (size_t i = 0; i < table.size(); ++i) {
+                float colX = r.x + 24 + colW * static_cast<float>(i / rows);
+                float y = top - lineH * static_cast<float>(i % rows) - lineH;
+                const std::string& line = *table[i];
                 size_t tab = line.find('\t');
                 drawLine(line.substr(0, tab), {colX, y}, size, {1, 0.85f, 0.35f, 0.95f});
-                if (tab != std::string::npos)
-                    drawLine(line.substr(tab + 1), {colX + 92, y}, size, {0.92f, 0.92f, 0.85f, 0.95f});
+                drawLine(line.substr(tab + 1), {colX + 62, y}, size, {0.92f, 0.92f, 0.85f, 0.95f});
+            }
+            for (size_t i = 0; i < footer.size(); ++i) {
+                float y = top - lineH * static_cast<float>(rows + i) - lineH - 4;
+                drawLine(*footer[i], {r.x + 24, y}, size, {0.8f, 0.88f, 0.95f, 0.95f});
             }
         }
     });

@@ -3,17 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "app/Cli.h"
 #include "app/DriveCommand.h"
+#include "app/LevelStart.h"
 #include "app/window/GameWindow.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "state/GameManager.h"
 
 namespace lp::window {
 
@@ -24,10 +24,29 @@ namespace {
 constexpr float kMaxStep = 1.0f / 15.0f; // a stall never moves the game on by more than this
 constexpr float kFixedStep = 1.0f / 60.0f;
 
-const char* kNoDisplay =
-    "Without a display, run the window off-screen: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-    "locopilot --screenshot FILE --frames N, or under xvfb-run; or use the headless commands "
-    "(locopilot run, locopilot help).";
+const char* kNoDisplay = "No display was found, so the game window cannot open here.";
+const char* kWaysToPlay =
+    "  - On a desktop, run locopilot from a terminal inside the desktop session.\n"
+    "  - On a server, give it a virtual display:   xvfb-run -s \"-screen 0 1280x720x24\" locopilot\n"
+    "  - Or take a picture of a drive:             SDL_VIDEODRIVER=offscreen locopilot --screenshot "
+    "shot.png --frames 600\n"
+    "  - Or drive headless:                        locopilot drive --level 0 --autopilot\n"
+    "    (locopilot help lists the headless commands)";
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// A desktop session names its display; without one (and without a video driver asked for, such
+// as SDL_VIDEODRIVER=offscreen) the video system would fall back to drawing nowhere visible.
+bool displayKnown() {
+#if defined(__linux__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__)
+    return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") || envSet("SDL_VIDEODRIVER");
+#else
+    return true;
+#endif
+}
 
 } // namespace
 
@@ -39,9 +58,16 @@ int runWindow(const WindowOptions& o) {
     return runWindow(o, std::cout, std::cerr);
 }
 
-int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
-    bool shot = !o.screenshot.empty();
-    // Scenes to try, in order; scene files are served under their file name.
+namespace {
+
+// The scenes to try, in order (scene files are served under their file name), and the session
+// options that serve the scene files among them.
+struct FirstScenes {
+    lp::app::SessionOptions session;
+    std::vector<std::string> names;
+};
+
+FirstScenes firstScenes(const WindowOptions& o) {
     std::vector<std::string> wanted;
     if (!o.scene.empty())
         wanted.push_back(o.scene);
@@ -49,86 +75,64 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         wanted = {"level" + std::to_string(*o.level)};
     else
         wanted = defaultScenes();
-
-    lp::app::SessionOptions so = o.session;
-    std::vector<std::string> names;
+    FirstScenes f{o.session, {}};
     for (const std::string& w : wanted) {
         if (lp::app::isSceneFilePath(w)) {
-            so.sceneFiles.push_back(w);
-            names.push_back(fs::path(w).stem().string());
+            f.session.sceneFiles.push_back(w);
+            f.names.push_back(fs::path(w).stem().string());
         } else {
-            names.push_back(w);
+            f.names.push_back(w);
         }
     }
-    std::string error;
-    if (o.level) GameManager::levelNo = *o.level;
-    auto session = lp::app::makeSession(so, &error);
-    if (!session) {
-        err << "locopilot: " << error << "\n";
-        return 1;
-    }
-    if (o.level && o.scene.empty())
-        if (std::string e = lp::app::checkDrivableLevel(session->contentRoots.front(), *o.level);
-            !e.empty()) {
-            err << "locopilot: --level: " << e << "\n";
-            session->engine.quit();
-            return lp::app::kExitUsage;
-        }
+    return f;
+}
 
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0"); // the game keeps the screen awake
-    GameWindow window;
+WindowConfig windowConfig(const WindowOptions& o) {
+    const bool shot = !o.screenshot.empty();
     WindowConfig wc;
     wc.width = o.width;
     wc.height = o.height;
     wc.fullscreen = o.fullscreen;
     wc.fontFile = o.fontFile;
-    wc.audio = o.audio && !shot;
+    wc.audio = o.audio && !shot; // a screenshot is silent and as fast as the machine goes
     wc.vsync = o.vsync && !shot;
-    if (!window.open(wc, error)) {
-        err << "locopilot: " << error << "\n" << kNoDisplay << "\n";
-        session->engine.quit();
-        return 1;
-    }
+    return wc;
+}
 
-    // A drive started from here begins as the play button of the pre-drive screen begins it:
-    // a new profile gets its first-run values (a train to drive) and the fuel is paid. A drive
-    // saved at a station of another level is taken up first, as the play button does.
-    if (!names.empty() && names.front().rfind("level", 0) == 0 && names.front().size() > 5 &&
-        std::all_of(names.front().begin() + 5, names.front().end(),
-                    [](char c) { return c >= '0' && c <= '9'; })) {
-        const int level = std::stoi(names.front().substr(5));
-        lp::app::DrivePrepOptions prepOptions;
-        prepOptions.takeUpSavedDrive = true;
-        const lp::app::DrivePrep prep =
-            lp::app::prepareDrive(session->contentRoots.front(), level, prepOptions);
-        if (prep.level != level) names.insert(names.begin(), "level" + std::to_string(prep.level));
-        if (!prep.started) log::warn("WINDOW: the drive starts without paying fuel: " + prep.error);
-    }
+// A level is started as the game's own screens start it (first-run values, the fuel); a drive
+// saved at a station of another level goes first.
+void startLevel(lp::app::GameSession& session, std::vector<std::string>& names) {
+    if (names.empty()) return;
+    const std::string& first = names.front();
+    if (first.rfind("level", 0) != 0 || first.size() <= 5 ||
+        !std::all_of(first.begin() + 5, first.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return;
+    const int asked = std::stoi(first.substr(5));
+    const fs::path root =
+        session.contentRoots.empty() ? lp::app::defaultContentRoot() : session.contentRoots.front();
+    const int level = lp::app::beginLevelDrive(asked, root);
+    if (level != asked) names.insert(names.begin(), "level" + std::to_string(level));
+}
 
-    std::string loaded;
-    std::string why;
+// The first of `names` that loads; empty, with the reasons in `why`, when none does.
+std::string loadFirstScene(lp::Engine& engine, const std::vector<std::string>& names, std::string& why) {
     for (const std::string& n : names) {
         std::string e;
-        if (session->engine.loadSceneNow(n, &e)) {
-            loaded = n;
-            break;
-        }
+        if (engine.loadSceneNow(n, &e)) return n;
         why += (why.empty() ? "" : "; ") + e;
         if (n != names.back()) log::info("WINDOW: cannot load " + n + " (" + e + "); trying the next scene");
     }
-    if (loaded.empty()) {
-        err << "locopilot: no scene to show: " << why << "\n";
-        session->engine.quit();
-        return 1;
-    }
-    if (loaded != names.front())
-        out << "There is no scene " << names.front() << " yet; showing " << loaded << ".\n";
-    window.attach(session->engine, session->input.get());
+    return {};
+}
 
+// The frames until the window closes, the game quits or the frames asked for are done; the last
+// of those is saved as the screenshot.
+int frameLoop(GameWindow& window, lp::app::GameSession& session, const WindowOptions& o,
+              const std::string& loaded, std::ostream& out, std::ostream& err) {
+    const bool shot = !o.screenshot.empty();
     std::optional<lp::app::InputPlayer> player;
     if (o.input) player.emplace(*o.input);
-
-    lp::Engine& engine = session->engine;
+    lp::Engine& engine = session.engine;
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     double realTime = 0;
@@ -145,13 +149,14 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
         }
         realTime += dt;
         window.tick(dt);
-        if (player) player->beforeFrame(*session->input, engine.unscaledTime() + dt);
+        if (player) player->beforeFrame(*session.input, engine.unscaledTime() + dt);
         engine.step(dt);
         ++frame;
         if (engine.quitRequested()) break;
-        bool last = o.frames > 0 && frame >= o.frames;
+        const bool lastFrame = o.frames > 0 && frame >= o.frames;
         window.render(realTime);
-        if (shot && last) {
+        if (shot && lastFrame) {
+            std::string error;
             if (!window.saveScreenshot(o.screenshot, error)) {
                 err << "locopilot: " << error << "\n";
                 engine.quit();
@@ -160,7 +165,7 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
             out << "Saved " << o.screenshot << " after " << frame << " frames of " << loaded << ".\n";
         }
         window.present();
-        if (last) running = false;
+        if (lastFrame) running = false;
     }
     if (player)
         for (const std::string& m : player->missed())
@@ -168,6 +173,52 @@ int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
     // The game's own quit path: OnApplicationQuit, then the preference store is flushed.
     if (!engine.quitRequested()) engine.quit();
     return 0;
+}
+
+} // namespace
+
+// Options → the session → the window → the first scene → the frames.
+int runWindow(const WindowOptions& o, std::ostream& out, std::ostream& err) {
+    if (!displayKnown()) {
+        err << "locopilot: " << kNoDisplay << "\n" << kWaysToPlay << "\n";
+        return lp::app::kExitUsage;
+    }
+    FirstScenes first = firstScenes(o);
+    std::string error;
+    if (o.level) lp::app::presetLevel(*o.level);
+    auto session = lp::app::makeSession(first.session, &error);
+    if (!session) {
+        err << "locopilot: " << error << "\n";
+        return 1;
+    }
+    if (o.level && o.scene.empty())
+        if (std::string e = lp::app::checkDrivableLevel(session->contentRoots.front(), *o.level);
+            !e.empty()) {
+            err << "locopilot: --level: " << e << "\n";
+            session->engine.quit();
+            return lp::app::kExitUsage;
+        }
+
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0"); // the game keeps the screen awake
+    GameWindow window;
+    if (!window.open(windowConfig(o), error)) {
+        err << "locopilot: " << error << "\n" << kWaysToPlay << "\n";
+        session->engine.quit();
+        return 1;
+    }
+
+    startLevel(*session, first.names);
+    std::string why;
+    const std::string loaded = loadFirstScene(session->engine, first.names, why);
+    if (loaded.empty()) {
+        err << "locopilot: no scene to show: " << why << "\n";
+        session->engine.quit();
+        return 1;
+    }
+    if (loaded != first.names.front())
+        out << "There is no scene " << first.names.front() << " yet; showing " << loaded << ".\n";
+    window.attach(session->engine, session->input.get());
+    return frameLoop(window, *session, o, loaded, out, err);
 }
 
 int windowCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -36,8 +36,10 @@ struct WindowOptions {
 std::vector<std::string> defaultScenes();
 
 // Opens the window, runs the game until the window is closed (or the game quits, or the
-// frames are done) and ends it through the game's quit path. Returns the exit status (0, or
-// 1 when the window or the scene cannot be opened, or the screenshot cannot be written).
+// frames are done) and ends it through the game's quit path. Returns the exit status: 0; 2,
+// with the ways to play without one, when there is no display (none named and no video
+// driver asked for); 1 when the window or the scene cannot be opened, or the screenshot
+// cannot be written.
 int runWindow(const WindowOptions& options, std::ostream& out, std::ostream& err);
 int runWindow(const WindowOptions& options);
 

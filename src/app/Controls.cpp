@@ -1,0 +1,154 @@
+#include "app/Controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "game/GameView.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Object.h"
+#include "platform/Widgets.h"
+
+namespace lp::app {
+
+using A = KeyBinding::Action;
+
+namespace {
+
+// The one table. Enter and the controller's A answer the panel that waits for the player with
+// its default button (the pause panel's resume first: it lies over the others); Escape and the
+// controller's B or Start are the back key (pause and resume a drive, close a panel).
+const std::vector<KeyBinding> kBindings = {
+    {{"Up", "W"}, {"dpup"}, A::LeverUp, {}, "Up / W", "D-pad, left stick, RT / LT", "lever up"},
+    {{"Down", "S"}, {"dpdown"}, A::LeverDown, {}, "Down / S", "", "lever down"},
+    {{"Space"}, {"x"}, A::Hold, {"BreakBtn"}, "Space", "X", "brake (hold)"},
+    {{"H"}, {"y"}, A::Click, {"HornBtn"}, "H", "Y", "horn"},
+    {{"R"}, {"rightstick"}, A::Click, {"WiperBtn"}, "R", "right stick", "wiper"},
+    {{"L"}, {"leftstick"}, A::Click, {"LightBtn"}, "L", "left stick", "light"},
+    {{"C"}, {"back"}, A::Click, {"CameraBtn"}, "C", "Back", "camera"},
+    {{"Left", "A"}, {"leftshoulder", "dpleft"}, A::Click, {"LBtn"}, "Left / A", "LB", "left turn"},
+    {{"Right", "D"}, {"rightshoulder", "dpright"}, A::Click, {"RBtn"}, "Right / D", "RB", "right turn"},
+    {{"Return", "Keypad Enter"},
+     {"a"},
+     A::Click,
+     {"ResumeBtn", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn", "ContinueBtn"},
+     "Enter",
+     "A",
+     "OK, continue"},
+    {{"Escape"}, {"b", "start"}, A::BackKey, {}, "Esc", "B / Start", "back, pause"},
+};
+
+bool inList(const std::vector<std::string>& l, const std::string& s) {
+    return std::find(l.begin(), l.end(), s) != l.end();
+}
+
+// The object is up and a touch at its centre reaches it (nothing covers it).
+bool reachable(const Input& input, const std::string& name) {
+    Engine* e = Engine::current();
+    GameObject* o = e ? e->find(name) : nullptr;
+    auto* rt = o ? o->getComponent<RectTransform>() : nullptr;
+    return rt && input.handlerAt(rt->canvasRect().center()) == o;
+}
+
+struct KeyState {
+    std::vector<std::string> held; // objects held down by a key
+    int64_t leverFrame = -1;       // the frame of the last lever key, and the value it set
+    float leverValue = 0;
+};
+
+void act(KeyState& st, Input& input, const KeyBinding& b, bool down, bool repeat) {
+    switch (b.action) {
+    case A::LeverUp:
+    case A::LeverDown: {
+        if (!down) return;
+        game::View v = game::readView();
+        const game::LeverView& l = v.drive.lever;
+        if (!l.present || !l.interactable) return;
+        // Several presses delivered in one step add up.
+        float from = st.leverFrame == v.frame ? st.leverValue : l.value;
+        float to = std::clamp(from + (b.action == A::LeverUp ? 1.0f : -1.0f) * leverStep(l), l.min, l.max);
+        st.leverFrame = v.frame;
+        st.leverValue = to;
+        input.slider(l.object, to);
+        return;
+    }
+    case A::Click:
+        if (!down || repeat) return;
+        for (const std::string& o : b.objects)
+            if (reachable(input, o)) {
+                input.click(o);
+                return;
+            }
+        return;
+    case A::Hold:
+        if (repeat) return;
+        if (down) {
+            for (const std::string& o : b.objects)
+                if (!inList(st.held, o) && reachable(input, o) && input.press(o)) {
+                    st.held.push_back(o);
+                    return;
+                }
+            return;
+        }
+        for (const std::string& o : b.objects)
+            if (inList(st.held, o)) {
+                input.release(o);
+                st.held.erase(std::find(st.held.begin(), st.held.end(), o));
+            }
+        return;
+    case A::BackKey:
+        return;
+    }
+}
+
+} // namespace
+
+const std::vector<KeyBinding>& keyBindings() {
+    return kBindings;
+}
+
+std::string keyForButton(const std::string& button) {
+    for (const KeyBinding& b : kBindings)
+        if (inList(b.buttons, button)) return b.keys.front();
+    return {};
+}
+
+std::vector<std::string> keyHelp() {
+    std::vector<std::string> out;
+    for (const KeyBinding& b : kBindings)
+        out.push_back(b.keysHelp + "\t" + b.what);
+    out.push_back("F11\tfull screen");
+    // The controller, in lines of about 72 characters.
+    std::string line = "Controller:";
+    for (const KeyBinding& b : kBindings) {
+        if (b.buttonsHelp.empty()) continue;
+        std::string what = b.action == A::LeverUp ? "lever" : b.what;
+        std::string item = b.buttonsHelp + " " + what;
+        if (line.size() + item.size() + 3 > 72) {
+            out.push_back(line);
+            line.clear();
+        } else if (line != "Controller:") {
+            line += " \xc2\xb7";
+        }
+        line += (line.empty() ? "" : " ") + item;
+    }
+    out.push_back(line);
+    return out;
+}
+
+void bindKeys(Input& input) {
+    auto st = std::make_shared<KeyState>();
+    input.setKeyHandler([st](Input& in, const std::string& key, bool down, bool repeat) {
+        for (const KeyBinding& b : kBindings)
+            if (inList(b.keys, key)) act(*st, in, b, down, repeat);
+    });
+}
+
+float leverStep(const game::LeverView& l) {
+    float step = (l.max - l.min) / 20.0f;
+    if (l.wholeNumbers) step = std::max(1.0f, std::round(step));
+    return step;
+}
+
+} // namespace lp::app

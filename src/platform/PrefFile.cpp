@@ -233,6 +233,14 @@ bool parse(std::string_view text, PrefMap& out, std::string& error) {
         const JsonParseError where = describeParseError(text, e);
         error = "not valid JSON (parse error at " + where.lineColumn() + ": " + where.what + ")";
         return false;
+    } catch (const json::exception& e) {
+        // A number beyond the range of a double ("1e309") is refused while parsing, as an
+        // out-of-range error rather than a syntax error.
+        std::string what = e.what();
+        if (const auto close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != what.npos)
+            what.erase(0, close + 2);
+        error = "a number out of range (" + what + ")";
+        return false;
     }
     if (!doc.is_object()) {
         error = "/: expected an object, got " + describe(doc);
@@ -279,6 +287,13 @@ bool read(const std::filesystem::path& file, PrefMap& out, std::string& error) {
         error = "is not a regular file";
         return false;
     }
+    const std::string tooLarge =
+        "is larger than a save may be (" + std::to_string(kMaxFileBytes >> 20) + " MB)";
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+        ::close(fd);
+        error = tooLarge + ": " + std::to_string(st.st_size) + " bytes";
+        return false;
+    }
     std::string text;
     char buf[16384];
     for (;;) {
@@ -291,13 +306,21 @@ bool read(const std::filesystem::path& file, PrefMap& out, std::string& error) {
         }
         if (n == 0) break;
         text.append(buf, static_cast<std::size_t>(n));
+        if (text.size() > kMaxFileBytes) { // grew while being read
+            ::close(fd);
+            error = tooLarge;
+            return false;
+        }
     }
     ::close(fd);
     return parse(text, out, error);
 }
 
 bool writeSynced(const std::filesystem::path& file, std::string_view text, std::string& error) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A stale file from an interrupted save, or a link put in its place, goes; the new file is
+    // then created afresh, never opened through whatever may have been put at the name since.
+    ::unlink(file.c_str());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot create " + file.string() + " (" + std::strerror(errno) + ")";
         return false;

@@ -14,6 +14,7 @@
 // back keeps the kind it was written with. Floats are written in the shortest
 // form that reads back to the same bits; the non-finite ones as the strings
 // "NaN", "Infinity" and "-Infinity".
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -40,6 +41,9 @@ inline constexpr const char* kFileName = "prefs.json";
 inline constexpr const char* kBackupName = "prefs.json.bak";
 inline constexpr const char* kTempName = "prefs.json.tmp";
 inline constexpr const char* kBackupTempName = "prefs.json.bak.tmp";
+// The largest preference file read or written (4 MiB). A real save is a few kilobytes; a
+// bigger file is treated as damaged rather than read whole into memory at every start.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
 
 std::string serialize(const PrefMap& values);
 
@@ -47,10 +51,12 @@ std::string serialize(const PrefMap& values);
 // to where and what was wrong, e.g. "/values/TOTAL_XP/int: expected a 32-bit integer, got 1e+20".
 bool parse(std::string_view text, PrefMap& out, std::string& error);
 
-// Reads and parses a file; an unreadable file is reported through `error` like a damaged one.
+// Reads and parses a file; an unreadable file, or one larger than kMaxFileBytes, is reported
+// through `error` like a damaged one.
 bool read(const std::filesystem::path& file, PrefMap& out, std::string& error);
 
-// Writes `text` to `file` (created or truncated) and fsyncs it.
+// Writes `text` to a new `file` and fsyncs it. Whatever is at that name is removed first and
+// the file is created exclusively, so a link planted there is never followed.
 bool writeSynced(const std::filesystem::path& file, std::string_view text, std::string& error);
 
 // fsyncs a folder so that renames inside it are durable.

@@ -112,8 +112,19 @@ class PrefStore::Writer {
         return true;
     }
 
+    // What the writer worked around without failing the save (an unusable backup), not yet reported.
+    bool takeNotice(std::string& message) {
+        if (!noticePending_.load(std::memory_order_relaxed)) return false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        noticePending_.store(false, std::memory_order_relaxed);
+        message = notice_;
+        return true;
+    }
+
     std::uint64_t writes() const { return writes_.load(); }
     std::uint64_t durable() const { return durable_.load(); }
+    // True when the newest write failed (none has succeeded since).
+    bool failing() const { return failing_.load(); }
 
   private:
     void run() {
@@ -135,8 +146,9 @@ class PrefStore::Writer {
             }
             std::string error;
             bool ok = false;
+            std::string notice;
             try {
-                ok = commit(preffile::serialize(mirror_), error);
+                ok = commit(preffile::serialize(mirror_), error, notice);
             } catch (const std::exception& e) {
                 error = e.what();
             }
@@ -148,6 +160,11 @@ class PrefStore::Writer {
                     spare_.push_back(std::move(b.changes));
                 }
                 processed_ = generation;
+                failing_.store(!ok);
+                if (!notice.empty()) {
+                    notice_ = std::move(notice);
+                    noticePending_.store(true, std::memory_order_relaxed);
+                }
                 if (ok) {
                     durable_.store(generation);
                     writes_.fetch_add(1);
@@ -162,8 +179,15 @@ class PrefStore::Writer {
     }
 
     // Replaces prefs.json with `text` so that a crash at any moment leaves either the
-    // old file or the new one, and keeps the file being replaced as prefs.json.bak.
-    bool commit(const std::string& text, std::string& error) {
+    // old file or the new one, and keeps the file being replaced as prefs.json.bak. A backup
+    // that cannot be made does not stop the save: what is wrong goes to `notice`.
+    bool commit(const std::string& text, std::string& error, std::string& notice) {
+        if (text.size() > preffile::kMaxFileBytes) {
+            // It would be refused as damaged when read back.
+            error = "the progress has grown to " + std::to_string(text.size()) +
+                    " bytes, more than a save may hold";
+            return false;
+        }
         std::error_code ec;
         if (!fs::is_directory(dir_, ec)) {
             fs::create_directories(dir_, ec);
@@ -179,27 +203,22 @@ class PrefStore::Writer {
         struct stat st {};
         if (::lstat(main_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             // The file about to be replaced is the last good state: it becomes the backup.
+            std::string problem;
             ::unlink(backupTemp_.c_str());
-            if (::link(main_.c_str(), backupTemp_.c_str()) != 0) {
+            bool copied = ::link(main_.c_str(), backupTemp_.c_str()) == 0;
+            if (!copied) {
                 // No hard links on this file system: copy it.
                 bool readOk = false;
                 const std::string old = readAll(main_, readOk);
-                if (!readOk) {
-                    error = sysError("cannot read", main_);
-                    ::unlink(temp_.c_str());
-                    return false;
-                }
-                if (!preffile::writeSynced(backupTemp_, old, error)) {
-                    ::unlink(temp_.c_str());
-                    return false;
-                }
+                if (!readOk)
+                    problem = sysError("cannot read", main_);
+                else
+                    copied = preffile::writeSynced(backupTemp_, old, problem);
             }
-            if (::rename(backupTemp_.c_str(), backup_.c_str()) != 0) {
-                error = sysError("cannot rename to", backup_);
-                ::unlink(temp_.c_str());
-                return false;
-            }
-            backupExists_ = true;
+            if (copied)
+                installBackup(notice);
+            else
+                notice = "cannot keep a backup (" + problem + "); saving without one";
         }
         if (::rename(temp_.c_str(), main_.c_str()) != 0) {
             error = sysError("cannot rename to", main_);
@@ -209,14 +228,33 @@ class PrefStore::Writer {
         if (!backupExists_) {
             // The first file ever written: its backup is a copy of its own (not a second
             // name for the same file, which a damaging write would hit as well).
-            if (!preffile::writeSynced(backupTemp_, text, error)) return false;
-            if (::rename(backupTemp_.c_str(), backup_.c_str()) != 0) {
-                error = sysError("cannot rename to", backup_);
-                return false;
-            }
-            backupExists_ = true;
+            std::string problem;
+            if (preffile::writeSynced(backupTemp_, text, problem))
+                installBackup(notice);
+            else
+                notice = "cannot keep a backup (" + problem + "); saving without one";
         }
         return preffile::syncFolder(dir_, error);
+    }
+
+    // Renames the backup's temporary file into place. Something there that a file cannot
+    // replace (a folder) is moved aside first; when even that fails, the save goes on without.
+    void installBackup(std::string& notice) {
+        if (::rename(backupTemp_.c_str(), backup_.c_str()) == 0) {
+            backupExists_ = true;
+            return;
+        }
+        const std::string why = std::strerror(errno);
+        const fs::path aside = preffile::damagedName(backup_);
+        if (::rename(backup_.c_str(), aside.c_str()) == 0 &&
+            ::rename(backupTemp_.c_str(), backup_.c_str()) == 0) {
+            backupExists_ = true;
+            notice = "[" + backup_.string() + "] cannot be replaced (" + why + "); moved aside to " +
+                     aside.filename().string();
+            return;
+        }
+        notice = "cannot keep the backup " + backup_.string() + " (" + why + "); saving without one";
+        ::unlink(backupTemp_.c_str());
     }
 
     const fs::path dir_, main_, backup_, temp_, backupTemp_;
@@ -232,6 +270,9 @@ class PrefStore::Writer {
     std::uint64_t processed_ = 0;
     std::string failure_;
     std::atomic<bool> failurePending_{false};
+    std::string notice_;
+    std::atomic<bool> noticePending_{false};
+    std::atomic<bool> failing_{false};
     std::atomic<std::uint64_t> durable_{0};
     std::atomic<std::uint64_t> writes_{0};
     std::thread thread_;
@@ -239,7 +280,8 @@ class PrefStore::Writer {
 
 PrefStore::PrefStore() = default;
 
-PrefStore::PrefStore(fs::path dir) : dir_(std::move(dir)), file_(dir_ / preffile::kFileName) {
+PrefStore::PrefStore(fs::path dir)
+    : dir_(std::move(dir)), file_(dir_ / preffile::kFileName), persistent_(true) {
     std::error_code ec;
     fs::create_directories(dir_, ec);
     if (ec) {
@@ -431,6 +473,11 @@ bool PrefStore::flush() {
 
 void PrefStore::reportWriteFailure() {
     std::string message;
+    // The same workaround, made at every save, is said once.
+    if (writer_->takeNotice(message) && message != lastNotice_) {
+        log::warn("PREFS: " + message);
+        lastNotice_ = message;
+    }
     if (!writer_->takeFailure(message) || reportedUnwritable_) return;
     reportedUnwritable_ = true;
     log::warn("PREFS: cannot save [" + file_.string() + "]: " + message +
@@ -439,6 +486,9 @@ void PrefStore::reportWriteFailure() {
 
 std::uint64_t PrefStore::writesCompleted() const {
     return writer_ ? writer_->writes() : 0;
+}
+bool PrefStore::saveFailed() const {
+    return persistent_ && (!writer_ || writer_->failing());
 }
 std::uint64_t PrefStore::durableGeneration() const {
     return writer_ ? writer_->durable() : 0;

@@ -13,8 +13,10 @@
 //
 // A damaged or unreadable prefs.json found at start is reported, moved aside as
 // prefs.json.damaged-<time>, and play starts from the backup when that loads, else
-// empty. When the folder cannot be written, that is reported once and play goes on
-// in memory.
+// empty; so is one larger than a save may be (preffile::kMaxFileBytes). When the folder
+// cannot be written, that is reported once and play goes on in memory (saveFailed() says
+// so to the front ends). A backup that cannot be replaced is moved aside, or the save goes
+// on without it; it never stops saving.
 //
 // Every call belongs to the main thread; the writer thread never touches the map
 // the game reads.
@@ -66,6 +68,9 @@ class PrefStore {
 
     // True while changes are being saved to disk.
     bool saving() const { return writer_ != nullptr; }
+    // True when progress could not be saved: the newest write failed (and none has worked
+    // since), or saving is off for the session. An in-memory store never fails.
+    bool saveFailed() const;
     // dir/prefs.json; empty for an in-memory store.
     const std::filesystem::path& file() const { return file_; }
     std::size_t size() const { return values_.size(); }
@@ -100,7 +105,9 @@ class PrefStore {
     std::unordered_map<std::string, PrefValue> values_;
     Batch pending_;
     bool changed_ = false;
+    bool persistent_ = false;
     bool reportedUnwritable_ = false;
+    std::string lastNotice_;
     std::uint64_t generation_ = 0;
     std::unique_ptr<Writer> writer_;
 };

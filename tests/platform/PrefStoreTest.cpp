@@ -293,6 +293,11 @@ TEST_F(PrefStoreTest, DamagedFileIsMovedAsideReportedAndBackupUsed) {
         {"float as text", R"({"version":1,"values":{"A":{"float":"2.5"}}})", "/values/A/float"},
         {"newer version", R"({"version":2,"values":{}})", "/version"},
         {"no values", R"({"version":1})", "/values: expected an object"},
+        {"int beyond a double", R"({"version":1,"values":{"A":{"int":1e309}}})", "number overflow"},
+        {"float beyond a double", R"({"version":1,"values":{"A":{"float":-1e309}}})", "number overflow"},
+        {"larger than a save may be",
+         R"({"version":1,"values":{"A":{"int":3}}})" + std::string(preffile::kMaxFileBytes, ' '),
+         "larger than a save may be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,6 +410,87 @@ TEST_F(PrefStoreTest, MissingFileWithBackupStartsFromBackup) {
     EXPECT_TRUE(fs::exists(dir / "prefs.json"));
 }
 
+TEST_F(PrefStoreTest, DamagedBackupWithoutFileIsMovedAside) {
+    // The number error of the parser, not only its syntax error, marks a file damaged.
+    const fs::path dir = root_ / "profile";
+    fs::create_directories(dir);
+    const std::string text = R"({"version":1,"values":{"A":{"float":1e309}}})";
+    spit(dir / "prefs.json.bak", text);
+    log::Capture cap;
+    PrefStore store(dir);
+    EXPECT_EQ(store.size(), 0u);
+    ASSERT_EQ(cap.warnings().size(), 2u);
+    EXPECT_NE(cap.warnings()[1].find("number overflow"), std::string::npos) << cap.warnings()[1];
+    ASSERT_EQ(damagedFiles(dir, "prefs.json.bak").size(), 1u);
+    EXPECT_EQ(slurp(damagedFiles(dir, "prefs.json.bak")[0]), text);
+    EXPECT_FALSE(store.saveFailed());
+}
+
+// ---- links and folders planted in the profile ------------------------------------------------
+
+TEST_F(PrefStoreTest, PlantedLinksAreNeverWrittenThrough) {
+    struct Case {
+        const char* name;
+        bool twoSaves;    // a profile with a backup already, or a new one
+        const char* link; // the name in the profile that is a symbolic link
+        bool targetExists;
+    };
+    const std::vector<Case> cases = {
+        {"temporary file", true, "prefs.json.tmp", true},
+        {"temporary file, dangling", true, "prefs.json.tmp", false},
+        {"first backup's temporary file", false, "prefs.json.bak.tmp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("p-") + c.name;
+        const fs::path dir = c.twoSaves ? profileWithTwoSaves(name) : root_ / name;
+        fs::create_directories(dir);
+        const fs::path target = root_ / (name + "-outside");
+        if (c.targetExists) spit(target, "not the game's");
+        fs::create_symlink(target, dir / c.link);
+
+        PrefStore store(dir);
+        store.setInt("A", 5);
+        ASSERT_TRUE(store.flush());
+        if (c.targetExists)
+            EXPECT_EQ(slurp(target), "not the game's");
+        else
+            EXPECT_FALSE(fs::exists(target));
+        for (const char* f : {"prefs.json", "prefs.json.bak"}) {
+            SCOPED_TRACE(f);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / f)));
+        }
+        PrefMap onDisk;
+        std::string error;
+        ASSERT_TRUE(preffile::read(dir / "prefs.json", onDisk, error)) << error;
+        EXPECT_EQ(std::get<std::int32_t>(onDisk.at("A")), 5);
+    }
+}
+
+TEST_F(PrefStoreTest, FolderAtTheBackupIsMovedAsideAndSavingGoesOn) {
+    const fs::path dir = profileWithTwoSaves("profile");
+    fs::remove(dir / "prefs.json.bak");
+    fs::create_directories(dir / "prefs.json.bak" / "kept");
+    log::Capture cap;
+    {
+        PrefStore store(dir);
+        for (int frame = 1; frame <= 3; ++frame) {
+            store.setInt("A", 10 + frame);
+            store.endFrame();
+            ASSERT_TRUE(store.flush());
+        }
+        EXPECT_FALSE(store.saveFailed());
+    }
+    ASSERT_EQ(cap.warnings().size(), 1u);
+    EXPECT_NE(cap.warnings()[0].find("moved aside"), std::string::npos) << cap.warnings()[0];
+    const auto aside = damagedFiles(dir, "prefs.json.bak");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(aside[0] / "kept"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "prefs.json.bak"));
+    PrefStore store(dir);
+    EXPECT_EQ(store.getInt("A"), 13);
+}
+
 // ---- a folder that cannot be written --------------------------------------------------------
 
 TEST_F(PrefStoreTest, UnwritableFolderIsReportedOnceAndPlayGoesOn) {
@@ -420,6 +506,7 @@ TEST_F(PrefStoreTest, UnwritableFolderIsReportedOnceAndPlayGoesOn) {
     EXPECT_FALSE(store.flush());
     store.setString("S", "still here");
     EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.saveFailed());
     EXPECT_EQ(store.getInt("TOTAL_XP"), 19);
     EXPECT_EQ(store.getString("S"), "still here");
     ASSERT_EQ(cap.warnings().size(), 1u);
@@ -443,14 +530,30 @@ TEST_F(PrefStoreTest, FailedSavesAreReportedOnceAndRetriedAtFlush) {
         EXPECT_FALSE(store.flush());
         ASSERT_EQ(cap.warnings().size(), 1u);
         EXPECT_NE(cap.warnings()[0].find("cannot save"), std::string::npos) << cap.warnings()[0];
+        EXPECT_TRUE(store.saveFailed());
 
         // Once the disk is usable again, the quit flush saves the newest state without a new change.
         fs::remove(dir / "prefs.json.tmp");
         EXPECT_TRUE(store.flush());
+        EXPECT_FALSE(store.saveFailed());
     }
     EXPECT_EQ(cap.warnings().size(), 1u);
     PrefStore store(dir);
     EXPECT_EQ(store.getInt("TOTAL_XP"), 11);
+}
+
+TEST_F(PrefStoreTest, ProgressLargerThanASaveMayHoldIsNotWritten) {
+    // Never a file that the next start would refuse as damaged.
+    const fs::path dir = profileWithTwoSaves("profile");
+    const std::string before = slurp(dir / "prefs.json");
+    PrefStore store(dir);
+    store.setString("BIG", std::string(preffile::kMaxFileBytes, 'x'));
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.saveFailed());
+    EXPECT_EQ(slurp(dir / "prefs.json"), before);
+    store.setString("BIG", "small");
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.saveFailed());
 }
 
 // ---- the game's facade and the default folder ---------------------------------------------

@@ -340,6 +340,7 @@ std::string driveJson(const DriveResult& r) {
     j["hornEarn"] = r.hornEarn;
     j["wiperEarn"] = r.wiperEarn;
     j["frames"] = r.frames;
+    j["saved"] = r.saved;
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -373,7 +374,9 @@ DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostrea
     if (options.liveStatus)
         out << "\r" << statusLine(lp::game::readView().drive, r.stops, pilot ? &pilot->status() : nullptr)
             << "\x1b[K\n";
-    session->engine.quit();
+    session->engine.quit(); // flushes the store
+    r.saved = !session->prefs->saveFailed();
+    if (!r.saved) r.exitCode = kExitUnsaved;
     return r;
 }
 
@@ -398,7 +401,8 @@ player's actions.
   --scene NAME_OR_FILE    drive another scene (a scene name or a .json scene file)
   --autopilot-skip-turns  the built-in driver takes no junction (for tests)
   --autopilot-skip-stops  the built-in driver stops at no station (for tests)
-Exit status: 0 completed, 1 failed, 3 unfinished, 2 bad arguments or a drive that cannot start.
+Exit status: 0 completed, 1 failed, 3 unfinished, 2 bad arguments or a drive that cannot start,
+4 the progress could not be saved (whatever the result; "saved": false in --json).
 )";
 }
 
@@ -498,6 +502,7 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             << "  fuel " << res.fuel << ", earned " << res.accEarn << " + horn " << res.hornEarn
             << " + wiper " << res.wiperEarn << "; coins " << res.coinsBefore << " -> " << res.coinsAfter
             << "\n";
+        if (!res.saved) out << "  Progress could not be saved\n";
         if (!o.input) {
             const auto& d = res.driver;
             out << "  driver: " << d.stopsMade << " stops, " << d.continues << " continues, "

@@ -14,10 +14,11 @@
 // With --json exactly one line is printed:
 //   {"level":0,"from":"CST","to":"KASARA","routeKm":30,"result":"completed","failReason":null,
 //    "accuracy":100,"driveSeconds":251,"stops":9,"fuel":900,"coinsBefore":25000,
-//    "coinsAfter":25850,"accEarn":1350,"hornEarn":200,"wiperEarn":200,"frames":16000}
+//    "coinsAfter":25850,"accEarn":1350,"hornEarn":200,"wiperEarn":200,"frames":16000,"saved":true}
 // Exit status: 0 completed, 1 failed, 3 unfinished, 2 bad arguments (or a drive that cannot
 // start: no such level or scene, not enough coins for the fuel, an input line naming an object
-// the scene does not have).
+// the scene does not have), 4 the progress could not be saved (whatever the result; "saved"
+// is then false).
 //
 // This header holds plain types only: the window includes it.
 #include <cstdint>
@@ -33,6 +34,7 @@
 namespace lp::app {
 
 inline constexpr int kExitUnfinished = 3;
+inline constexpr int kExitUnsaved = 4;
 inline constexpr double kDefaultDriveSeconds = 3600.0;
 
 // The levels that can be driven: those with a route file (content/routes/levelN.json) and a
@@ -108,6 +110,7 @@ struct DriveResult {
     int coinsAfter = 0;  // balance once the drive was settled (or when it was cut off)
     int accEarn = 0, hornEarn = 0, wiperEarn = 0;
     int64_t frames = 0;
+    bool saved = true; // the progress is on disk at the end (false: it could not be saved)
     DriverSummary driver;
     std::vector<std::string> missedActions; // input lines whose object was not up at the time
 };

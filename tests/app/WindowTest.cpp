@@ -32,8 +32,10 @@
 #include "drive/GeneralFunctions.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Media.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/PrefStore.h"
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "train/TrainScript.h"
@@ -41,6 +43,7 @@
 namespace {
 
 using lp::window::GameWindow;
+namespace fs = std::filesystem;
 
 struct Pixels {
     std::vector<uint8_t> rgb;
@@ -199,6 +202,35 @@ TEST_F(WindowTest, HudLabelIsDrawnInItsRectangleWithColourTags) {
     EXPECT_GT(inside, 800);
     EXPECT_EQ(outside, 0);
     EXPECT_GT(green, 100);
+}
+
+TEST_F(WindowTest, ProgressThatCannotBeSavedIsShownOnScreen) {
+    addCamera();
+    // A red strip low in the middle of the picture.
+    auto redStrip = [](const Pixels& p) {
+        int red = 0;
+        for (int y = 610; y < 660; ++y)
+            for (int x = 440; x < 840; ++x)
+                red += p.at(x, y)[0] > 120 && p.at(x, y)[1] < 60 && p.at(x, y)[2] < 60;
+        return red;
+    };
+    EXPECT_EQ(redStrip(frame()), 0);
+
+    const fs::path dir = fs::temp_directory_path() / ("lp_window_unsaved_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "blocker") << "x"; // a profile below a file cannot be written
+    {
+        lp::log::Capture quiet;
+        lp::PrefStore store(dir / "blocker" / "profile");
+        store.setInt("A", 1);
+        EXPECT_FALSE(store.flush());
+        lp::PlayerPrefs::install(&store);
+        const int red = redStrip(frame());
+        lp::PlayerPrefs::install(nullptr);
+        EXPECT_GT(red, 2000);
+    }
+    fs::remove_all(dir);
+    EXPECT_EQ(redStrip(frame()), 0);
 }
 
 TEST_F(WindowTest, ButtonsShowDisabledAndFilledImagesShowTheirAmount) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,8 +204,9 @@ TEST_F(DriveCommand, SameDriveEveryTimeAndOneLineOfJson) {
     for (const auto& [k, v] : line.items())
         keys.push_back(k);
     const std::vector<std::string> expected = {
-        "level", "from", "to",          "routeKm",    "result",  "failReason", "accuracy",  "driveSeconds",
-        "stops", "fuel", "coinsBefore", "coinsAfter", "accEarn", "hornEarn",   "wiperEarn", "frames"};
+        "level",    "from",         "to",        "routeKm", "result",      "failReason",
+        "accuracy", "driveSeconds", "stops",     "fuel",    "coinsBefore", "coinsAfter",
+        "accEarn",  "hornEarn",     "wiperEarn", "frames",  "saved"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(a.out.find('{'), 0u);
     EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 1);
@@ -247,6 +249,56 @@ TEST_F(DriveCommand, HumanReadableSummaryWithoutJson) {
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_NE(run.out.find("completed"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find('\r'), std::string::npos) << "no live line when the output is not a terminal";
+}
+
+TEST_F(DriveCommand, ProgressThatCannotBeSavedIsSaid) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> profile; // makes the profile folder
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"a folder at the backup",
+         [&] {
+             fs::create_directories(profile() / "prefs.json.bak" / "kept");
+             return profile();
+         },
+         true},
+        {"a profile below a file",
+         [&] {
+             std::ofstream(dir / "blocker") << "x";
+             return dir / "blocker" / "profile";
+         },
+         false},
+        {"no temporary file can be made",
+         [&] {
+             fs::create_directories(profile() / "prefs.json.tmp" / "kept");
+             return profile();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path p = c.profile();
+        const std::string args =
+            "--level 0 --scene \"" + kFixtureScene + "\" --profile \"" + p.string() + "\"";
+        DriveRun run = drive(args + " --json");
+        ASSERT_TRUE(run.result.is_object()) << run.out << run.err;
+        EXPECT_EQ(run.result.at("result"), "completed");
+        EXPECT_EQ(run.result.at("saved"), c.saved);
+        EXPECT_EQ(run.exit, c.saved ? 0 : 4) << run.err;
+        if (c.saved) {
+            lp::PrefStore store(p);
+            EXPECT_EQ(store.getInt(Keys::TOTAL_XP), run.result.at("coinsAfter").get<int>());
+        } else {
+            EXPECT_NE(run.err.find("PREFS:"), std::string::npos) << run.err;
+            DriveRun human = drive(args);
+            EXPECT_EQ(human.exit, 4);
+            EXPECT_NE(human.out.find("Progress could not be saved"), std::string::npos) << human.out;
+        }
+    }
 }
 
 TEST_F(DriveCommand, BadArgumentsExitTwo) {

@@ -19,6 +19,8 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/PrefStore.h"
 
 namespace lp::window {
 
@@ -318,6 +320,8 @@ void GameWindow::render(double realTime) {
         if (m.scene->stats().hasCamera)
             m.ui->drawWorldTexts(m.scene->viewProjection(), m.scene->worldTexts());
         m.ui->drawWidgets(*m.engine, Letterbox::fit(w, h), view.drive.pausePanel, m.help);
+        // Said on screen for as long as the player's progress is not on disk.
+        if (PlayerPrefs::store().saveFailed()) m.ui->drawNotice(Letterbox::fit(w, h), kUnsavedNotice);
     } else {
         gl::ClearColor(0, 0, 0, 1);
         gl::Clear(gl::COLOR_BUFFER_BIT | gl::DEPTH_BUFFER_BIT);

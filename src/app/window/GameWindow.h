@@ -24,6 +24,9 @@ class GameObject;
 
 namespace lp::window {
 
+// Shown on screen while the progress cannot be saved.
+inline constexpr const char* kUnsavedNotice = "Progress could not be saved";
+
 struct WindowConfig {
     int width = 1280, height = 720;
     bool fullscreen = false;

@@ -583,6 +583,19 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
     flush();
 }
 
+void UiRenderer::drawNotice(const Letterbox& box, const std::string& line) {
+    Viewport(static_cast<GLint>(std::lround(box.x)), static_cast<GLint>(std::lround(box.y)),
+             static_cast<GLsizei>(std::lround(box.w)), static_cast<GLsizei>(std::lround(box.h)));
+    Disable(DEPTH_TEST);
+    Enable(BLEND);
+    BlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA);
+    setMatrix(Mat4::ortho(0, kReferenceWidth, 0, kReferenceHeight));
+    const Rect strip{kReferenceWidth * 0.5f - 220, 64, 440, 36};
+    roundRect(strip, 8, {0.62f, 0.07f, 0.05f, 0.94f});
+    text(line, strip, 22, "center", Color::white(), 1);
+    flush();
+}
+
 void UiRenderer::drawWorldTexts(const Mat4& viewProj, const std::vector<WorldText>& texts) {
     if (texts.empty()) return;
     Enable(DEPTH_TEST);

@@ -39,6 +39,9 @@ class UiRenderer {
     void drawWidgets(const Engine& engine, const Letterbox& box, const GameObject* helpPanel,
                      const std::vector<std::string>& help);
     void drawWorldTexts(const Mat4& viewProj, const std::vector<WorldText>& texts);
+    // One line on a red strip low in the middle of the picture (clear of the driving HUD), over
+    // everything else.
+    void drawNotice(const Letterbox& box, const std::string& line);
     // Draws one line of text at a reference position (for overlays); returns its width.
     float drawLine(const std::string& text, Vec2 at, float size, Color color);
     void flush();

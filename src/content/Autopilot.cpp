@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "content/RouteInfo.h"
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
@@ -457,7 +459,8 @@ void Autopilot::readPlan() {
         if (!c || !c->type()) return;
         const FieldInfo* f = c->type()->findField("Tutorial_Obj");
         if (!f) return;
-        json name = f->write(*c);
+        json name;
+        f->write(*c, name);
         if (!name.is_string()) return;
         // Panels live in the HUD under unique names.
         if (GameObject* p = engine_->findIncludingInactive(name.get<std::string>()))

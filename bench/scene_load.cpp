@@ -3,6 +3,7 @@
 // Measured: reading and parsing the file, building the objects, resolving the references and
 // waking everything (Engine::loadSceneNow through the content scene source).
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <unistd.h>

@@ -178,7 +178,8 @@ void Autopilot::readPlan() {
         if (!c || !c->type()) return;
         const FieldInfo* f = c->type()->findField("Tutorial_Obj");
         if (!f) return;
-        json name = f->write(*c);
+        json name;
+        f->write(*c, name);
         if (!name.is_string()) return;
         // Panels live in the HUD under unique names.
         if (GameObject* p = engine_->findIncludingInactive(name.get<std::string>()))

@@ -43,7 +43,11 @@ class Behaviour : public Component {
     void StopAllCoroutines();
     bool isRoutineRunning(const std::string& name) const;
 
-    // --- delayed calls by name (registered methods without argument) ---
+    // --- delayed calls by name (registered methods without argument), in scaled time ---
+    // A call runs in the first frame at or after its due time, at most once a frame. A
+    // repeating call, or one that invokes itself again from inside its own run, keeps its
+    // schedule: the next due time is the last due time plus the period, not the time it
+    // happened to run plus the period. Periods that one long frame passed over are skipped.
     void Invoke(const std::string& method, float delaySeconds);
     void InvokeRepeating(const std::string& method, float delaySeconds, float repeatSeconds);
     // Cancels every pending call of that name on this behaviour.

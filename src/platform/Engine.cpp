@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Log.h"
 #include "platform/Registry.h"
@@ -52,20 +53,19 @@ struct Engine::PendingStart {
     Routine::Handle handle;
 };
 
-namespace detail {
-double scaledNow() {
-    return g_current ? g_current->time() : 0;
+namespace {
+// The next due time of a call that repeats every `period` seconds and was due at `due`: the
+// schedule is kept (due + period, not now + period), and periods that have already gone by
+// when the call runs late are skipped, so a call runs at most once a frame and never in a burst.
+double nextDue(double due, double period, double now) {
+    if (!(period > 0)) return now;
+    double next = due + period;
+    if (next <= now) next = due + period * (std::floor((now - due) / period) + 1);
+    while (next <= now)
+        next += period;
+    return next;
 }
-double realNow() {
-    return g_current ? g_current->unscaledTime() : 0;
-}
-int64_t frameNow() {
-    return g_current ? g_current->frameCount() : 0;
-}
-bool inEndOfFramePass() {
-    return g_current && g_current->inEndOfFramePass();
-}
-} // namespace detail
+} // namespace
 
 Engine::Engine()
     : current_(std::make_unique<Scene>(*this, "")),
@@ -110,6 +110,15 @@ Engine::~Engine() {
 
 Engine* Engine::current() {
     return g_current;
+}
+
+bool Engine::isAlive(const Engine* e) {
+    const auto& alive = aliveEngines();
+    return e && std::find(alive.begin(), alive.end(), e) != alive.end();
+}
+
+const std::vector<Engine*>& Engine::alive() {
+    return aliveEngines();
 }
 
 // ---------------------------------------------------------------- frame
@@ -572,6 +581,7 @@ void Engine::startRoutine(Behaviour& owner, Routine routine, const std::string& 
     h.resume();
     --resumeDepth_;
     r->running = false;
+    armWait(h);
     if (r->dead || h.done()) {
         if (r->handle) r->handle.destroy();
         r->handle = {};
@@ -595,11 +605,33 @@ void Engine::runPendingStarts() {
         p.handle.resume();
         --resumeDepth_;
         r->running = false;
+        armWait(p.handle);
         if (r->dead || p.handle.done()) {
             if (r->handle) r->handle.destroy();
             r->handle = {};
             r->dead = true;
         }
+    }
+}
+
+void Engine::armWait(Routine::Handle h) const {
+    // The wait a routine has just begun is measured on its owner's engine, from now.
+    if (!h || h.done()) return;
+    WaitState& w = h.promise().wait;
+    if (w.frame >= 0) return;
+    w.frame = frame_;
+    switch (w.kind) {
+    case WaitKind::Seconds:
+        w.until = time_ + w.seconds;
+        break;
+    case WaitKind::RealSeconds:
+        w.until = unscaledTime_ + w.seconds;
+        break;
+    case WaitKind::EndOfFrame:
+        w.until = inEndOfFramePass_ ? 1.0 : 0.0;
+        break;
+    default:
+        break;
     }
 }
 
@@ -675,6 +707,7 @@ void Engine::resumeRoutines(bool endOfFrame) {
         --resumeDepth_;
         r = routines_[i].get();
         r->running = false;
+        armWait(r->handle);
         if (r->dead || r->handle.done()) {
             if (r->handle) r->handle.destroy();
             r->handle = {};
@@ -691,7 +724,12 @@ void Engine::resumeRoutines(bool endOfFrame) {
 // ---------------------------------------------------------------- delayed calls
 
 void Engine::invoke(Behaviour& owner, const std::string& method, float delay, float repeat) {
-    invokes_.push_back({time_ + std::max(0.0f, delay), invokeSeq_++, frame_, &owner, method, repeat});
+    double at = time_ + std::max(0.0f, delay);
+    // A delayed call that schedules itself again from inside its own run repeats: it keeps
+    // its schedule as a repeating call does.
+    if (const InvokeRec* r = runningInvoke_; r && r->owner == &owner && r->method == method)
+        at = nextDue(r->at, std::max(0.0f, delay), time_);
+    invokes_.push_back({at, invokeSeq_++, frame_, &owner, method, repeat});
 }
 
 void Engine::cancelInvoke(Behaviour& owner, const std::string* method) {
@@ -726,8 +764,11 @@ void Engine::runInvokes() {
         InvokeRec d = dueInvokes_[i];
         if (!d.owner || d.owner->gameObject().isDestroyed()) continue;
         if (d.repeat > 0)
-            invokes_.push_back({d.at + d.repeat, invokeSeq_++, frame_, d.owner, d.method, d.repeat});
+            invokes_.push_back(
+                {nextDue(d.at, d.repeat, time_), invokeSeq_++, frame_, d.owner, d.method, d.repeat});
+        runningInvoke_ = &d;
         d.owner->callMethod(d.method);
+        runningInvoke_ = nullptr;
     }
     dueInvokes_.clear();
 }

@@ -73,8 +73,13 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine the game scripts talk to (the most recently created one still alive).
+    // The engine that the scripts' plain calls (Time, findObject) talk to: the one stepping,
+    // else the most recently created one still alive. The engine's own workings never ask
+    // it: an object, component or routine uses the engine it belongs to.
     static Engine* current();
+    // Engines alive now, oldest first.
+    static const std::vector<Engine*>& alive();
+    static bool isAlive(const Engine* e);
 
     // ---- the loop ----
     void step(float dt);
@@ -178,6 +183,7 @@ class Engine {
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
     void resumeRoutines(bool endOfFrame);
+    void armWait(Routine::Handle h) const;
     void runPendingStarts();
     void runInvokes();
     void flushDestroys();
@@ -208,6 +214,7 @@ class Engine {
     int resumeDepth_ = 0;
     std::vector<InvokeRec> invokes_;
     std::vector<InvokeRec> dueInvokes_; // the calls being made this frame
+    const InvokeRec* runningInvoke_ = nullptr;
     uint64_t invokeSeq_ = 0;
 
     struct DelayedDestroy {

@@ -22,10 +22,10 @@ std::string JsonParseError::lineColumn() const {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-JsonParseError describeParseError(std::string_view text, const nlohmann::json::parse_error& e) {
+JsonParseError describeParseError(std::string_view text, size_t byte, const std::string& message) {
     JsonParseError out;
     // The parser counts bytes from 1 and points at the byte it stopped on.
-    const size_t idx = e.byte == 0 ? 0 : std::min<size_t>(e.byte - 1, text.size());
+    const size_t idx = byte == 0 ? 0 : std::min<size_t>(byte - 1, text.size());
     for (size_t i = 0; i < idx; ++i) {
         if (text[i] == '\n') {
             ++out.line;
@@ -35,7 +35,7 @@ JsonParseError describeParseError(std::string_view text, const nlohmann::json::p
         }
     }
     // The parser's text is "[json.exception.parse_error.101] parse error at line 2, column 5: <what>".
-    out.what = e.what();
+    out.what = message;
     if (size_t p = out.what.find("] "); p != std::string::npos && out.what[0] == '[')
         out.what = out.what.substr(p + 2);
     if (out.what.rfind("parse error", 0) == 0)

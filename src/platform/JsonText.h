@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 namespace lp {
 
 // One key as a JSON pointer token: "~" becomes "~0" and "/" becomes "~1" ("a/b" -> "a~1b").
@@ -22,7 +20,12 @@ struct JsonParseError {
 };
 
 // The place is counted from the error's byte position in `text` (a bad newline is reported on
-// the line it ends, not as column 0 of the next one).
-JsonParseError describeParseError(std::string_view text, const nlohmann::json::parse_error& e);
+// the line it ends, not as column 0 of the next one); `byte` counts from 1, as the parser does,
+// and `message` is the parser's text.
+JsonParseError describeParseError(std::string_view text, size_t byte, const std::string& message);
+// The same for a parse error thrown by the JSON parser.
+template <class ParseError> JsonParseError describeParseError(std::string_view text, const ParseError& e) {
+    return describeParseError(text, e.byte, e.what());
+}
 
 } // namespace lp

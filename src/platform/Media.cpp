@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Widgets.h"
@@ -513,13 +515,13 @@ std::string FieldCodec<AnimationClip>::read(const json& j, AnimationClip& out, L
     return {};
 }
 
-json FieldCodec<AnimationClip>::write(const AnimationClip& c) {
+void FieldCodec<AnimationClip>::write(const AnimationClip& c, json& out) {
     json keys = json::array();
     for (const auto& k : c.keys) {
         json jk = {{"time", k.time}};
-        if (k.hasPosition) jk["position"] = FieldCodec<Vec3>::write(k.position);
-        if (k.hasRotation) jk["rotation"] = FieldCodec<Quat>::write(k.rotation);
-        if (k.hasScale) jk["scale"] = FieldCodec<Vec3>::write(k.scale);
+        if (k.hasPosition) FieldCodec<Vec3>::write(k.position, jk["position"]);
+        if (k.hasRotation) FieldCodec<Quat>::write(k.rotation, jk["rotation"]);
+        if (k.hasScale) FieldCodec<Vec3>::write(k.scale, jk["scale"]);
         keys.push_back(jk);
     }
     json events = json::array();
@@ -528,7 +530,7 @@ json FieldCodec<AnimationClip>::write(const AnimationClip& c) {
         if (!std::holds_alternative<std::monostate>(e.arg)) je["arg"] = detail::writeArg(e.arg);
         events.push_back(je);
     }
-    return {{"name", c.name}, {"length", c.length}, {"loop", c.loop}, {"keys", keys}, {"events", events}};
+    out = {{"name", c.name}, {"length", c.length}, {"loop", c.loop}, {"keys", keys}, {"events", events}};
 }
 
 // ---------------------------------------------------------------- particles
@@ -610,11 +612,13 @@ std::string FieldCodec<Material>::read(const json& j, Material& out, LoadContext
     return {};
 }
 
-json FieldCodec<Material>::write(const Material& m) {
+void FieldCodec<Material>::write(const Material& m, json& out) {
     json f = json::object();
     for (const auto& [k, v] : m.floats)
         f[k] = v;
-    return {{"name", m.name}, {"color", FieldCodec<Color>::write(m.color)}, {"floats", f}};
+    json color;
+    FieldCodec<Color>::write(m.color, color);
+    out = {{"name", m.name}, {"color", color}, {"floats", f}};
 }
 
 Material& Renderer::material() {

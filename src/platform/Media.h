@@ -173,7 +173,7 @@ struct AnimationClip {
 // key and event times lie within [0, length].
 template <> struct FieldCodec<AnimationClip> {
     static std::string read(const json& j, AnimationClip& out, LoadContext& ctx);
-    static json write(const AnimationClip& c);
+    static void write(const AnimationClip& c, json& out);
 };
 
 // Plays keyframed clips on its object's local transform, advancing with scaled time in
@@ -264,7 +264,7 @@ struct Materials {
 // naming a defined material starts from it.
 template <> struct FieldCodec<Material> {
     static std::string read(const json& j, Material& out, LoadContext& ctx);
-    static json write(const Material& m);
+    static void write(const Material& m, json& out);
 };
 
 // Something drawn: a mesh shape with its materials.

@@ -180,13 +180,12 @@ Component* GameObject::getComponentByType(const std::string& typeName) const {
 
 // ---------------------------------------------------------------- ObjectRef
 
-ObjectRef::ObjectRef(GameObject* o) : ptr_(o), id_(o ? o->id() : 0) {}
+ObjectRef::ObjectRef(GameObject* o) : ptr_(o), engine_(o ? &o->engine() : nullptr), id_(o ? o->id() : 0) {}
 
 GameObject* ObjectRef::get() const {
     if (!ptr_) return nullptr;
-    Engine* e = Engine::current();
     // A destroyed object stays reachable until the end of the frame removes it.
-    if (!e || !e->isLive(ptr_, id_)) return nullptr;
+    if (!Engine::isAlive(engine_) || !engine_->isLive(ptr_, id_)) return nullptr;
     return ptr_;
 }
 

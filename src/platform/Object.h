@@ -195,7 +195,8 @@ class GameObject {
     bool inWorld_ = false;    // created and announced to the engine (awake done when active)
 };
 
-// A weak handle to an object: becomes null once the object is destroyed.
+// A weak handle to an object: becomes null once the object is destroyed (or its engine is).
+// It is checked against the engine the object belongs to, whichever engine is stepping.
 class ObjectRef {
   public:
     ObjectRef() = default;
@@ -206,6 +207,7 @@ class ObjectRef {
 
   private:
     GameObject* ptr_ = nullptr;
+    Engine* engine_ = nullptr;
     uint64_t id_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Log.h"
 
 namespace lp {
@@ -28,6 +30,33 @@ std::string jsonKind(const json& j) {
         return "value";
     }
 }
+std::string expected(const char* what, const json& j) {
+    return std::string("expected ") + what + ", got " + jsonKind(j);
+}
+std::string readObjectPath(const json& j, LoadContext& ctx, std::function<void(GameObject*)> assign) {
+    if (j.is_null()) return {};
+    if (!j.is_string()) return expected("object path", j);
+    ctx.deferObject(j.get<std::string>(), std::move(assign));
+    return {};
+}
+void writeObjectName(const GameObject* o, json& out) {
+    out = o ? json(o->name()) : json(nullptr);
+}
+std::string readArray(const json& j, const std::function<void(size_t)>& resize,
+                      const std::function<std::string(const json&, size_t)>& element) {
+    if (!j.is_array()) return expected("array", j);
+    resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        std::string e = element(j[i], i);
+        if (!e.empty()) return "/" + std::to_string(i) + ": " + e;
+    }
+    return {};
+}
+void writeArray(json& out, size_t n, const std::function<void(size_t, json&)>& element) {
+    out = json::array();
+    for (size_t i = 0; i < n; ++i)
+        element(i, out.emplace_back());
+}
 void warnBadArg(const TypeInfo& t, const std::string& method) {
     log::warn("method '" + method + "' of " + t.name + " called with an argument of the wrong kind");
 }
@@ -43,6 +72,72 @@ std::string readFloats(const json& j, float* out, size_t minN, size_t maxN, cons
 } // namespace
 } // namespace detail
 
+std::string FieldCodec<int>::read(const json& j, int& out, LoadContext&) {
+    if (j.is_number_integer()) {
+        out = j.get<int>();
+        return {};
+    }
+    if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>())) {
+        out = static_cast<int>(j.get<double>());
+        return {};
+    }
+    return detail::expected("integer", j);
+}
+void FieldCodec<int>::write(const int& v, json& out) {
+    out = v;
+}
+std::string FieldCodec<float>::read(const json& j, float& out, LoadContext&) {
+    if (!j.is_number()) return detail::expected("number", j);
+    out = j.get<float>();
+    return {};
+}
+void FieldCodec<float>::write(const float& v, json& out) {
+    out = v;
+}
+std::string FieldCodec<double>::read(const json& j, double& out, LoadContext&) {
+    if (!j.is_number()) return detail::expected("number", j);
+    out = j.get<double>();
+    return {};
+}
+void FieldCodec<double>::write(const double& v, json& out) {
+    out = v;
+}
+std::string FieldCodec<bool>::read(const json& j, bool& out, LoadContext&) {
+    if (!j.is_boolean()) return detail::expected("boolean", j);
+    out = j.get<bool>();
+    return {};
+}
+void FieldCodec<bool>::write(const bool& v, json& out) {
+    out = v;
+}
+std::string FieldCodec<std::string>::read(const json& j, std::string& out, LoadContext&) {
+    if (!j.is_string()) return detail::expected("string", j);
+    out = j.get<std::string>();
+    return {};
+}
+void FieldCodec<std::string>::write(const std::string& v, json& out) {
+    out = v;
+}
+std::string FieldCodec<GameObject*>::read(const json& j, GameObject*& out, LoadContext& ctx) {
+    out = nullptr;
+    return detail::readObjectPath(j, ctx, [&out](GameObject* o) { out = o; });
+}
+void FieldCodec<GameObject*>::write(GameObject* const& o, json& out) {
+    detail::writeObjectName(o, out);
+}
+void FieldCodec<Vec3>::write(const Vec3& v, json& out) {
+    out = json::array({v.x, v.y, v.z});
+}
+void FieldCodec<Vec2>::write(const Vec2& v, json& out) {
+    out = json::array({v.x, v.y});
+}
+void FieldCodec<Quat>::write(const Quat& q, json& out) {
+    Vec3 e = q.eulerAngles();
+    out = json::array({e.x, e.y, e.z});
+}
+void FieldCodec<Color>::write(const Color& c, json& out) {
+    out = json::array({c.r, c.g, c.b, c.a});
+}
 std::string FieldCodec<Vec3>::read(const json& j, Vec3& out, LoadContext&) {
     float f[3]{};
     auto e = detail::readFloats(j, f, 3, 3, "[x, y, z]");

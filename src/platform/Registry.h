@@ -15,7 +15,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/Behaviour.h"
 #include "platform/Object.h"
@@ -34,130 +34,75 @@ class LoadContext {
     virtual void deferObject(const std::string& path, std::function<void(GameObject*)> assign) = 0;
 };
 
-// Encodes and decodes one kind of field value. Returns an error text ("expected number,
-// got string") or empty on success.
+// Encodes and decodes one kind of field value. `read` returns an error text ("expected
+// number, got string") or empty on success; `write` fills `out`. The bodies are compiled
+// once (Registry.cpp, and beside the engine's own field types), so a file that binds fields
+// only sees the JSON type declared, never the parser.
 template <class T, class = void> struct FieldCodec;
 
 namespace detail {
 std::string jsonKind(const json& j);
-inline std::string expected(const char* what, const json& j) {
-    return std::string("expected ") + what + ", got " + jsonKind(j);
-}
+std::string expected(const char* what, const json& j);
+// A reference by object path: null clears it; a path is resolved once the scene exists and
+// handed to `assign`.
+std::string readObjectPath(const json& j, LoadContext& ctx, std::function<void(GameObject*)> assign);
+void writeObjectName(const GameObject* o, json& out);
+// An array, element by element: `resize` is told the length, then `element` reads each one.
+std::string readArray(const json& j, const std::function<void(size_t)>& resize,
+                      const std::function<std::string(const json&, size_t)>& element);
+void writeArray(json& out, size_t n, const std::function<void(size_t, json&)>& element);
 } // namespace detail
 
-template <> struct FieldCodec<int> {
-    static std::string read(const json& j, int& out, LoadContext&) {
-        if (j.is_number_integer()) {
-            out = j.get<int>();
-            return {};
-        }
-        if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>())) {
-            out = static_cast<int>(j.get<double>());
-            return {};
-        }
-        return detail::expected("integer", j);
+#define LP_FIELD_CODEC(T)                                                                                    \
+    template <> struct FieldCodec<T> {                                                                       \
+        static std::string read(const json& j, T& out, LoadContext& ctx);                                    \
+        static void write(T const& v, json& out);                                                            \
     }
-    static json write(const int& v) { return v; }
-};
-template <> struct FieldCodec<float> {
-    static std::string read(const json& j, float& out, LoadContext&) {
-        if (!j.is_number()) return detail::expected("number", j);
-        out = j.get<float>();
-        return {};
-    }
-    static json write(const float& v) { return v; }
-};
-template <> struct FieldCodec<double> {
-    static std::string read(const json& j, double& out, LoadContext&) {
-        if (!j.is_number()) return detail::expected("number", j);
-        out = j.get<double>();
-        return {};
-    }
-    static json write(const double& v) { return v; }
-};
-template <> struct FieldCodec<bool> {
-    static std::string read(const json& j, bool& out, LoadContext&) {
-        if (!j.is_boolean()) return detail::expected("boolean", j);
-        out = j.get<bool>();
-        return {};
-    }
-    static json write(const bool& v) { return v; }
-};
-template <> struct FieldCodec<std::string> {
-    static std::string read(const json& j, std::string& out, LoadContext&) {
-        if (!j.is_string()) return detail::expected("string", j);
-        out = j.get<std::string>();
-        return {};
-    }
-    static json write(const std::string& v) { return v; }
-};
-template <> struct FieldCodec<Vec3> {
-    static std::string read(const json& j, Vec3& out, LoadContext&);
-    static json write(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
-};
-template <> struct FieldCodec<Vec2> {
-    static std::string read(const json& j, Vec2& out, LoadContext&);
-    static json write(const Vec2& v) { return json::array({v.x, v.y}); }
-};
+LP_FIELD_CODEC(int);
+LP_FIELD_CODEC(float);
+LP_FIELD_CODEC(double);
+LP_FIELD_CODEC(bool);
+LP_FIELD_CODEC(std::string);
+LP_FIELD_CODEC(Vec3);
+LP_FIELD_CODEC(Vec2);
 // Rotations are written as Euler angles in degrees.
-template <> struct FieldCodec<Quat> {
-    static std::string read(const json& j, Quat& out, LoadContext&);
-    static json write(const Quat& q) {
-        Vec3 e = q.eulerAngles();
-        return json::array({e.x, e.y, e.z});
-    }
-};
+LP_FIELD_CODEC(Quat);
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
-template <> struct FieldCodec<Color> {
-    static std::string read(const json& j, Color& out, LoadContext&);
-    static json write(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
-};
+LP_FIELD_CODEC(Color);
 // A reference to an object, by path within the scene; null for none.
-template <> struct FieldCodec<GameObject*> {
-    static std::string read(const json& j, GameObject*& out, LoadContext& ctx) {
-        out = nullptr;
-        if (j.is_null()) return {};
-        if (!j.is_string()) return detail::expected("object path", j);
-        ctx.deferObject(j.get<std::string>(), [&out](GameObject* o) { out = o; });
-        return {};
-    }
-    static json write(GameObject* const& o) { return o ? json(o->name()) : json(nullptr); }
-};
+LP_FIELD_CODEC(GameObject*);
+#undef LP_FIELD_CODEC
+
 // A reference to a component, by the path of its object; the first component of that type there.
 template <class T> struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static std::string read(const json& j, T*& out, LoadContext& ctx) {
         out = nullptr;
-        if (j.is_null()) return {};
-        if (!j.is_string()) return detail::expected("object path", j);
-        ctx.deferObject(j.get<std::string>(),
-                        [&out](GameObject* o) { out = o ? o->getComponent<T>() : nullptr; });
-        return {};
+        return detail::readObjectPath(j, ctx,
+                                      [&out](GameObject* o) { out = o ? o->getComponent<T>() : nullptr; });
     }
-    static json write(T* const& c) { return c ? json(c->name()) : json(nullptr); }
+    static void write(T* const& c, json& out) {
+        detail::writeObjectName(c ? &c->gameObject() : nullptr, out);
+    }
 };
 template <class T> struct FieldCodec<std::vector<T>> {
     static std::string read(const json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) return detail::expected("array", j);
-        out.clear();
-        out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            std::string e = FieldCodec<T>::read(j[i], out[i], ctx);
-            if (!e.empty()) return "/" + std::to_string(i) + ": " + e;
-        }
-        return {};
+        return detail::readArray(
+            j,
+            [&out](size_t n) {
+                out.clear();
+                out.resize(n);
+            },
+            [&out, &ctx](const json& e, size_t i) { return FieldCodec<T>::read(e, out[i], ctx); });
     }
-    static json write(const std::vector<T>& v) {
-        json a = json::array();
-        for (const auto& e : v)
-            a.push_back(FieldCodec<T>::write(e));
-        return a;
+    static void write(const std::vector<T>& v, json& out) {
+        detail::writeArray(out, v.size(), [&v](size_t i, json& e) { FieldCodec<T>::write(v[i], e); });
     }
 };
 
 struct FieldInfo {
     // Error text, empty on success. An error starting with '/' continues the JSON path.
     std::function<std::string(Component&, const json&, LoadContext&)> read;
-    std::function<json(const Component&)> write;
+    std::function<void(const Component&, json& out)> write;
 };
 
 struct TypeInfo {
@@ -226,24 +171,26 @@ template <class T> class TypeBuilder {
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class M> TypeBuilder& field(const std::string& name, M T::*member) {
-        info_.fields[name] = FieldInfo{
-            [member](Component& c, const json& j, LoadContext& ctx) {
-                return FieldCodec<M>::read(j, static_cast<T&>(c).*member, ctx);
-            },
-            [member](const Component& c) { return FieldCodec<M>::write(static_cast<const T&>(c).*member); }};
+        info_.fields[name] = FieldInfo{[member](Component& c, const json& j, LoadContext& ctx) {
+                                           return FieldCodec<M>::read(j, static_cast<T&>(c).*member, ctx);
+                                       },
+                                       [member](const Component& c, json& out) {
+                                           FieldCodec<M>::write(static_cast<const T&>(c).*member, out);
+                                       }};
         return *this;
     }
     // A field with a setter that checks the value; the setter returns an error text or "".
     template <class M>
     TypeBuilder& field(const std::string& name, std::function<std::string(T&, const M&)> set,
                        std::function<M(const T&)> get) {
-        info_.fields[name] = FieldInfo{
-            [set](Component& c, const json& j, LoadContext& ctx) {
-                M v{};
-                std::string e = FieldCodec<M>::read(j, v, ctx);
-                return e.empty() ? set(static_cast<T&>(c), v) : e;
-            },
-            [get](const Component& c) { return FieldCodec<M>::write(get(static_cast<const T&>(c))); }};
+        info_.fields[name] = FieldInfo{[set](Component& c, const json& j, LoadContext& ctx) {
+                                           M v{};
+                                           std::string e = FieldCodec<M>::read(j, v, ctx);
+                                           return e.empty() ? set(static_cast<T&>(c), v) : e;
+                                       },
+                                       [get](const Component& c, json& out) {
+                                           FieldCodec<M>::write(get(static_cast<const T&>(c)), out);
+                                       }};
         return *this;
     }
     TypeBuilder& method(const std::string& name, void (T::*fn)()) {

@@ -25,8 +25,12 @@ enum class WaitKind : uint8_t { None, NextFrame, Seconds, RealSeconds, EndOfFram
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;  // scaled or unscaled time at which the wait ends
-    int64_t frame = 0; // frame in which the routine suspended
+    double seconds = 0; // length of a timed wait, as asked for
+    // Set by the engine of the routine's owner when the routine suspends: the scaled or
+    // unscaled time at which a timed wait ends (for an end-of-frame wait, 1 when it began
+    // inside the end-of-frame pass), and the frame it began in (-1 until then).
+    double until = 0;
+    int64_t frame = -1;
     std::function<bool()> predicate;
 };
 
@@ -67,42 +71,33 @@ class Routine {
 };
 
 namespace detail {
-// Filled in by the awaiters below from the engine's clock.
-double scaledNow();
-double realNow();
-int64_t frameNow();
-bool inEndOfFramePass();
-
 struct WaitAwaiter {
     WaitState state;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) {
-        state.frame = frameNow();
-        h.promise().wait = std::move(state);
-    }
+    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(state); }
     void await_resume() const noexcept {}
 };
 } // namespace detail
 
 // Waits `seconds` of scaled time (stands still while the time scale is 0).
 inline detail::WaitAwaiter WaitForSeconds(double seconds) {
-    return {WaitState{WaitKind::Seconds, detail::scaledNow() + seconds, 0, {}}};
+    return {WaitState{WaitKind::Seconds, seconds, 0, -1, {}}};
 }
-// Waits `seconds` of real (unscaled) time.
+// Waits `seconds` of real (unscaled) time: it goes on while the game is paused.
 inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) {
-    return {WaitState{WaitKind::RealSeconds, detail::realNow() + seconds, 0, {}}};
+    return {WaitState{WaitKind::RealSeconds, seconds, 0, -1, {}}};
 }
 // Resumes in the next frame.
 inline detail::WaitAwaiter NextFrame() {
-    return {WaitState{WaitKind::NextFrame, 0, 0, {}}};
+    return {WaitState{WaitKind::NextFrame, 0, 0, -1, {}}};
 }
 // Resumes at the end of this frame, after triggers (or of the next frame when already there).
 inline detail::WaitAwaiter EndOfFrame() {
-    return {WaitState{WaitKind::EndOfFrame, detail::inEndOfFramePass() ? 1.0 : 0.0, 0, {}}};
+    return {WaitState{WaitKind::EndOfFrame, 0, 0, -1, {}}};
 }
 // Resumes in the first later frame in which the condition holds (checked once per frame).
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return {WaitState{WaitKind::Until, 0, 0, std::move(condition)}};
+    return {WaitState{WaitKind::Until, 0, 0, -1, std::move(condition)}};
 }
 inline detail::WaitAwaiter WaitWhile(std::function<bool()> condition) {
     return WaitUntil([c = std::move(condition)] { return !c(); });

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Engine.h"
 #include "platform/JsonText.h"
 #include "platform/Log.h"

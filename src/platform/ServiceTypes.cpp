@@ -2,6 +2,8 @@
 // components, and the watch prefixes that read them by object name.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Engine.h"
 #include "platform/Media.h"
 #include "platform/Registry.h"

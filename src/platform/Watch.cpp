@@ -1,5 +1,7 @@
 #include "platform/Watch.h"
 
+#include <nlohmann/json.hpp>
+
 namespace lp {
 namespace {
 std::map<std::string, Watch::Reader>& table() {

@@ -1,7 +1,10 @@
 #include "platform/Widgets.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -82,12 +85,16 @@ namespace {
 
 bool targetIsLive(const Binding& b) {
     if (!b.target) return false;
-    Engine* e = Engine::current();
-    if (!e) return false;
-    if (b.checkedTarget_ == b.target && e->isLive(b.target, b.checkedId_)) return !b.target->isDestroyed();
+    // Object ids are never reused, so the engine holding the id tells whether it is still live.
+    const auto& engines = Engine::alive();
+    if (b.checkedTarget_ == b.target && std::any_of(engines.begin(), engines.end(), [&](Engine* e) {
+            return e->isLive(b.target, b.checkedId_);
+        }))
+        return !b.target->isDestroyed();
     // A new target (or one whose address was reused): look for it among the live objects.
     bool found = false;
-    e->forEachObject([&](GameObject& o) { found = found || &o == b.target; });
+    for (Engine* e : engines)
+        if (!found) e->forEachObject([&](GameObject& o) { found = found || &o == b.target; });
     if (!found) return false;
     b.checkedTarget_ = b.target;
     b.checkedId_ = b.target->id();
@@ -204,10 +211,9 @@ std::string FieldCodec<Binding>::read(const json& j, Binding& out, LoadContext& 
     return {};
 }
 
-json FieldCodec<Binding>::write(const Binding& b) {
-    json j = {{"target", b.target ? json(b.target->name()) : json(nullptr)}, {"method", b.method}};
-    if (!std::holds_alternative<std::monostate>(b.arg)) j["arg"] = detail::writeArg(b.arg);
-    return j;
+void FieldCodec<Binding>::write(const Binding& b, json& out) {
+    out = {{"target", b.target ? json(b.target->name()) : json(nullptr)}, {"method", b.method}};
+    if (!std::holds_alternative<std::monostate>(b.arg)) out["arg"] = detail::writeArg(b.arg);
 }
 
 // ---------------------------------------------------------------- label
@@ -307,8 +313,7 @@ void Slider::setMinValue(float v) {
 Vec2 TouchPad::eventDrag_{};
 
 Vec2 TouchPad::drag() const {
-    Engine* e = Engine::current();
-    if (!e || state_.frame != e->frameCount()) return {};
+    if (state_.frame != gameObject().engine().frameCount()) return {};
     return state_.drag;
 }
 

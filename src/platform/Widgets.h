@@ -71,7 +71,7 @@ void invokeAll(const std::vector<Binding>& bindings, const Arg* dynamicArg = nul
 // "arg" is optional: a string, a number (whole numbers become int) or a boolean.
 template <> struct FieldCodec<Binding> {
     static std::string read(const json& j, Binding& out, LoadContext& ctx);
-    static json write(const Binding& b);
+    static void write(const Binding& b, json& out);
 };
 
 namespace detail {

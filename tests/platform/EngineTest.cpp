@@ -1,6 +1,8 @@
 // Frame order, routines, delayed calls, activation and scene switching.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,13 @@ class Waiter : public ComponentOf<Waiter, Behaviour> {
 class Counter : public ComponentOf<Counter, Behaviour> {
   public:
     int calls = 0;
+    float period = 0;
     void tick() { ++calls; }
+    // Schedules itself again from inside its own run, as the game's speed step does.
+    void step() {
+        ++calls;
+        Invoke("step", period);
+    }
 };
 
 // Destroys a second copy of itself, as the persistent sound object does.
@@ -114,7 +122,7 @@ void registerTestTypes() {
         .routine("scaled", &Waiter::scaled)
         .routine("real", &Waiter::real)
         .routine("until", &Waiter::until);
-    Registry::add<Counter>("Counter").method("tick", &Counter::tick);
+    Registry::add<Counter>("Counter").method("tick", &Counter::tick).method("step", &Counter::step);
     Registry::add<Singleton>("Singleton");
 }
 
@@ -197,6 +205,70 @@ TEST_F(EngineTest, WaitsAndTimeScaleZero) {
     for (int i = 0; i < 61; ++i)
         e.step(dt);
     EXPECT_NEAR(w->scaledDone, 3.0, 2 * dt);
+}
+
+// Real-time waits count the unscaled clock from where it stands when they start, however far
+// the scaled clock has fallen behind, and go on through a pause.
+TEST_F(EngineTest, RealTimeWaitStartedWhenTheClocksDifferGoesOnThroughAPause) {
+    Engine e;
+    auto* w = e.createObject("W")->addComponent<Waiter>();
+    e.setTimeScale(0.5f);
+    for (int i = 0; i < 120; ++i)
+        e.step(dt);
+    ASSERT_NEAR(e.time(), 1.0, 1e-4);
+    ASSERT_NEAR(e.unscaledTime(), 2.0, 1e-4);
+    w->StartCoroutine("real");
+    w->StartCoroutine("scaled");
+    e.setTimeScale(0);
+    for (int i = 0; i < 90; ++i)
+        e.step(dt);
+    EXPECT_NEAR(w->realDone, 3.0, 2 * dt);
+    EXPECT_EQ(w->scaledDone, -1);
+    e.setTimeScale(2);
+    for (int i = 0; i < 31; ++i)
+        e.step(dt);
+    EXPECT_NEAR(w->scaledDone, 4.0, 2 * dt) << "1 s of scaled time at twice the speed, after the pause";
+}
+
+// Each engine keeps its own objects and clocks: a handle, a wait or a delayed call of the
+// older of two live engines is measured in that engine, not in the newer one.
+TEST_F(EngineTest, TwoEnginesEachKeepTheirOwnObjectsAndClocks) {
+    auto older = std::make_unique<Engine>();
+    for (int i = 0; i < 60; ++i)
+        older->step(dt);
+    GameObject* o = older->createObject("Old");
+    auto* w = o->addComponent<Waiter>();
+    auto* k = o->addComponent<Counter>();
+    ObjectRef ref(o);
+
+    Engine newer;
+    ASSERT_EQ(Engine::current(), &newer);
+    GameObject* n = newer.createObject("New");
+    EXPECT_EQ(ref.get(), o) << "an object of the older engine is still live in it";
+    EXPECT_EQ(ObjectRef(n).get(), n);
+
+    w->StartCoroutine("scaled");
+    w->StartCoroutine("real");
+    k->Invoke("tick", 0.5f);
+    for (int i = 0; i < 30; ++i)
+        newer.step(dt); // the newer engine's clock runs on alone
+    for (int i = 0; i < 61; ++i)
+        older->step(dt);
+    EXPECT_EQ(k->calls, 1);
+    EXPECT_NEAR(w->scaledDone, 2.0, 2 * dt) << "1 s after the wait began in its own engine";
+    EXPECT_NEAR(w->realDone, 2.0, 2 * dt);
+
+    older->destroy(o);
+    EXPECT_EQ(ref.get(), o) << "reachable until the end of its engine's frame";
+    newer.step(dt);
+    EXPECT_EQ(ref.get(), o) << "another engine's frame does not end it";
+    older->step(dt);
+    EXPECT_EQ(ref.get(), nullptr);
+
+    ObjectRef gone(older->createObject("Gone"));
+    older.reset();
+    EXPECT_EQ(gone.get(), nullptr) << "its engine is gone";
+    EXPECT_EQ(ObjectRef(n).get(), n);
 }
 
 TEST_F(EngineTest, TimeScaleHalfSlowsScaledWaits) {
@@ -296,7 +368,8 @@ TEST_F(EngineTest, ADelayedCallCancelledByAnEarlierOneDueInTheSameFrameIsSkipped
     k->other = c;
     k->Invoke("cancelOther", 0.1f);
     c->Invoke("tick", 0.1f);
-    for (int i = 0; i < 30; ++i) e.step(dt);
+    for (int i = 0; i < 30; ++i)
+        e.step(dt);
     EXPECT_EQ(c->calls, 0);
 }
 
@@ -312,6 +385,59 @@ TEST_F(EngineTest, DelayedCallsHoldWhileTimeIsFrozen) {
     for (int i = 0; i < 7; ++i)
         e.step(dt);
     EXPECT_EQ(c->calls, 1);
+}
+
+// A call every `period` seconds, repeating or scheduling itself again, has run exactly
+// floor(time / period) times at every frame, however the frames fall against the period.
+TEST_F(EngineTest, RepeatingCallsKeepTheirScheduleAtAnyFrameRate) {
+    struct Case {
+        float dt, period;
+        bool selfScheduled;
+    };
+    for (Case c :
+         {Case{1.0f / 60, 0.125f, false}, Case{1.0f / 60, 0.125f, true}, Case{1.0f / 45, 0.125f, false},
+          Case{1.0f / 45, 0.125f, true}, Case{1.0f / 60, 0.2f, true}, Case{1.0f / 64, 0.125f, true}}) {
+        SCOPED_TRACE(testing::Message() << "dt " << c.dt << " period " << c.period
+                                        << (c.selfScheduled ? " self-scheduled" : " repeating"));
+        Engine e;
+        auto* k = e.createObject("K")->addComponent<Counter>();
+        k->period = c.period;
+        if (c.selfScheduled)
+            k->Invoke("step", c.period);
+        else
+            k->InvokeRepeating("tick", c.period, c.period);
+        int wrong = 0;
+        while (e.time() < 150 * c.period) {
+            e.step(c.dt);
+            const int expected = static_cast<int>(std::floor(e.time() / c.period));
+            if (k->calls != expected && wrong++ == 0)
+                ADD_FAILURE() << "at " << e.time() << " s: " << k->calls << " calls, expected " << expected;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A frame longer than the period runs the call once and skips the periods it missed; the
+// calls after it stay on the schedule.
+TEST_F(EngineTest, ALongFrameRunsARepeatingCallOnceAndSkipsTheMissedPeriods) {
+    for (bool selfScheduled : {false, true}) {
+        SCOPED_TRACE(selfScheduled ? "self-scheduled" : "repeating");
+        Engine e;
+        auto* k = e.createObject("K")->addComponent<Counter>();
+        k->period = 0.125f;
+        if (selfScheduled)
+            k->Invoke("step", 0.125f);
+        else
+            k->InvokeRepeating("tick", 0.125f, 0.125f);
+        e.step(1.0f);
+        EXPECT_EQ(k->calls, 1);
+        e.step(1.0f / 60);
+        EXPECT_EQ(k->calls, 1) << "no burst of the missed calls";
+        while (e.time() < 3) {
+            e.step(1.0f / 60);
+            ASSERT_EQ(k->calls, 1 + static_cast<int>(std::floor((e.time() - 1.0) / 0.125))) << e.time();
+        }
+    }
 }
 
 TEST_F(EngineTest, DeactivationStopsRoutinesButDisablingOnlyStopsUpdates) {

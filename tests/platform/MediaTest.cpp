@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "WidgetTestKit.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -213,7 +215,9 @@ TEST_F(MediaTest, ClipCodecChecksTimesAndKeys) {
     EXPECT_TRUE(out.keys[1].hasRotation && out.keys[1].hasScale && !out.keys[1].hasPosition);
     EXPECT_EQ(out.events[0].arg, Arg{3});
     AnimationClip again;
-    ASSERT_EQ(FieldCodec<AnimationClip>::read(FieldCodec<AnimationClip>::write(out), again, ctx), "");
+    nlohmann::json written;
+    FieldCodec<AnimationClip>::write(out, written);
+    ASSERT_EQ(FieldCodec<AnimationClip>::read(written, again, ctx), "");
     EXPECT_EQ(again.keys.size(), 2u);
     EXPECT_NEAR(angle(again.keys[1].rotation, out.keys[1].rotation), 0, 0.1);
     EXPECT_EQ(again.events[0].method, "hit");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "WidgetTestKit.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -158,7 +160,8 @@ TEST_F(WidgetsTest, BindingCodecReadsArgumentsAndNamesBadParts) {
         EXPECT_EQ(b.target, target);
         EXPECT_EQ(b.method, "m");
         EXPECT_EQ(b.arg, g.arg) << g.json;
-        auto back = FieldCodec<Binding>::write(b);
+        nlohmann::json back;
+        FieldCodec<Binding>::write(b, back);
         EXPECT_EQ(back, nlohmann::json::parse(g.json));
     }
     struct Bad {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/PlayerPrefs.h"
 #include "platform/Watch.h"
 

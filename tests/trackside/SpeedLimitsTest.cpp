@@ -2,6 +2,8 @@
 // and the named limit zones overwrite each other, and the speed notice.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 

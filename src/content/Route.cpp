@@ -338,6 +338,7 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
     if (const json* a = p.array(doc, "stations", true)) {
         size_t mark = errors.size();
         std::set<std::string> seen;
+        bool tooLong = false;
         for (size_t i = 0; i < a->size(); ++i) {
             std::string path = "/stations/" + std::to_string(i);
             const json& s = (*a)[i];
@@ -375,6 +376,20 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
                         }
                     } else if (st.km < 0) {
                         p.fail(path + "/km", "expected a kilometre post of 0 or above, got " + km(st.km));
+                    }
+                    if (!r.stations.empty() && !tooLong) {
+                        const double length = st.km - r.stations.front().km;
+                        if (length > kMaxRouteKm) {
+                            tooLong = true;
+                            p.fail(path + "/km", "expected a route of at most " + km(kMaxRouteKm) +
+                                                     " km from the first station, got " + km(length) + " km");
+                        } else if (length * r.scale > kMaxTrackLength) {
+                            tooLong = true;
+                            p.fail(path + "/km", "expected a route of at most " + units(kMaxTrackLength) +
+                                                     " scene units from the first station, got " +
+                                                     units(length * r.scale) + " (" + km(length) +
+                                                     " km at scale " + km(r.scale) + ")");
+                        }
                     }
                 } else {
                     have = false;

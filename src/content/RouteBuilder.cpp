@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 #include "content/RouteInfo.h"
 #include "platform/Engine.h"
@@ -662,13 +664,52 @@ json sceneDocument(const Route& route) {
     return json{{"scene", route.scene}, {"objects", std::move(w.objects)}};
 }
 
+namespace {
+
+// Memory held back while a scene is built. The first allocation that fails gives it up and
+// ends the build: what is freed lets the half-built scene be taken apart (which allocates too).
+class MemoryReserve {
+  public:
+    MemoryReserve() : previous_(std::set_new_handler(&giveUp)) { held() = new (std::nothrow) char[kBytes]; }
+    ~MemoryReserve() {
+        std::set_new_handler(previous_);
+        delete[] held();
+        held() = nullptr;
+    }
+    MemoryReserve(const MemoryReserve&) = delete;
+    MemoryReserve& operator=(const MemoryReserve&) = delete;
+
+  private:
+    static constexpr std::size_t kBytes = 32u << 20;
+    static char*& held() {
+        static char* block = nullptr;
+        return block;
+    }
+    static void giveUp() {
+        delete[] held();
+        held() = nullptr;
+        throw std::bad_alloc();
+    }
+    std::new_handler previous_;
+};
+
+} // namespace
+
 bool buildRouteScene(Engine& e, const fs::path& contentRoot, const Route& route, std::string& error) {
     if (route.stations.size() < 2) {
         error = "ROUTE: [" + route.file + "] the route has no stations";
         return false;
     }
-    json doc = sceneDocument(route);
-    return SceneFiles::loadJson(e, doc, contentRoot, "routes/" + route.file, error);
+    // A scene too large for the memory left is an error of its route file, not the end of the game.
+    try {
+        MemoryReserve reserve;
+        json doc = sceneDocument(route);
+        return SceneFiles::loadJson(e, doc, contentRoot, "routes/" + route.file, error);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    error = "ROUTE: [" + route.file + "] not enough memory to build the scene of the route";
+    return false;
 }
 
 bool isLevelName(const std::string& name) {

@@ -158,6 +158,44 @@ TEST(Route, EachKindOfMistakeNamesTheFileAndThePlace) {
     }
 }
 
+// A route may not be longer than any real line, in km or in scene units: its scene would not
+// fit in memory. The limits themselves are allowed.
+TEST(Route, RoutesBeyondTheLengthLimitAreRefused) {
+    struct Case {
+        double lastKm, scale;
+        const char* error; // empty: the route is good
+    };
+    const std::vector<Case> cases = {
+        {5000, 100, ""},
+        {5000.5, 100,
+         "/stations/6/km: expected a route of at most 5000.0 km from the first station, got 5000.5 km"},
+        {100000, 10,
+         "/stations/6/km: expected a route of at most 5000.0 km from the first station, got 100000.0 km"},
+        {1e300, 10, "/stations/6/km: expected a route of at most 5000.0 km from the first station"},
+        {250, 2000, ""},
+        {250.5, 2000,
+         "/stations/6/km: expected a route of at most 500000 scene units from the first station, "
+         "got 501000 (250.5 km at scale 2000.0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastKm);
+        json doc = goodDoc();
+        doc["scale"] = c.scale;
+        doc["stations"].back()["km"] = c.lastKm;
+        Route r;
+        std::vector<std::string> errors;
+        parseRoute(doc, "level1.json", r, errors);
+        std::string found;
+        for (const std::string& e : errors)
+            if (e.find("expected a route of at most") != std::string::npos) found = e;
+        if (*c.error == 0) {
+            EXPECT_EQ(found, "");
+        } else {
+            EXPECT_EQ(found.rfind(std::string("ROUTE: [level1.json] ") + c.error, 0), 0u) << found;
+        }
+    }
+}
+
 // `locopilot validate` reports a broken route of the content folder, and a good one adds nothing.
 TEST(Route, ValidateChecksTheRoutesFolder) {
     app::registerAllTypes();

@@ -53,9 +53,10 @@ inline constexpr double kMaxTrackLength = 500000; // the same in scene units (5,
 inline constexpr int kLimitValues[] = {180, 150, 120, 100, 80, 50, 20};
 
 struct RouteStation {
-    std::string name;   // as the level table and the line spell it ("MUMBAI CENTRAL")
-    double km = 0;      // kilometre post
-    float distance = 0; // track distance of the stopping point's centre
+    std::string name;       // as the level table and the line spell it ("MUMBAI CENTRAL")
+    double km = 0;          // kilometre post
+    float distance = 0;     // track distance of the stopping point's centre
+    std::string devanagari; // the name in Devanagari, a second line on the name boards (optional)
 };
 
 // A speed-limit sign: from here on the upper limit is `limit`.

@@ -373,8 +373,11 @@ struct SceneWriter {
             for (float z : {-60.0f, -20.0f, 20.0f})
                 children.push_back(object("Platform", {4.6f, 0, z}, 0,
                                           json::array({renderer("platform", "Platform", "#b8b0a0")})));
-            children.push_back(object("NameBoard", {8, 0, 8}, 90,
-                                      json::array({renderer("nameboard", "NameBoard", "#f2d21b")})));
+            json board = json::array({renderer("nameboard", "NameBoard", "#f2d21b")});
+            // The board reads the station's name; in Devanagari too on a second line.
+            if (!s.devanagari.empty())
+                board.push_back({{"type", "Label"}, {"text", s.name + "\n" + s.devanagari}});
+            children.push_back(object("NameBoard", {8, 0, 8}, 90, board));
             children.push_back(object("Placement", {0, 0, 0}, 0));
             json comps = json::array();
             if (i > 0) {

@@ -295,6 +295,20 @@ TEST_P(RouteBuilderLevels, CoachesSnapOntoTheTrackAtEveryStop) {
         }
 }
 
+// Every station's name board reads its name, and below it the name in Devanagari.
+TEST_P(RouteBuilderLevels, NameBoardsCarryTheNameInDevanagari) {
+    Built b(GetParam());
+    ASSERT_TRUE(b.ok) << b.error;
+    for (const RouteStation& s : b.route.stations) {
+        SCOPED_TRACE(s.name);
+        ASSERT_FALSE(s.devanagari.empty());
+        GameObject* board = b.at(s.name + "/NameBoard");
+        ASSERT_NE(board, nullptr);
+        ASSERT_NE(board->getComponent<Label>(), nullptr);
+        EXPECT_EQ(board->getComponent<Label>()->text, s.name + "\n" + s.devanagari);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, RouteBuilderLevels, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
 

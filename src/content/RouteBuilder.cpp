@@ -669,11 +669,14 @@ json sceneDocument(const Route& route) {
 
 namespace {
 
-// Memory held back while a scene is built. The first allocation that fails gives it up and
-// ends the build: what is freed lets the half-built scene be taken apart (which allocates too).
+// Memory held back while a scene is built, in proportion to its size. The first allocation
+// that fails gives it up and ends the build: what is freed lets the half-built scene be taken
+// apart, which allocates too. Without the reserve the scene is not built at all.
 class MemoryReserve {
   public:
-    MemoryReserve() : previous_(std::set_new_handler(&giveUp)) { held() = new (std::nothrow) char[kBytes]; }
+    explicit MemoryReserve(std::size_t bytes) : previous_(std::set_new_handler(&giveUp)) {
+        held() = new (std::nothrow) char[bytes];
+    }
     ~MemoryReserve() {
         std::set_new_handler(previous_);
         delete[] held();
@@ -681,9 +684,9 @@ class MemoryReserve {
     }
     MemoryReserve(const MemoryReserve&) = delete;
     MemoryReserve& operator=(const MemoryReserve&) = delete;
+    bool holding() const { return held() != nullptr; }
 
   private:
-    static constexpr std::size_t kBytes = 32u << 20;
     static char*& held() {
         static char* block = nullptr;
         return block;
@@ -705,7 +708,10 @@ bool buildRouteScene(Engine& e, const fs::path& contentRoot, const Route& route,
     }
     // A scene too large for the memory left is an error of its route file, not the end of the game.
     try {
-        MemoryReserve reserve;
+        // About 1 KB a waypoint: taking the scene document apart lists its values.
+        const std::size_t waypoints = static_cast<std::size_t>(std::max(1, route.waypointCount()));
+        MemoryReserve reserve(std::max<std::size_t>(32u << 20, waypoints * 1024));
+        if (!reserve.holding()) throw std::bad_alloc();
         json doc = sceneDocument(route);
         return SceneFiles::loadJson(e, doc, contentRoot, "routes/" + route.file, error);
     } catch (const std::bad_alloc&) {

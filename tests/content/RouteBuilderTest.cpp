@@ -331,7 +331,7 @@ TEST(RouteBuilderContent, RunningOutOfMemoryIsAnErrorOfTheRouteFile) {
         Engine e;
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t room = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (128u << 20);
+        const rlim_t room = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (256u << 20);
         rlimit lim{room, room};
         ::setrlimit(RLIMIT_AS, &lim);
         std::string error;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -90,6 +91,32 @@ std::string km(double v) {
     while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.')
         s.pop_back();
     return s;
+}
+
+// Devanagari letters and signs, with spaces and joiners between them; at least one letter.
+bool devanagariName(const std::string& s) {
+    bool letter = false;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        uint32_t cp = 0;
+        int extra = c < 0x80             ? 0
+                    : (c & 0xE0) == 0xC0 ? 1
+                    : (c & 0xF0) == 0xE0 ? 2
+                    : (c & 0xF8) == 0xF0 ? 3
+                                         : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) return false;
+        cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        i += static_cast<size_t>(extra) + 1;
+        const bool deva = (cp >= 0x0900 && cp <= 0x097F) || (cp >= 0xA8E0 && cp <= 0xA8FF);
+        letter = letter || deva;
+        if (!deva && cp != ' ' && cp != '.' && cp != 0x200C && cp != 0x200D) return false;
+    }
+    return letter;
 }
 
 std::string units(double v) {
@@ -338,10 +365,11 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
     if (const json* a = p.array(doc, "stations", true)) {
         size_t mark = errors.size();
         std::set<std::string> seen;
+        bool tooLong = false;
         for (size_t i = 0; i < a->size(); ++i) {
             std::string path = "/stations/" + std::to_string(i);
             const json& s = (*a)[i];
-            if (!p.keys(s, path, {"name", "km"})) continue;
+            if (!p.keys(s, path, {"name", "km", "devanagari"})) continue;
             RouteStation st;
             bool have = true;
             if (const json* n = p.member(s, path, "name", true)) {
@@ -359,6 +387,11 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
             } else {
                 have = false;
             }
+            if (const json* d = p.member(s, path, "devanagari", false)) {
+                if (p.string(*d, path + "/devanagari", st.devanagari) && !devanagariName(st.devanagari))
+                    p.fail(path + "/devanagari",
+                           "expected the station name in Devanagari letters, got " + inQuotes(st.devanagari));
+            }
             if (const json* k = p.member(s, path, "km", true)) {
                 if (p.number(*k, path + "/km", st.km)) {
                     if (!r.stations.empty()) {
@@ -375,6 +408,20 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
                         }
                     } else if (st.km < 0) {
                         p.fail(path + "/km", "expected a kilometre post of 0 or above, got " + km(st.km));
+                    }
+                    if (!r.stations.empty() && !tooLong) {
+                        const double length = st.km - r.stations.front().km;
+                        if (length > kMaxRouteKm) {
+                            tooLong = true;
+                            p.fail(path + "/km", "expected a route of at most " + km(kMaxRouteKm) +
+                                                     " km from the first station, got " + km(length) + " km");
+                        } else if (length * r.scale > kMaxTrackLength) {
+                            tooLong = true;
+                            p.fail(path + "/km", "expected a route of at most " + units(kMaxTrackLength) +
+                                                     " scene units from the first station, got " +
+                                                     units(length * r.scale) + " (" + km(length) +
+                                                     " km at scale " + km(r.scale) + ")");
+                        }
                     }
                 } else {
                     have = false;

@@ -44,14 +44,19 @@ inline constexpr float kSidingLength = 160.0f;    // from the fork to the buffer
 inline constexpr float kForkClearance = 300.0f;   // least track distance from a fork to the next stop
 inline constexpr float kMinStationGap = 120.0f;   // least track distance between two stops
 inline constexpr float kRunOut = 200.0f;          // track beyond the last stop
+// The longest route a file may describe: longer than any real line, and short enough that its
+// scene fits in memory (a scene takes about 1 KB per scene unit of track).
+inline constexpr double kMaxRouteKm = 5000;       // first station to the last
+inline constexpr double kMaxTrackLength = 500000; // the same in scene units (5,000 km at scale 100)
 
 // The names of the speed-limit zones (the upper limit they set).
 inline constexpr int kLimitValues[] = {180, 150, 120, 100, 80, 50, 20};
 
 struct RouteStation {
-    std::string name;   // as the level table and the line spell it ("MUMBAI CENTRAL")
-    double km = 0;      // kilometre post
-    float distance = 0; // track distance of the stopping point's centre
+    std::string name;       // as the level table and the line spell it ("MUMBAI CENTRAL")
+    double km = 0;          // kilometre post
+    float distance = 0;     // track distance of the stopping point's centre
+    std::string devanagari; // the name in Devanagari, a second line on the name boards (optional)
 };
 
 // A speed-limit sign: from here on the upper limit is `limit`.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 #include "content/RouteInfo.h"
 #include "platform/Engine.h"
@@ -371,8 +373,11 @@ struct SceneWriter {
             for (float z : {-60.0f, -20.0f, 20.0f})
                 children.push_back(object("Platform", {4.6f, 0, z}, 0,
                                           json::array({renderer("platform", "Platform", "#b8b0a0")})));
-            children.push_back(object("NameBoard", {8, 0, 8}, 90,
-                                      json::array({renderer("nameboard", "NameBoard", "#f2d21b")})));
+            json board = json::array({renderer("nameboard", "NameBoard", "#f2d21b")});
+            // The board reads the station's name; in Devanagari too on a second line.
+            if (!s.devanagari.empty())
+                board.push_back({{"type", "Label"}, {"text", s.name + "\n" + s.devanagari}});
+            children.push_back(object("NameBoard", {8, 0, 8}, 90, board));
             children.push_back(object("Placement", {0, 0, 0}, 0));
             json comps = json::array();
             if (i > 0) {
@@ -662,13 +667,58 @@ json sceneDocument(const Route& route) {
     return json{{"scene", route.scene}, {"objects", std::move(w.objects)}};
 }
 
+namespace {
+
+// Memory held back while a scene is built, in proportion to its size. The first allocation
+// that fails gives it up and ends the build: what is freed lets the half-built scene be taken
+// apart, which allocates too. Without the reserve the scene is not built at all.
+class MemoryReserve {
+  public:
+    explicit MemoryReserve(std::size_t bytes) : previous_(std::set_new_handler(&giveUp)) {
+        held() = new (std::nothrow) char[bytes];
+    }
+    ~MemoryReserve() {
+        std::set_new_handler(previous_);
+        delete[] held();
+        held() = nullptr;
+    }
+    MemoryReserve(const MemoryReserve&) = delete;
+    MemoryReserve& operator=(const MemoryReserve&) = delete;
+    bool holding() const { return held() != nullptr; }
+
+  private:
+    static char*& held() {
+        static char* block = nullptr;
+        return block;
+    }
+    static void giveUp() {
+        delete[] held();
+        held() = nullptr;
+        throw std::bad_alloc();
+    }
+    std::new_handler previous_;
+};
+
+} // namespace
+
 bool buildRouteScene(Engine& e, const fs::path& contentRoot, const Route& route, std::string& error) {
     if (route.stations.size() < 2) {
         error = "ROUTE: [" + route.file + "] the route has no stations";
         return false;
     }
-    json doc = sceneDocument(route);
-    return SceneFiles::loadJson(e, doc, contentRoot, "routes/" + route.file, error);
+    // A scene too large for the memory left is an error of its route file, not the end of the game.
+    try {
+        // About 1 KB a waypoint: taking the scene document apart lists its values.
+        const std::size_t waypoints = static_cast<std::size_t>(std::max(1, route.waypointCount()));
+        MemoryReserve reserve(std::max<std::size_t>(32u << 20, waypoints * 1024));
+        if (!reserve.holding()) throw std::bad_alloc();
+        json doc = sceneDocument(route);
+        return SceneFiles::loadJson(e, doc, contentRoot, "routes/" + route.file, error);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    error = "ROUTE: [" + route.file + "] not enough memory to build the scene of the route";
+    return false;
 }
 
 bool isLevelName(const std::string& name) {

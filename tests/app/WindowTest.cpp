@@ -546,6 +546,25 @@ TEST(WindowProgram, WithoutADisplayItSaysWhatToDoAndExits) {
         EXPECT_NE(c.err.find(advice), std::string::npos) << advice << " missing from:\n" << c.err;
 }
 
+// A font file that cannot be read as a font is refused with its name before any window opens,
+// never handed on nor swapped for the default.
+TEST(WindowProgram, AFontThatCannotBeReadIsRefused) {
+    const std::string bad =
+        (std::filesystem::temp_directory_path() / ("lp_bad_font_" + std::to_string(::getpid()) + ".ttf"))
+            .string();
+    for (const std::string& bytes : {std::string("\0\1\0\0\0\x0c not a font"), std::string()}) {
+        std::ofstream(bad, std::ios::binary) << bytes;
+        Child c = runProgram({"--font", bad, "--frames", "1"}, {"SDL_AUDIODRIVER=dummy"},
+                             {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        EXPECT_EQ(c.exit, 2) << c.err;
+        EXPECT_EQ(c.err, "locopilot: --font: the font " + bad + " is not a font file that can be read\n");
+    }
+    std::filesystem::remove(bad);
+    Child c = runProgram({"--font", bad}, {}, {});
+    EXPECT_EQ(c.exit, 2) << c.err;
+    EXPECT_EQ(c.err, "locopilot: --font: cannot open the font " + bad + "\n");
+}
+
 // Off screen no display paces the frames: they must not pile up in the driver.
 TEST(WindowProgram, OffScreenFramesDoNotPileUp) {
     const std::string shot =

@@ -4,10 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/GameSetup.h"
 #include "content/Route.h"
@@ -290,8 +295,56 @@ TEST_P(RouteBuilderLevels, CoachesSnapOntoTheTrackAtEveryStop) {
         }
 }
 
+// Every station's name board reads its name, and below it the name in Devanagari.
+TEST_P(RouteBuilderLevels, NameBoardsCarryTheNameInDevanagari) {
+    Built b(GetParam());
+    ASSERT_TRUE(b.ok) << b.error;
+    for (const RouteStation& s : b.route.stations) {
+        SCOPED_TRACE(s.name);
+        ASSERT_FALSE(s.devanagari.empty());
+        GameObject* board = b.at(s.name + "/NameBoard");
+        ASSERT_NE(board, nullptr);
+        ASSERT_NE(board->getComponent<Label>(), nullptr);
+        EXPECT_EQ(board->getComponent<Label>()->text, s.name + "\n" + s.devanagari);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, RouteBuilderLevels, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
+
+// A route within the length limit whose scene does not fit in the memory left is refused
+// with its file named; the game goes on. Built in a child process held to a small address space.
+TEST(RouteBuilderContent, RunningOutOfMemoryIsAnErrorOfTheRouteFile) {
+    resetGame();
+    nlohmann::json doc;
+    {
+        std::ifstream in(fs::path(LP_TEST_FIXTURES) / "routes" / "good.json");
+        doc = nlohmann::json::parse(in);
+    }
+    doc["stations"].back()["km"] = kMaxTrackLength / doc["scale"].get<double>() - 1;
+    Route route;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(parseRoute(doc, "level1.json", route, errors)) << errors.front();
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Engine e;
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (256u << 20);
+        rlimit lim{room, room};
+        ::setrlimit(RLIMIT_AS, &lim);
+        std::string error;
+        bool built = buildRouteScene(e, kContent, route, error);
+        ::_exit(!built && error == "ROUTE: [level1.json] not enough memory to build the scene of the route"
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the builder died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 TEST(RouteBuilderContent, ValidateFindsNothingInTheContentFolder) {
     app::registerAllTypes();

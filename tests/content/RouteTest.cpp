@@ -144,7 +144,7 @@ TEST(Route, EachKindOfMistakeNamesTheFileAndThePlace) {
          "ROUTE: [wiper_without_rain.json] /wiper/0: expected the wiper window inside a rain stretch"},
         {"scale_type.json", "ROUTE: [scale_type.json] /scale: expected number, got string"},
         {"unknown_key.json",
-         "ROUTE: [unknown_key.json] /stations/1/kms: unknown key (expected one of name, km)"},
+         "ROUTE: [unknown_key.json] /stations/1/kms: unknown key (expected one of name, km, devanagari)"},
         {"syntax.json",
          "ROUTE: [syntax.json] line 4, column 9: syntax error while parsing object - unexpected "
          "string literal; expected '}'"},
@@ -155,6 +155,76 @@ TEST(Route, EachKindOfMistakeNamesTheFileAndThePlace) {
         std::vector<std::string> errors = validateRoute(kRoutes / c.file);
         ASSERT_FALSE(errors.empty()) << c.file;
         EXPECT_EQ(errors.front(), c.line) << c.file;
+    }
+}
+
+// A route may not be longer than any real line, in km or in scene units: its scene would not
+// fit in memory. The limits themselves are allowed.
+TEST(Route, RoutesBeyondTheLengthLimitAreRefused) {
+    struct Case {
+        double lastKm, scale;
+        const char* error; // empty: the route is good
+    };
+    const std::vector<Case> cases = {
+        {5000, 100, ""},
+        {5000.5, 100,
+         "/stations/6/km: expected a route of at most 5000.0 km from the first station, got 5000.5 km"},
+        {100000, 10,
+         "/stations/6/km: expected a route of at most 5000.0 km from the first station, got 100000.0 km"},
+        {1e300, 10, "/stations/6/km: expected a route of at most 5000.0 km from the first station"},
+        {250, 2000, ""},
+        {250.5, 2000,
+         "/stations/6/km: expected a route of at most 500000 scene units from the first station, "
+         "got 501000 (250.5 km at scale 2000.0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastKm);
+        json doc = goodDoc();
+        doc["scale"] = c.scale;
+        doc["stations"].back()["km"] = c.lastKm;
+        Route r;
+        std::vector<std::string> errors;
+        parseRoute(doc, "level1.json", r, errors);
+        std::string found;
+        for (const std::string& e : errors)
+            if (e.find("expected a route of at most") != std::string::npos) found = e;
+        if (*c.error == 0) {
+            EXPECT_EQ(found, "");
+        } else {
+            EXPECT_EQ(found.rfind(std::string("ROUTE: [level1.json] ") + c.error, 0), 0u) << found;
+        }
+    }
+}
+
+// A station may carry its name in Devanagari for the name boards; anything else there is refused.
+TEST(Route, StationNamesInDevanagari) {
+    struct Case {
+        json value;
+        const char* error; // empty: good
+    };
+    const std::vector<Case> cases = {
+        {"दादर", ""},
+        {"मुंबई सेंट्रल", ""},
+        {"Dadar", "expected the station name in Devanagari letters, got \"Dadar\""},
+        {"दादर\n", "expected the station name in Devanagari letters, got \"दादर\n\""},
+        {" ", "expected the station name in Devanagari letters, got \" \""},
+        {7, "expected string, got integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        json doc = goodDoc();
+        doc["stations"][3]["devanagari"] = c.value;
+        Route r;
+        std::vector<std::string> errors;
+        bool ok = parseRoute(doc, "level1.json", r, errors);
+        if (*c.error == 0) {
+            ASSERT_TRUE(ok) << errors.front();
+            EXPECT_EQ(r.stations[3].devanagari, c.value.get<std::string>());
+            EXPECT_EQ(r.stations[2].devanagari, "");
+        } else {
+            ASSERT_FALSE(errors.empty());
+            EXPECT_EQ(errors.front(), std::string("ROUTE: [level1.json] /stations/3/devanagari: ") + c.error);
+        }
     }
 }
 

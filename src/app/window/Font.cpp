@@ -4,10 +4,14 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb_truetype.h>
+#include <map>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
 
 namespace lp::window {
 
@@ -195,91 +199,299 @@ uint32_t nextCodePoint(const std::string& s, size_t& i) {
     return cp;
 }
 
-bool Font::load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+std::string findDevanagariFontFile() {
+    static const char* const places[] = {
+        "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+        "/usr/share/fonts/noto/NotoSansDevanagari-Regular.ttf",
+        "/usr/share/fonts/google-noto/NotoSansDevanagari-Regular.ttf",
+        "/usr/local/share/fonts/NotoSansDevanagari-Regular.ttf",
+    };
+    for (const char* p : places)
+        if (std::ifstream(p, std::ios::binary).good()) return p;
+    return {};
+}
+
+namespace {
+
+// Glyphs are drawn at twice the bake size and shown at half: smooth edges when the atlas is
+// sampled between its pixels.
+constexpr int kOversample = 2;
+constexpr int kPad = 2;
+
+// A FreeType face opened from a file, with its HarfBuzz font.
+struct Face {
+    FT_Face ft = nullptr;
+    hb_font_t* hb = nullptr;
+    ~Face() {
+        if (hb)
+            hb_font_destroy(hb); // also lets go of the FreeType face
+        else if (ft)
+            FT_Done_Face(ft);
+    }
+};
+
+// Opens `file` as a scalable Unicode face drawn `pixels` high from its descent to its ascent;
+// false with the reason.
+bool openFace(FT_Library lib, const std::string& file, float pixels, Face& out, std::string& error) {
+    if (!std::ifstream(file, std::ios::binary).good()) {
         error = "cannot open the font " + file;
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
-        error = "the font " + file + " is not a TrueType font";
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, file.c_str(), 0, &face) != 0 || !face) {
+        error = "the font " + file + " is not a font file that can be read";
         return false;
     }
-    float scale = stbtt_ScaleForPixelHeight(&info, bakeSize_);
-    int asc = 0, desc = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
-    ascent_ = asc * scale;
-    descent_ = -desc * scale;
-    lineGap_ = gap * scale;
+    out.ft = face;
+    if (!FT_IS_SCALABLE(face)) {
+        error = "the font " + file + " has no scalable outlines";
+        return false;
+    }
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+        error = "the font " + file + " has no Unicode characters";
+        return false;
+    }
+    const long extent = static_cast<long>(face->ascender) - face->descender;
+    const double em = extent > 0 && face->units_per_EM > 0
+                          ? static_cast<double>(pixels) * face->units_per_EM / static_cast<double>(extent)
+                          : pixels;
+    if (!(em >= 1 && em <= 4096) ||
+        FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(em * 64), 72, 72) != 0) {
+        error = "the font " + file + " cannot be drawn at " + std::to_string(static_cast<int>(pixels)) +
+                " pixels";
+        return false;
+    }
+    out.hb = hb_ft_font_create_referenced(face);
+    FT_Done_Face(face); // the HarfBuzz font holds its own reference
+    if (!out.hb) {
+        out.ft = nullptr;
+        error = "the font " + file + " cannot be shaped";
+        return false;
+    }
+    hb_ft_font_set_load_flags(out.hb, FT_LOAD_NO_HINTING);
+    return true;
+}
 
+bool neutral(uint32_t cp) {
+    return cp == ' ' || cp == 0xA0 || cp == 0x200C || cp == 0x200D;
+}
+
+} // namespace
+
+struct Font::Impl {
+    FT_Library lib = nullptr;
+    std::vector<std::unique_ptr<Face>> faces; // the main face first
+    hb_buffer_t* buffer = nullptr;
+    std::vector<uint8_t> atlas;
+    int version = 0;
+    int penX = kPad, penY = kPad, rowH = 0;
+    std::map<uint64_t, Glyph> glyphs; // by face index and glyph index
+    Glyph empty{};
+
+    ~Impl() {
+        faces.clear();
+        if (buffer) hb_buffer_destroy(buffer);
+        if (lib) FT_Done_FreeType(lib);
+    }
+
+    // The face that has a code point, or -1.
+    int faceOf(uint32_t cp) const {
+        for (size_t f = 0; f < faces.size(); ++f)
+            if (FT_Get_Char_Index(faces[f]->ft, cp) != 0) return static_cast<int>(f);
+        return -1;
+    }
+
+    // A glyph of a face, drawn into the atlas the first time it is asked for. A glyph that
+    // cannot be drawn or does not fit keeps its advance and shows nothing.
+    const Glyph& glyph(int face, unsigned index) {
+        uint64_t key = (static_cast<uint64_t>(face) << 32) | index;
+        auto it = glyphs.find(key);
+        if (it != glyphs.end()) return it->second;
+        Glyph g{};
+        FT_Face ft = faces[static_cast<size_t>(face)]->ft;
+        if (FT_Load_Glyph(ft, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+            g.advance = static_cast<float>(ft->glyph->advance.x) / 64.0f / kOversample;
+            if (FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) == 0 &&
+                ft->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
+                place(ft->glyph, g);
+        }
+        return glyphs.emplace(key, g).first->second;
+    }
+
+    void place(FT_GlyphSlot slot, Glyph& g) {
+        const FT_Bitmap& bm = slot->bitmap;
+        const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        if (w <= 0 || h <= 0 || w > kAtlasSize - 2 * kPad || h > kAtlasSize - 2 * kPad) return;
+        if (penX + w + kPad > kAtlasSize) {
+            penX = kPad;
+            penY += rowH + kPad;
+            rowH = 0;
+        }
+        if (penY + h + kPad > kAtlasSize) return; // the atlas is full
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+            if (bm.pitch < 0) src = bm.buffer + static_cast<ptrdiff_t>(h - 1 - y) * -bm.pitch;
+            std::copy(src, src + w, atlas.begin() + static_cast<ptrdiff_t>(penY + y) * kAtlasSize + penX);
+        }
+        const float os = kOversample;
+        g.u0 = penX / float(kAtlasSize);
+        g.v0 = penY / float(kAtlasSize);
+        g.u1 = (penX + w) / float(kAtlasSize);
+        g.v1 = (penY + h) / float(kAtlasSize);
+        g.x0 = slot->bitmap_left / os;
+        g.y0 = -slot->bitmap_top / os;
+        g.x1 = (slot->bitmap_left + w) / os;
+        g.y1 = (h - slot->bitmap_top) / os;
+        penX += w + kPad;
+        rowH = std::max(rowH, h);
+        ++version;
+    }
+
+    const Glyph& ofCodePoint(uint32_t cp) {
+        int f = faceOf(cp);
+        if (f < 0) {
+            f = 0;
+            cp = '?';
+        }
+        return glyph(f, FT_Get_Char_Index(faces[static_cast<size_t>(f)]->ft, cp));
+    }
+};
+
+Font::Font() : impl_(std::make_unique<Impl>()) {}
+Font::~Font() = default;
+
+bool Font::check(const std::string& file, std::string& error) {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) {
+        error = "cannot start the font library";
+        return false;
+    }
+    bool ok = false;
+    {
+        Face face;
+        ok = openFace(lib, file, 44.0f * kOversample, face, error);
+    }
+    FT_Done_FreeType(lib);
+    return ok;
+}
+
+bool Font::load(const std::string& file, std::string& error) {
+    impl_ = std::make_unique<Impl>();
+    Impl& m = *impl_;
+    if (FT_Init_FreeType(&m.lib) != 0) {
+        error = "cannot start the font library";
+        return false;
+    }
+    auto face = std::make_unique<Face>();
+    if (!openFace(m.lib, file, bakeSize_ * kOversample, *face, error)) return false;
+    const FT_Face ft = face->ft;
+    const float perUnit = static_cast<float>(ft->size->metrics.y_scale) / 65536.0f / 64.0f / kOversample;
+    ascent_ = static_cast<float>(ft->ascender) * perUnit;
+    descent_ = -static_cast<float>(ft->descender) * perUnit;
+    lineGap_ = std::max(0.0f, static_cast<float>(ft->height) * perUnit - ascent_ - descent_);
+    m.faces.push_back(std::move(face));
+    m.buffer = hb_buffer_create();
+    m.atlas.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+
+    // The characters of the interface are drawn at once, so that the atlas rarely changes.
     struct Range {
         uint32_t first, count;
     };
     static const Range ranges[] = {{32, 95},    {160, 96},   {0x2013, 2}, {0x2018, 8}, {0x2022, 1},
                                    {0x2026, 1}, {0x20B9, 1}, {0x2190, 4}, {0x25B2, 1}, {0x25B6, 1},
                                    {0x25BC, 1}, {0x25C0, 1}, {0x2605, 2}, {0x2713, 2}, {0xFFFD, 1}};
-    std::vector<uint8_t> pixels(static_cast<size_t>(atlasW_) * atlasH_);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, pixels.data(), atlasW_, atlasH_, 0, 1, nullptr)) {
-        error = "cannot start the glyph atlas";
-        return false;
-    }
-    stbtt_PackSetOversampling(&pc, 2, 2);
-    std::vector<std::vector<stbtt_packedchar>> packed;
-    std::vector<stbtt_pack_range> pr;
-    for (const Range& r : ranges) {
-        packed.emplace_back(r.count);
-        stbtt_pack_range x{};
-        x.font_size = bakeSize_;
-        x.first_unicode_codepoint_in_range = static_cast<int>(r.first);
-        x.num_chars = static_cast<int>(r.count);
-        x.chardata_for_range = packed.back().data();
-        pr.push_back(x);
-    }
-    stbtt_PackFontRanges(&pc, data.data(), 0, pr.data(), static_cast<int>(pr.size()));
-    stbtt_PackEnd(&pc);
-
-    glyphs_.clear();
-    for (size_t k = 0; k < pr.size(); ++k)
-        for (uint32_t j = 0; j < ranges[k].count; ++j) {
-            const stbtt_packedchar& c = packed[k][j];
-            uint32_t cp = ranges[k].first + j;
-            if (c.x1 <= c.x0 && c.xadvance == 0) continue;
-            // Code points the font lacks are packed as its empty "missing" glyph: leave them out.
-            if (cp > 32 && stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) continue;
-            Glyph g{c.x0 / float(atlasW_),
-                    c.y0 / float(atlasH_),
-                    c.x1 / float(atlasW_),
-                    c.y1 / float(atlasH_),
-                    c.xoff,
-                    c.yoff,
-                    c.xoff2,
-                    c.yoff2,
-                    c.xadvance};
-            glyphs_.push_back({cp, g});
-        }
-    std::sort(glyphs_.begin(), glyphs_.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    atlas_ = std::move(pixels);
-    auto q = std::lower_bound(glyphs_.begin(), glyphs_.end(), uint32_t('?'),
-                              [](const auto& e, uint32_t v) { return e.first < v; });
-    if (q != glyphs_.end()) fallback_ = q->second;
+    for (const Range& r : ranges)
+        for (uint32_t cp = r.first; cp < r.first + r.count; ++cp)
+            m.ofCodePoint(cp);
     return true;
 }
 
+bool Font::addFallback(const std::string& file, std::string& error) {
+    if (!loaded()) {
+        error = "no font is loaded";
+        return false;
+    }
+    auto face = std::make_unique<Face>();
+    if (!openFace(impl_->lib, file, bakeSize_ * kOversample, *face, error)) return false;
+    impl_->faces.push_back(std::move(face));
+    return true;
+}
+
+bool Font::loaded() const {
+    return !impl_->faces.empty();
+}
+
+const std::vector<uint8_t>& Font::atlas() const {
+    return impl_->atlas;
+}
+
+int Font::atlasVersion() const {
+    return impl_->version;
+}
+
 const Font::Glyph& Font::glyph(uint32_t cp) const {
-    auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), cp,
-                               [](const auto& e, uint32_t v) { return e.first < v; });
-    if (it != glyphs_.end() && it->first == cp) return it->second;
-    return fallback_;
+    if (!loaded()) return impl_->empty;
+    return impl_->ofCodePoint(cp);
+}
+
+std::vector<Font::Placed> Font::shape(const std::string& text) const {
+    std::vector<Placed> out;
+    if (!loaded() || text.empty()) return out;
+    Impl& m = *impl_;
+    struct Char {
+        uint32_t cp;
+        size_t at;
+        int face;
+    };
+    std::vector<Char> chars;
+    int current = 0;
+    for (size_t i = 0; i < text.size();) {
+        size_t at = i;
+        uint32_t cp = nextCodePoint(text, i);
+        int f = -1;
+        if (neutral(cp) && FT_Get_Char_Index(m.faces[static_cast<size_t>(current)]->ft, cp) != 0)
+            f = current;
+        else
+            f = m.faceOf(cp);
+        if (f < 0) {
+            f = 0;
+            cp = '?';
+        }
+        current = f;
+        chars.push_back({cp, at, f});
+    }
+    float pen = 0;
+    for (size_t s = 0; s < chars.size();) {
+        size_t e = s;
+        while (e < chars.size() && chars[e].face == chars[s].face)
+            ++e;
+        const int f = chars[s].face;
+        hb_buffer_clear_contents(m.buffer);
+        hb_buffer_set_content_type(m.buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
+        for (size_t k = s; k < e; ++k)
+            hb_buffer_add(m.buffer, chars[k].cp, static_cast<unsigned>(chars[k].at));
+        hb_buffer_guess_segment_properties(m.buffer);
+        hb_shape(m.faces[static_cast<size_t>(f)]->hb, m.buffer, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(m.buffer, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(m.buffer, &n);
+        const float unit = 64.0f * kOversample;
+        for (unsigned k = 0; k < n; ++k) {
+            const Glyph& g = m.glyph(f, info[k].codepoint);
+            float adv = static_cast<float>(pos[k].x_advance) / unit;
+            out.push_back({&g, pen + static_cast<float>(pos[k].x_offset) / unit,
+                           -static_cast<float>(pos[k].y_offset) / unit, adv, info[k].cluster});
+            pen += adv;
+        }
+        s = e;
+    }
+    return out;
 }
 
 float Font::measure(const std::string& text, float size) const {
     float w = 0;
-    size_t i = 0;
-    while (i < text.size())
-        w += glyph(nextCodePoint(text, i)).advance;
+    for (const Placed& p : shape(text))
+        w += p.advance;
     return w * size / bakeSize_;
 }
 

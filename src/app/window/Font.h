@@ -2,6 +2,7 @@
 // Text for the interface: a TrueType font baked into a glyph atlas, and the rich-text tags
 // labels carry ("<color=#ff0000>Over</color> Speeding", <b>, <i>, <size=30>).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ std::vector<TextRun> parseRichText(const std::string& text, Color base, float si
 // Next code point of UTF-8 text at `i` (advanced past it); invalid bytes give U+FFFD.
 uint32_t nextCodePoint(const std::string& s, size_t& i);
 
+// The face of Devanagari text (Noto Sans Devanagari) from the usual places; empty when none.
+std::string findDevanagariFontFile();
+
+// A font file read with FreeType and shaped with HarfBuzz; glyphs are drawn into an atlas as
+// text asks for them. Code points the main face lacks come from the fallback faces (the
+// Devanagari of station names), and those no face has are drawn as '?'.
 class Font {
   public:
     struct Glyph {
@@ -39,28 +46,49 @@ class Font {
         float x0, y0, x1, y1; // quad relative to the pen at the baseline, y down, at bakeSize
         float advance;        // at bakeSize
     };
+    // One glyph of shaped text: its pen position on the line (at bakeSize, y down) and the
+    // byte offset in the text of the characters it shows.
+    struct Placed {
+        const Glyph* glyph;
+        float x, y;
+        float advance;
+        size_t cluster;
+    };
 
+    Font();
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // False, with the file named in `error`, when FreeType cannot read it as a scalable font
+    // with Unicode characters.
     bool load(const std::string& file, std::string& error);
-    bool loaded() const { return !atlas_.empty(); }
-    // The glyph of a code point, or of '?' when the font lacks it.
+    bool addFallback(const std::string& file, std::string& error);
+    // Whether `file` would load, without drawing any glyph.
+    static bool check(const std::string& file, std::string& error);
+    bool loaded() const;
+    // The unshaped glyph of a code point, or of '?' when no face has it.
     const Glyph& glyph(uint32_t cp) const;
+    // UTF-8 text as one line, shaped run by run of the face that has its characters.
+    std::vector<Placed> shape(const std::string& text) const;
     float bakeSize() const { return bakeSize_; }
     float ascent() const { return ascent_; }   // at bakeSize, above the baseline
     float descent() const { return descent_; } // at bakeSize, below the baseline (positive)
     float lineGap() const { return lineGap_; }
-    const std::vector<uint8_t>& atlas() const { return atlas_; }
-    int atlasWidth() const { return atlasW_; }
-    int atlasHeight() const { return atlasH_; }
+    const std::vector<uint8_t>& atlas() const;
+    int atlasWidth() const { return kAtlasSize; }
+    int atlasHeight() const { return kAtlasSize; }
+    // Grows each time glyphs are added to the atlas.
+    int atlasVersion() const;
     // Width of plain UTF-8 text at a size.
     float measure(const std::string& text, float size) const;
 
   private:
-    std::vector<uint8_t> atlas_;
-    int atlasW_ = 1024, atlasH_ = 1024;
+    struct Impl;
+    static constexpr int kAtlasSize = 2048;
     float bakeSize_ = 44;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
-    std::vector<std::pair<uint32_t, Glyph>> glyphs_; // sorted by code point
-    Glyph fallback_{};
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace lp::window

@@ -279,9 +279,8 @@ bool GameWindow::open(const WindowConfig& c, std::string& error) {
     const gl::GLubyte* v = gl::GetString(gl::VERSION);
     m.glVersion = v ? reinterpret_cast<const char*>(v) : "";
     if (!m.scene->init(error)) return false;
-    std::string font = findFontFile(c.fontFile);
-    if (!c.fontFile.empty() && font != c.fontFile)
-        log::warn("WINDOW: cannot read the font " + c.fontFile + "; using " + (font.empty() ? "none" : font));
+    // A font asked for is used or refused, never swapped for another.
+    const std::string font = c.fontFile.empty() ? findFontFile("") : c.fontFile;
     if (!m.ui->init(font, error)) return false;
     if (c.audio) {
         std::string why2;

@@ -610,8 +610,10 @@ SceneRenderer::FrameDraws SceneRenderer::gatherObjects(const Engine& engine, con
                 effectStart_.erase(ps);
             }
         }
+        // A label in the world floats at its object, but a name board writes its own on its face.
+        const bool board = r && lowerCase(r->mesh) == "nameboard";
         if (auto* lab = o.getComponent<Label>();
-            lab && lab->isActiveAndEnabled() && !o.getComponent<RectTransform>()) {
+            lab && lab->isActiveAndEnabled() && !o.getComponent<RectTransform>() && !board) {
             if (distance(t.position(), eye) < 200) {
                 Mat4 m = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
                 texts_.push_back({m, lab->text, lab->color, 0.6f * std::max(1.0f, lab->fontSize) / 24.0f, 0});
@@ -681,8 +683,17 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
             text = p->gameObject().name();
         else
             text = o.name();
-        Mat4 face = model * Mat4::trs({0, 2.6f, -0.07f}, Quat::identity(), Vec3::one());
-        texts_.push_back({face, text, Color{0.05f, 0.05f, 0.05f, 1}, 0.55f, 3.7f});
+        const Color ink{0.05f, 0.05f, 0.05f, 1};
+        if (size_t nl = text.find('\n'); nl != std::string::npos) {
+            // Two lines: the name, and below it the name in another script.
+            texts_.push_back({model * Mat4::trs({0, 2.82f, -0.07f}, Quat::identity(), Vec3::one()),
+                              text.substr(0, nl), ink, 0.36f, 3.7f});
+            texts_.push_back({model * Mat4::trs({0, 2.37f, -0.07f}, Quat::identity(), Vec3::one()),
+                              text.substr(nl + 1), ink, 0.36f, 3.7f});
+        } else {
+            Mat4 face = model * Mat4::trs({0, 2.6f, -0.07f}, Quat::identity(), Vec3::one());
+            texts_.push_back({face, text, ink, 0.55f, 3.7f});
+        }
     }
 }
 

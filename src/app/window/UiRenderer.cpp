@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/Log.h"
+
 namespace lp::window {
 
 using namespace gl;
@@ -161,6 +163,11 @@ bool UiRenderer::init(const std::string& fontFile, std::string& error) {
         return false;
     }
     if (!font_.load(fontFile, error)) return false;
+    // Station names carry Devanagari, which the interface font seldom has.
+    if (std::string deva = findDevanagariFontFile(); !deva.empty()) {
+        std::string why;
+        if (!font_.addFallback(deva, why)) log::info("WINDOW: " + why + "; Devanagari is drawn as '?'");
+    }
     const char* attrs[] = {"aPos", "aUv", "aColor"};
     program_ = buildProgram(kUiVs, kUiFs, attrs, 3, error);
     if (!program_) return false;
@@ -182,6 +189,7 @@ bool UiRenderer::init(const std::string& fontFile, std::string& error) {
     PixelStorei(UNPACK_ALIGNMENT, 1);
     TexImage2D(TEXTURE_2D, 0, static_cast<GLint>(R8), font_.atlasWidth(), font_.atlasHeight(), 0, RED,
                UNSIGNED_BYTE, font_.atlas().data());
+    atlasVersion_ = font_.atlasVersion();
     TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, static_cast<GLint>(LINEAR));
     TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, static_cast<GLint>(LINEAR));
     TexParameteri(TEXTURE_2D, TEXTURE_WRAP_S, static_cast<GLint>(CLAMP_TO_EDGE));
@@ -201,6 +209,13 @@ void UiRenderer::flush() {
     Uniform1i(uAtlas_, 0);
     ActiveTexture(TEXTURE0);
     BindTexture(TEXTURE_2D, atlas_);
+    if (atlasVersion_ != font_.atlasVersion()) {
+        // Text asked for glyphs that were not drawn yet.
+        PixelStorei(UNPACK_ALIGNMENT, 1);
+        TexImage2D(TEXTURE_2D, 0, static_cast<GLint>(R8), font_.atlasWidth(), font_.atlasHeight(), 0, RED,
+                   UNSIGNED_BYTE, font_.atlas().data());
+        atlasVersion_ = font_.atlasVersion();
+    }
     BindVertexArray(vao_);
     BindBuffer(ARRAY_BUFFER, vbo_);
     BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(), STREAM_DRAW);
@@ -274,14 +289,14 @@ void UiRenderer::glyphQuad(float x0, float y0, float x1, float y1, const Font::G
 
 float UiRenderer::drawLine(const std::string& t, Vec2 at, float size, Color color) {
     float k = size / font_.bakeSize();
-    float pen = at.x;
-    size_t i = 0;
-    while (i < t.size()) {
-        const Font::Glyph& g = font_.glyph(nextCodePoint(t, i));
-        glyphQuad(pen + g.x0 * k, at.y - g.y0 * k, pen + g.x1 * k, at.y - g.y1 * k, g, color, 0);
-        pen += g.advance * k;
+    float width = 0;
+    for (const Font::Placed& p : font_.shape(t)) {
+        const Font::Glyph& g = *p.glyph;
+        float x = at.x + p.x * k, y = at.y - p.y * k;
+        glyphQuad(x + g.x0 * k, y - g.y0 * k, x + g.x1 * k, y - g.y1 * k, g, color, 0);
+        width += p.advance * k;
     }
-    return pen - at.x;
+    return width;
 }
 
 // Rich text laid out in a rectangle: wrapped at word breaks, each line aligned, the block
@@ -292,9 +307,9 @@ void UiRenderer::text(const std::string& richText, Rect r, float size, const std
     auto runs = parseRichText(richText, base, size);
     struct G {
         const Font::Glyph* g;
-        float x, size;
+        float x, y, size, advance;
         Color color;
-        bool bold, italic;
+        bool bold, italic, space;
     };
     struct Line {
         std::vector<G> glyphs;
@@ -309,8 +324,8 @@ void UiRenderer::text(const std::string& richText, Rect r, float size, const std
         Line& L = lines.back();
         if (r.w > 0 && !L.glyphs.empty() && L.width + wordW > r.w + 0.5f) {
             // Trim the trailing space of the full line.
-            while (!L.glyphs.empty() && L.glyphs.back().g == &font_.glyph(' ')) {
-                L.width -= L.glyphs.back().g->advance * L.glyphs.back().size / bake;
+            while (!L.glyphs.empty() && L.glyphs.back().space) {
+                L.width -= L.glyphs.back().advance;
                 L.glyphs.pop_back();
             }
             lines.emplace_back();
@@ -326,19 +341,25 @@ void UiRenderer::text(const std::string& richText, Rect r, float size, const std
         wordW = 0;
     };
     for (const TextRun& run : runs) {
-        size_t i = 0;
-        while (i < run.text.size()) {
-            uint32_t cp = nextCodePoint(run.text, i);
-            if (cp == '\n') {
-                place();
-                lines.back().height = std::max(lines.back().height, run.size);
-                lines.emplace_back();
-                continue;
+        // Each line of a run is shaped as a whole; a line breaks after a space.
+        for (size_t from = 0; from <= run.text.size();) {
+            size_t nl = run.text.find('\n', from);
+            const std::string part = run.text.substr(from, nl == std::string::npos ? nl : nl - from);
+            const float k = run.size / bake;
+            float pen = 0; // of the shaped line, at bake size
+            for (const Font::Placed& p : font_.shape(part)) {
+                const bool space = part[p.cluster] == ' ';
+                word.push_back({p.glyph, wordW + (p.x - pen) * k, p.y * k, run.size, p.advance * k, run.color,
+                                run.bold, run.italic, space});
+                pen += p.advance;
+                wordW += p.advance * k;
+                if (space) place();
             }
-            const Font::Glyph& g = font_.glyph(cp);
-            word.push_back({&g, wordW, run.size, run.color, run.bold, run.italic});
-            wordW += g.advance * run.size / bake;
-            if (cp == ' ') place();
+            if (nl == std::string::npos) break;
+            place();
+            lines.back().height = std::max(lines.back().height, run.size);
+            lines.emplace_back();
+            from = nl + 1;
         }
     }
     place();
@@ -367,7 +388,7 @@ void UiRenderer::text(const std::string& richText, Rect r, float size, const std
                     dx = std::max(1.0f, g.size * 0.06f), dy = -dx;
                 }
                 float shear = g.italic ? 0.2f : 0;
-                float gx = x + g.x + dx, gy = baseline + dy;
+                float gx = x + g.x + dx, gy = baseline + dy - g.y;
                 glyphQuad(gx + g.g->x0 * k, gy - g.g->y0 * k, gx + g.g->x1 * k, gy - g.g->y1 * k, *g.g, c,
                           shear);
                 if (g.bold) {

@@ -67,6 +67,7 @@ class UiRenderer {
 
     Font font_;
     gl::GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+    int atlasVersion_ = -1; // of the font atlas in the texture
     gl::GLint uMatrix_ = -1, uAtlas_ = -1;
     std::vector<V> verts_;
     Mat4 matrix_;

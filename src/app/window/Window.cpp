@@ -10,6 +10,7 @@
 #include "app/Cli.h"
 #include "app/DriveCommand.h"
 #include "app/LevelStart.h"
+#include "app/window/Font.h"
 #include "app/window/GameWindow.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -267,7 +268,14 @@ int windowCommand(const std::vector<std::string>& args, std::ostream& out, std::
         } else if (name == "--frames") {
             if (number(name, 1, 10000000, v)) o.frames = static_cast<int>(v);
         } else if (name == "--font") {
-            if (auto s = r.takeValue(error)) o.fontFile = *s;
+            // A font file is outside input: one that FreeType cannot read is refused here.
+            if (auto s = r.takeValue(error)) {
+                std::string why;
+                if (!Font::check(*s, why))
+                    error = "--font: " + why;
+                else
+                    o.fontFile = *s;
+            }
         } else if (name == "--input") {
             if (auto s = r.takeValue(error)) {
                 lp::app::InputScript script;

@@ -565,6 +565,20 @@ TEST(WindowProgram, AFontThatCannotBeReadIsRefused) {
     EXPECT_EQ(c.err, "locopilot: --font: cannot open the font " + bad + "\n");
 }
 
+// The sanitizers' shadow memory and quarantine roughly double a program's resident size; frames
+// piling up in the driver would still take it to several gigabytes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakLimitKb = 1200 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr long kPeakLimitKb = 1200 * 1024;
+#else
+constexpr long kPeakLimitKb = 300 * 1024;
+#endif
+#else
+constexpr long kPeakLimitKb = 300 * 1024;
+#endif
+
 // Off screen no display paces the frames: they must not pile up in the driver.
 TEST(WindowProgram, OffScreenFramesDoNotPileUp) {
     const std::string shot =
@@ -576,7 +590,7 @@ TEST(WindowProgram, OffScreenFramesDoNotPileUp) {
     if (c.exit == 1 && c.err.find("cannot open the game window") != std::string::npos)
         GTEST_SKIP() << "no OpenGL window here: " << c.err;
     ASSERT_EQ(c.exit, 0) << c.err;
-    EXPECT_LT(c.peakKb, 300 * 1024) << "peak resident size after 2000 frames, KB";
+    EXPECT_LT(c.peakKb, kPeakLimitKb) << "peak resident size after 2000 frames, KB";
 }
 
 } // namespace

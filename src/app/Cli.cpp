@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 
 #include "app/DriveCommand.h"
 #include "app/GameSetup.h"
@@ -67,6 +68,13 @@ bool parseDouble(const std::string& text, double& out) {
     if (errno || *end || !std::isfinite(v)) return false;
     out = v;
     return true;
+}
+
+std::string formatNumber(double v) {
+    std::ostringstream o;
+    o.precision(15);
+    o << v;
+    return o.str();
 }
 
 namespace {
@@ -202,8 +210,9 @@ bool takeLengthOption(ArgReader& r, RunOptions& o, std::string& error) {
     if (!v) return true;
     if (name == "--seconds") {
         double s = 0;
-        if (!parseDouble(*v, s) || s < 0)
-            error = "--seconds: expected a number of seconds from 0 up, got '" + *v + "'";
+        if (!parseDouble(*v, s) || s < 0 || s > kMaxSeconds)
+            error = "--seconds: expected a number of seconds from 0 to " + formatNumber(kMaxSeconds) +
+                    ", got '" + *v + "'";
         else
             o.seconds = s;
     } else {
@@ -251,8 +260,9 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (name == "--dt") {
             auto v = r.takeValue(error);
             double dt = 0;
-            if (v && (!parseDouble(*v, dt) || !(dt > 0) || dt > 1e6))
-                error = "--dt: expected a time step in seconds above 0, got '" + *v + "'";
+            if (v && (!parseDouble(*v, dt) || !(dt >= kMinStep) || dt > kMaxStep))
+                error = "--dt: expected a time step from " + formatNumber(kMinStep) + " to " +
+                        formatNumber(kMaxStep) + " seconds, got '" + *v + "'";
             else if (v)
                 o.dt = static_cast<float>(dt);
         } else if (name == "--input") {

@@ -82,9 +82,9 @@ namespace {
 const std::string kRunUsage = R"(usage: locopilot run SCENE [options]
 Runs a scene headless with a fixed time step, as fast as the machine goes.
 SCENE is a scene name (content/scenes/NAME.json) or the path of a .json scene file.
-  --seconds S       run S seconds of game time (default 10)
+  --seconds S       run S seconds of game time, at most 1e9 (default 10)
   --frames N        run N frames instead
-  --dt SECONDS      the fixed time step (default 1/60)
+  --dt SECONDS      the fixed time step, 1e-06 to 1e6 (default 1/60)
   --input FILE      timed player actions, one JSON object per line:
                       {"t": 0.5, "click": "HornBtn"}   {"t": 1, "press": "BreakBtn"}
                       {"t": 2, "release": "BreakBtn"}  {"t": 1.5, "slider": "Lever", "value": 40}
@@ -139,7 +139,7 @@ built-in driver, as 'locopilot drive --level N --autopilot' does
            levels +
            R"().
   --level N         the level to drive
-  --seconds S       stop after S seconds of game time (default 3600)
+  --seconds S       stop after S seconds of game time, at most 1e9 (default 3600)
   --verbose         show the game's diagnostics (also LOCOPILOT_LOG=info)
   --profile DIR     folder of the saved progress (default: the player's data folder)
   --content DIR     content folder (default: $LOCOPILOT_CONTENT, else the one installed

@@ -390,7 +390,7 @@ player's actions.
   --autopilot             the built-in driver drives (the default)
   --input FILE            timed player actions instead (the format of 'locopilot run'); a line
                           naming an object the scene does not have is an error
-  --seconds S             stop after S seconds of game time (default 3600): "unfinished"
+  --seconds S             stop after S seconds of game time, at most 1e9 (default 3600): "unfinished"
   --json                  print one line of JSON with the result
   --verbose               show the game's diagnostics (also LOCOPILOT_LOG=info)
   --profile DIR           folder of the saved progress (default: the player's data folder)

@@ -398,7 +398,8 @@ void GeneralFunctions::levelCompleted() {
         if (knownTrain(train)) addInt(Keys::trainQuestRouteComplete(train), 1);
     }
     if (knownTrain(train)) {
-        addInt(Keys::trainQuestTotalDriveKM(train), static_cast<int>(Station_Distance_Count::TOTAL_Dist));
+        addInt(Keys::trainQuestTotalDriveKM(train),
+               SavedNumbers::clampToInt(static_cast<double>(Station_Distance_Count::TOTAL_Dist)));
         PlayerPrefs::SetInt(Keys::trainQuestTotalCoach(train), PlayerPrefs::GetInt(Keys::trainCoach(train)));
     }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 
 #include "app/DriveCommand.h"
 #include "app/GameSetup.h"
@@ -69,14 +70,21 @@ bool parseDouble(const std::string& text, double& out) {
     return true;
 }
 
+std::string formatNumber(double v) {
+    std::ostringstream o;
+    o.precision(15);
+    o << v;
+    return o.str();
+}
+
 namespace {
 
 const std::string kRunUsage = R"(usage: locopilot run SCENE [options]
 Runs a scene headless with a fixed time step, as fast as the machine goes.
 SCENE is a scene name (content/scenes/NAME.json) or the path of a .json scene file.
-  --seconds S       run S seconds of game time (default 10)
+  --seconds S       run S seconds of game time, at most 1e9 (default 10)
   --frames N        run N frames instead
-  --dt SECONDS      the fixed time step (default 1/60)
+  --dt SECONDS      the fixed time step, 1e-06 to 1e6 (default 1/60)
   --input FILE      timed player actions, one JSON object per line:
                       {"t": 0.5, "click": "HornBtn"}   {"t": 1, "press": "BreakBtn"}
                       {"t": 2, "release": "BreakBtn"}  {"t": 1.5, "slider": "Lever", "value": 40}
@@ -131,7 +139,7 @@ built-in driver, as 'locopilot drive --level N --autopilot' does
            levels +
            R"().
   --level N         the level to drive
-  --seconds S       stop after S seconds of game time (default 3600)
+  --seconds S       stop after S seconds of game time, at most 1e9 (default 3600)
   --verbose         show the game's diagnostics (also LOCOPILOT_LOG=info)
   --profile DIR     folder of the saved progress (default: the player's data folder)
   --content DIR     content folder (default: $LOCOPILOT_CONTENT, else the one installed
@@ -202,8 +210,9 @@ bool takeLengthOption(ArgReader& r, RunOptions& o, std::string& error) {
     if (!v) return true;
     if (name == "--seconds") {
         double s = 0;
-        if (!parseDouble(*v, s) || s < 0)
-            error = "--seconds: expected a number of seconds from 0 up, got '" + *v + "'";
+        if (!parseDouble(*v, s) || s < 0 || s > kMaxSeconds)
+            error = "--seconds: expected a number of seconds from 0 to " + formatNumber(kMaxSeconds) +
+                    ", got '" + *v + "'";
         else
             o.seconds = s;
     } else {
@@ -251,8 +260,9 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (name == "--dt") {
             auto v = r.takeValue(error);
             double dt = 0;
-            if (v && (!parseDouble(*v, dt) || !(dt > 0) || dt > 1e6))
-                error = "--dt: expected a time step in seconds above 0, got '" + *v + "'";
+            if (v && (!parseDouble(*v, dt) || !(dt >= kMinStep) || dt > kMaxStep))
+                error = "--dt: expected a time step from " + formatNumber(kMinStep) + " to " +
+                        formatNumber(kMaxStep) + " seconds, got '" + *v + "'";
             else if (v)
                 o.dt = static_cast<float>(dt);
         } else if (name == "--input") {

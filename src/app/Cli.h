@@ -79,5 +79,7 @@ int usageError(std::ostream& err, const std::string& command, const std::string&
 // Strict number parsing for option values: the whole text, finite.
 bool parseInt(const std::string& text, long long& out);
 bool parseDouble(const std::string& text, double& out);
+// A number as the messages write it: 1e+09, 1e-06, 0.5.
+std::string formatNumber(double v);
 
 } // namespace lp::app

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -151,8 +152,8 @@ bool routeKmOfLevel(const fs::path& contentRoot, int level, int& km, std::string
 // loads (as the play button does); should the scene then fail, the next start refunds it as it
 // refunds any abandoned drive.
 std::unique_ptr<GameSession> startDrive(const DriveOptions& options, DrivePrep& prep, std::string& error) {
-    if (!(options.dt > 0) || !std::isfinite(options.dt)) {
-        error = "the time step must be above 0";
+    if (std::string e = checkRunLength(options.seconds, options.dt); !e.empty()) {
+        error = e;
         return nullptr;
     }
     SessionOptions so = options.session;
@@ -392,7 +393,7 @@ player's actions.
   --autopilot             the built-in driver drives (the default)
   --input FILE            timed player actions instead (the format of 'locopilot run'); a line
                           naming an object the scene does not have is an error
-  --seconds S             stop after S seconds of game time (default 3600): "unfinished"
+  --seconds S             stop after S seconds of game time, at most 1e9 (default 3600): "unfinished"
   --json                  print one line of JSON with the result
   --verbose               show the game's diagnostics (also LOCOPILOT_LOG=info)
   --profile DIR           folder of the saved progress (default: the player's data folder)
@@ -423,7 +424,9 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         if (name == "--level") {
             auto v = r.takeValue(error);
             long long n = 0;
-            if (v && !parseInt(*v, n))
+            // Beyond the int range a number would wrap onto another level.
+            if (v && (!parseInt(*v, n) || n < std::numeric_limits<int>::min() ||
+                      n > std::numeric_limits<int>::max()))
                 error = "--level: expected a level number, got '" + *v + "'";
             else if (v) {
                 o.level = static_cast<int>(n);
@@ -447,8 +450,9 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         } else if (name == "--seconds") {
             auto v = r.takeValue(error);
             double s = 0;
-            if (v && (!parseDouble(*v, s) || s < 0))
-                error = "--seconds: expected a number of seconds from 0 up, got '" + *v + "'";
+            if (v && (!parseDouble(*v, s) || s < 0 || s > kMaxSeconds))
+                error = "--seconds: expected a number of seconds from 0 to " + formatNumber(kMaxSeconds) +
+                        ", got '" + *v + "'";
             else if (v)
                 o.seconds = s;
         } else if (name == "--scene") {

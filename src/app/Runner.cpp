@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +46,30 @@ std::string number(double v) {
     return o.str();
 }
 
+// The error of a number too large for a double, naming its field where the line shows it:
+// "\"t\": 1e309 is out of range". `what` quotes the number ("... parsing '1e309'").
+std::string numberOutOfRange(const std::string& text, const std::string& what) {
+    const std::size_t open = what.find('\'');
+    const std::size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
+    if (close == std::string::npos) return "a number is out of range";
+    const std::string num = what.substr(open + 1, close - open - 1);
+    std::string field;
+    const std::size_t at = text.find(num);
+    if (at != std::string::npos) {
+        // Back over the colon to the closing quote of the key.
+        std::size_t k = text.find_last_not_of(" \t", at == 0 ? 0 : at - 1);
+        if (k != std::string::npos && text[k] == ':' && k > 0) {
+            const std::size_t endQuote = text.find_last_not_of(" \t", k - 1);
+            if (endQuote != std::string::npos && text[endQuote] == '"' && endQuote > 0) {
+                const std::size_t startQuote = text.rfind('"', endQuote - 1);
+                if (startQuote != std::string::npos)
+                    field = text.substr(startQuote, endQuote - startQuote + 1);
+            }
+        }
+    }
+    return (field.empty() ? std::string() : field + ": ") + num + " is out of range";
+}
+
 // One line of an input file into an action; empty on success, else what is wrong.
 std::string parseAction(const std::string& text, InputAction& a) {
     json j;
@@ -54,6 +79,9 @@ std::string parseAction(const std::string& text, InputAction& a) {
         // One line per action, so the column alone places it.
         const JsonParseError where = describeParseError(text, e);
         return "bad JSON: column " + std::to_string(where.column) + ": " + where.what;
+    } catch (const json::out_of_range& e) {
+        // A number beyond any double, such as 1e309.
+        return numberOutOfRange(text, e.what());
     }
     if (!j.is_object()) return "expected a JSON object, got " + jsonKind(j);
 
@@ -223,7 +251,20 @@ int64_t runFrames(GameSession& session, int64_t frames, float dt, const LoopHook
 
 int64_t framesFor(double seconds, float dt) {
     if (!(seconds > 0) || !(dt > 0)) return 0;
-    return static_cast<int64_t>(std::ceil(seconds / dt - 1e-6));
+    const double frames = std::ceil(seconds / dt - 1e-6);
+    // 2^63 as a double: the first value that no longer fits.
+    if (!(frames < 9223372036854775808.0)) return std::numeric_limits<int64_t>::max();
+    return static_cast<int64_t>(frames);
+}
+
+std::string checkRunLength(double seconds, double dt) {
+    if (!(dt >= kMinStep && dt <= kMaxStep))
+        return "--dt: the time step must be from " + number(kMinStep) + " to " + number(kMaxStep) +
+               " seconds, got " + number(dt);
+    if (!(seconds >= 0 && seconds <= kMaxSeconds))
+        return "--seconds: the game time must be from 0 to " + number(kMaxSeconds) + " seconds, got " +
+               number(seconds);
+    return {};
 }
 
 bool isSceneFilePath(const std::string& scene) {
@@ -263,8 +304,8 @@ RunResult fail(std::ostream& err, int code, std::string msg) {
 RunResult runScene(const RunOptions& options, std::ostream& out, std::ostream& err) {
     namespace fs = std::filesystem;
     registerAllTypes();
-    if (!(options.dt > 0) || !std::isfinite(options.dt))
-        return fail(err, kExitUsage, "the time step must be above 0");
+    if (std::string e = checkRunLength(options.seconds.value_or(kDefaultSeconds), options.dt); !e.empty())
+        return fail(err, kExitUsage, e);
     if (options.traceEvery < 1) return fail(err, kExitUsage, "--trace-every must be 1 or more");
     if (options.seconds && options.frames)
         return fail(err, kExitUsage, "give --seconds or --frames, not both");

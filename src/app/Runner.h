@@ -103,8 +103,20 @@ struct LoopHooks {
 // engine.quit(): the caller does, once, when the session is over.
 int64_t runFrames(GameSession& session, int64_t frames, float dt, const LoopHooks& hooks = {});
 
-// Frames in `seconds` at step `dt` (a whole frame count; 10 s at 1/60 s is 600).
+// The ranges of a run's length: a fixed step from kMinStep to kMaxStep seconds and a game time
+// of at most kMaxSeconds (about 31 years). Within them every frame count fits; arguments and
+// options outside them are refused.
+inline constexpr double kMinStep = 1e-6;
+inline constexpr double kMaxStep = 1e6;
+inline constexpr double kMaxSeconds = 1e9;
+
+// Frames in `seconds` at step `dt` (a whole frame count; 10 s at 1/60 s is 600), at most
+// INT64_MAX.
 int64_t framesFor(double seconds, float dt);
+
+// Empty when `dt` is a step from kMinStep to kMaxStep and `seconds` a game time from 0 to
+// kMaxSeconds; else what is wrong, naming the option.
+std::string checkRunLength(double seconds, double dt);
 
 // ---- a whole run ----
 

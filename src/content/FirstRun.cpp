@@ -2,6 +2,7 @@
 
 #include "platform/PlayerPrefs.h"
 #include "state/Keys.h"
+#include "state/SavedNumbers.h"
 
 namespace lp::content {
 
@@ -12,11 +13,14 @@ constexpr int kFirstRunSpins = 3;
 } // namespace
 
 const std::array<TrainFirstRun, 4>& firstRunTrainTable() {
+    using SavedNumbers::firstRunRating;
+    using enum SavedNumbers::Rating;
+    // The ratings are the ones a damaged saved rating falls back to.
     static constexpr std::array<TrainFirstRun, 4> table = {{
-        {100, 5, 6, 2, 8, 1},
-        {140, 8, 8, 4, 8, 0},
-        {180, 10, 10, 5, 8, 0},
-        {220, 15, 12, 6, 8, 0},
+        {firstRunRating(1, Speed), firstRunRating(1, Brake), firstRunRating(1, Control), 2, 8, 1},
+        {firstRunRating(2, Speed), firstRunRating(2, Brake), firstRunRating(2, Control), 4, 8, 0},
+        {firstRunRating(3, Speed), firstRunRating(3, Brake), firstRunRating(3, Control), 5, 8, 0},
+        {firstRunRating(4, Speed), firstRunRating(4, Brake), firstRunRating(4, Control), 6, 8, 0},
     }};
     return table;
 }
@@ -54,11 +58,12 @@ DriveFigures driveFigures(int coaches, int routeKm, int hornWiperPlaces) {
     f.coaches = coaches;
     f.fuelValue =
         static_cast<float>(coaches) * static_cast<float>(kFuelPerCoachKm) * static_cast<float>(routeKm);
-    f.fuelPrice = static_cast<int>(f.fuelValue);
-    f.passengers = coaches * kPassengersPerCoach;
-    const int fare = static_cast<int>(f.fuelValue + f.fuelValue * 0.5f);
+    // Saved coach counts and route lengths may be anything: every figure is held at the int limits.
+    f.fuelPrice = SavedNumbers::clampToInt(static_cast<double>(f.fuelValue));
+    f.passengers = SavedNumbers::mul(coaches, kPassengersPerCoach);
+    const int fare = SavedNumbers::clampToInt(static_cast<double>(f.fuelValue + f.fuelValue * 0.5f));
     f.ticketRate = f.passengers != 0 ? fare / f.passengers : 0;
-    f.earnProfit = fare + hornWiperPlaces * kBonusPlaceCoins;
+    f.earnProfit = SavedNumbers::add(fare, SavedNumbers::mul(hornWiperPlaces, kBonusPlaceCoins));
     return f;
 }
 
@@ -76,7 +81,7 @@ int refundPendingDrive() {
     if (PlayerPrefs::GetInt(Keys::ROUTE_COMP_OR_NOT_CHK) != 1) return 0;
     PlayerPrefs::SetInt(Keys::ROUTE_COMP_OR_NOT_CHK, 0);
     const int fuel = PlayerPrefs::GetInt(Keys::LAST_FUEL_VALUE);
-    PlayerPrefs::SetInt(Keys::TOTAL_XP, PlayerPrefs::GetInt(Keys::TOTAL_XP) + fuel);
+    SavedNumbers::addInt(Keys::TOTAL_XP, fuel);
     return fuel;
 }
 
@@ -85,7 +90,7 @@ DriveStart startPaidDrive(const DriveFigures& figures, int trainType) {
     s.balanceBefore = PlayerPrefs::GetInt(Keys::TOTAL_XP);
     s.balanceAfter = s.balanceBefore;
     if (s.balanceBefore < figures.fuelPrice) return s;
-    s.balanceAfter = s.balanceBefore - figures.fuelPrice;
+    s.balanceAfter = SavedNumbers::sub(s.balanceBefore, figures.fuelPrice);
     PlayerPrefs::SetInt(Keys::TOTAL_XP, s.balanceAfter);
     PlayerPrefs::SetInt(Keys::ROUTE_COMP_OR_NOT_CHK, 1);
     PlayerPrefs::SetInt(Keys::TRAIN_WASH, 0);

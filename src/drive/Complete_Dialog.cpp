@@ -8,6 +8,7 @@
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "state/SavedNumbers.h"
 
 using lp::PlayerPrefs;
 
@@ -56,8 +57,8 @@ void Complete_Dialog::BT_Double_XP_Completed() {
             button.transform().setLocalScale(lp::Vec3::one());
         }
     }
-    PlayerPrefs::SetInt(Keys::TOTAL_XP, PlayerPrefs::GetInt(Keys::TOTAL_XP) + GameManager::Lvl_XP);
-    GameManager::Lvl_XP *= 2;
+    SavedNumbers::addInt(Keys::TOTAL_XP, GameManager::Lvl_XP);
+    GameManager::Lvl_XP = SavedNumbers::mul(GameManager::Lvl_XP, 2);
 }
 
 // ---- Scene binding ----

@@ -12,6 +12,7 @@
 #include "platform/Watch.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "state/SavedNumbers.h"
 
 using lp::PlayerPrefs;
 
@@ -71,8 +72,7 @@ lp::Color GamePlayManager::speedColour(int speed, int limitMin, int limitMax) {
 int GamePlayManager::controlRating() {
     // An unset rating (0) would make the step interval infinite and leave the speed stuck
     // after its first step: a rating below 1 counts as 1.
-    int r = PlayerPrefs::GetInt(Keys::trainControl(selectedTrain()));
-    return r < 1 ? 1 : r;
+    return SavedNumbers::trainRating(selectedTrain(), SavedNumbers::Rating::Control);
 }
 
 void GamePlayManager::colourSpeedLabel() {
@@ -237,7 +237,8 @@ void GamePlayManager::OnDestroy() {
 void GamePlayManager::trainSpeedslider() {
     soundManager("SliderDrag_Sound");
     if (!speedUpSlider) return;
-    speedUpSlider->setMaxValue(static_cast<float>(PlayerPrefs::GetInt(Keys::trainSpeed(selectedTrain()))));
+    speedUpSlider->setMaxValue(
+        static_cast<float>(SavedNumbers::trainRating(selectedTrain(), SavedNumbers::Rating::Speed)));
     maxSpeed = static_cast<int>(speedUpSlider->value()); // cut towards zero
     increaseOrDecreaseTrainSpeed();
 }
@@ -286,14 +287,13 @@ void GamePlayManager::startTimer() {
 lp::Routine GamePlayManager::waitForStartTimer() {
     co_await lp::WaitForSeconds(1);
     if (GameManager::isGameOver || driveEnded()) co_return; // the clock stands still once the drive is over
-    ++secTimer;
+    secTimer = SavedNumbers::add(secTimer, 1);
     minutes = static_cast<float>(secTimer / 60);
     seconds = static_cast<float>(secTimer % 60);
     if (timerLbl) timerLbl->text = formatDriveTime(secTimer);
     const int train = selectedTrain();
     if (train >= Keys::kFirstTrain && train <= Keys::kLastTrain) {
-        const std::string key = Keys::trainQuestTotalDriveSec(train);
-        PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + 1);
+        SavedNumbers::addInt(Keys::trainQuestTotalDriveSec(train), 1);
     }
     Total_Time = secTimer;
     if (secTimer > 0 && !GameManager::isGameOver) StartCoroutine("waitForStartTimer");
@@ -306,7 +306,7 @@ void GamePlayManager::lightHandling() {
         enableStationCamera(0);
     } else {
         enableStationCamera(camindex);
-        ++camindex;
+        camindex = SavedNumbers::add(camindex, 1);
     }
     setActive(waitingObject, true);
     showSignalIcon(kRedSprite);
@@ -339,7 +339,13 @@ void GamePlayManager::Last_TurnCHECK() {
 }
 
 void GamePlayManager::Last_Save_Timer_CALL() {
-    const int t = PlayerPrefs::GetInt(Keys::LAST_SAVE_TIMER);
+    int t = PlayerPrefs::GetInt(Keys::LAST_SAVE_TIMER);
+    // A negative drive time would stop the clock for good: the save is damaged, the clock starts at 0.
+    if (t < 0) {
+        lp::log::warn("saved \"" + std::string(Keys::LAST_SAVE_TIMER) + "\" is damaged (" +
+                      std::to_string(t) + ", expected seconds from 0 up): the drive clock starts at 00:00");
+        t = 0;
+    }
     secTimer = t;
     timer = t;
     minutes = static_cast<float>(t / 60);
@@ -404,7 +410,7 @@ lp::Routine GamePlayManager::newStationStopSign() {
     Last_Camera_CHK = false;
 
     setActive(All_Camera_Obj, false);
-    ++cameraIndex;
+    cameraIndex = SavedNumbers::add(cameraIndex, 1);
     enableStationCamera(cameraIndex);
 
     if (GameManager::isGameCompleted) {

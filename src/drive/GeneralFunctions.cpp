@@ -18,6 +18,7 @@
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "state/SavedNumbers.h"
 
 using lp::PlayerPrefs;
 
@@ -63,7 +64,7 @@ void loadScene(const std::string& name) {
 }
 
 void addInt(const std::string& key, int amount) {
-    PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + amount);
+    SavedNumbers::addInt(key, amount);
 }
 
 // The music player of the home scene (skipped when the scene has none).
@@ -261,7 +262,7 @@ void GeneralFunctions::buttonClicked(std::string name) {
 lp::Routine GeneralFunctions::waitForEmargencyBreak() {
     if (settled_ || GameManager::isGameOver) co_return; // the train stands where the drive ended
     int& speed = GameManager::speed;
-    const int rating = PlayerPrefs::GetInt(Keys::trainBrake(selectedTrain()));
+    const int rating = SavedNumbers::trainRating(selectedTrain(), SavedNumbers::Rating::Brake);
     int leverDrop = 0;
     if (speed >= 21) {
         speed -= rating;
@@ -362,7 +363,8 @@ void GeneralFunctions::gameOver() {
     // The fuel money comes back in full, without bonus; the loan is not repaid.
     GameManager::Lvl_Acc_Earn = PlayerPrefs::GetInt(Keys::LAST_FUEL_VALUE);
     GameManager::Lvl_Total_Earning =
-        GameManager::Lvl_Acc_Earn + GameManager::Lvl_Horn_Earn + GameManager::Lvl_Wiper_Earn;
+        SavedNumbers::add(SavedNumbers::add(GameManager::Lvl_Acc_Earn, GameManager::Lvl_Horn_Earn),
+                          GameManager::Lvl_Wiper_Earn);
     addInt(Keys::TOTAL_XP, GameManager::Lvl_Total_Earning);
 }
 
@@ -396,7 +398,8 @@ void GeneralFunctions::levelCompleted() {
         if (knownTrain(train)) addInt(Keys::trainQuestRouteComplete(train), 1);
     }
     if (knownTrain(train)) {
-        addInt(Keys::trainQuestTotalDriveKM(train), static_cast<int>(Station_Distance_Count::TOTAL_Dist));
+        addInt(Keys::trainQuestTotalDriveKM(train),
+               SavedNumbers::clampToInt(static_cast<double>(Station_Distance_Count::TOTAL_Dist)));
         PlayerPrefs::SetInt(Keys::trainQuestTotalCoach(train), PlayerPrefs::GetInt(Keys::trainCoach(train)));
     }
 
@@ -409,7 +412,7 @@ void GeneralFunctions::levelCompleted() {
 void GeneralFunctions::scoreCalculation() {
     int sum = 0;
     for (int i = Keys::kFirstLevelCard; i <= Keys::kLastLevelCard; ++i)
-        sum += GameManager::getStarCalculate(i);
+        sum = SavedNumbers::add(sum, GameManager::getStarCalculate(i));
     PlayerPrefs::SetInt(Keys::ALL_LVL_STAR, sum);
     lp::log::info("Total LVL Star :" + std::to_string(sum));
 }
@@ -419,21 +422,22 @@ void GeneralFunctions::Business_Calculation() {
     const int accuracy = GameManager::accuracy;
     // Half the fuel price scaled by the accuracy, cut towards zero: fuel × 0.5 × accuracy / 100,
     // worked in whole numbers so that no rounding error of a fraction can take a coin off.
-    const int bonus = static_cast<int>(static_cast<int64_t>(fuel) * accuracy / 200);
-    GameManager::Lvl_Acc_Earn = fuel + bonus;
+    const int bonus = SavedNumbers::clampToInt(static_cast<int64_t>(fuel) * accuracy / 200);
+    using SavedNumbers::add;
+    using SavedNumbers::sub;
+    GameManager::Lvl_Acc_Earn = add(fuel, bonus);
     GameManager::Lvl_Total_Earning =
-        GameManager::Lvl_Acc_Earn + GameManager::Lvl_Horn_Earn + GameManager::Lvl_Wiper_Earn;
-    const int balance = PlayerPrefs::GetInt(Keys::TOTAL_XP) + GameManager::Lvl_Total_Earning;
-    PlayerPrefs::SetInt(Keys::TOTAL_XP, balance);
+        add(add(GameManager::Lvl_Acc_Earn, GameManager::Lvl_Horn_Earn), GameManager::Lvl_Wiper_Earn);
+    const int balance = SavedNumbers::addInt(Keys::TOTAL_XP, GameManager::Lvl_Total_Earning);
 
     // A loan is repaid from the bonus, never from more than the bonus.
     const int loan = PlayerPrefs::GetInt(Keys::Total_Borrow_Money);
     if (loan < bonus) {
-        PlayerPrefs::SetInt(Keys::TOTAL_XP, balance - loan);
+        PlayerPrefs::SetInt(Keys::TOTAL_XP, sub(balance, loan));
         PlayerPrefs::SetInt(Keys::Total_Borrow_Money, 0);
     } else {
-        PlayerPrefs::SetInt(Keys::TOTAL_XP, balance - bonus);
-        PlayerPrefs::SetInt(Keys::Total_Borrow_Money, loan - bonus);
+        PlayerPrefs::SetInt(Keys::TOTAL_XP, sub(balance, bonus));
+        PlayerPrefs::SetInt(Keys::Total_Borrow_Money, sub(loan, bonus));
     }
 
     const int train = selectedTrain();
@@ -479,14 +483,14 @@ lp::Routine GeneralFunctions::Ratedialog() {
     co_await lp::WaitForSeconds(2);
     if (!_ratedialog) co_return;
     if (PlayerPrefs::GetInt(Keys::RATE_CLICK, 0) != 0) {
-        PlayerPrefs::SetInt(Keys::backclick,
-                            PlayerPrefs::GetInt(Keys::backclick, Keys::BACKCLICK_ABSENT) + 1);
+        PlayerPrefs::SetInt(
+            Keys::backclick,
+            SavedNumbers::add(PlayerPrefs::GetInt(Keys::backclick, Keys::BACKCLICK_ABSENT), 1));
         co_return;
     }
     PlayerPrefs::SetInt(Keys::backclick, 0);
     _ratedialog->setActive(true);
-    const int shown = PlayerPrefs::GetInt(Keys::CHK_RATE_OPEN_Counting) + 1;
-    PlayerPrefs::SetInt(Keys::CHK_RATE_OPEN_Counting, shown);
+    const int shown = SavedNumbers::addInt(Keys::CHK_RATE_OPEN_Counting, 1);
     if (shown >= 4) PlayerPrefs::SetInt(Keys::RATE_CLICK, 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <string>
 
@@ -23,8 +24,10 @@ void Station_Distance_Count::Start() {
     ROUTE_KM_TOTAL = std::accumulate(STATION_KM.begin(), STATION_KM.end(), 0.0f);
     TOTAL_Dist = ROUTE_KM_TOTAL;
     // A resumed drive starts at its saved station: the stretches before it are already driven.
-    const int saved = lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP);
-    for (int i = 0; i < saved - 1; ++i)
+    // Any saved number skips from none to all of the stretches.
+    const int64_t saved = lp::PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP);
+    const int64_t skipped = std::clamp<int64_t>(saved - 1, 0, static_cast<int64_t>(STATION_KM.size()));
+    for (int64_t i = 0; i < skipped; ++i)
         Distatane_DIFF_STATION();
     Distatane_DIFF();
 }

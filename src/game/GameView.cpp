@@ -12,6 +12,7 @@
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "state/SavedNumbers.h"
 #include "trackside/Rain_StartStop.h"
 #include "trackside/Wiper_On_Off.h"
 #include "train/BranchTable.h"
@@ -106,7 +107,8 @@ View readView(ViewParts parts) {
     d.to = GameManager::toStationName;
 
     d.speed = GameManager::speed;
-    d.topSpeed = PlayerPrefs::GetInt(Keys::trainSpeed(PlayerPrefs::GetInt(Keys::SELECTED_TRAIN)));
+    d.topSpeed =
+        SavedNumbers::trainRating(PlayerPrefs::GetInt(Keys::SELECTED_TRAIN), SavedNumbers::Rating::Speed);
     d.limitMax = GameManager::speedLimit;
     d.limitMin = GameManager::speedLimit_Min;
     d.nextLimitMax = GameManager::NXT_speedLimit;

@@ -166,9 +166,10 @@ inline constexpr KeyPattern LEVEL_n_FREE_ENTRY{"LEVEL_n_FREE_ENTRY",
                                                "1 once the entry fee of level n has been paid."};
 // 2. Train types
 LP_TRAIN_KEY(TRAIN_n_BUY, "_BUY", KeyKind::Int, "1 = train type n is owned.")
-LP_TRAIN_KEY(TRAIN_n_SPEED, "_SPEED", KeyKind::Int, "Top speed rating: the speed lever's maximum.")
-LP_TRAIN_KEY(TRAIN_n_BRAKE, "_BRAKE", KeyKind::Int, "Brake rating: speed taken off per brake step.")
-LP_TRAIN_KEY(TRAIN_n_CONTROL, "_CONTROL", KeyKind::Int, "Control rating: speed steps per second.")
+LP_TRAIN_KEY(TRAIN_n_SPEED, "_SPEED", KeyKind::Int, "Top speed rating: the speed lever's maximum, 1 to 1000.")
+LP_TRAIN_KEY(TRAIN_n_BRAKE, "_BRAKE", KeyKind::Int,
+             "Brake rating: speed taken off per brake step, 1 to 1000.")
+LP_TRAIN_KEY(TRAIN_n_CONTROL, "_CONTROL", KeyKind::Int, "Control rating: speed steps per second, 1 to 1000.")
 LP_TRAIN_KEY(TRAIN_n_COACH, "_COACH", KeyKind::Int, "Coaches in the train.")
 LP_TRAIN_KEY(TRAIN_n_COACH_MAX, "_COACH_MAX", KeyKind::Int, "Coach limit.")
 LP_TRAIN_KEY(TRAIN_n_SPEED_MAX, "_SPEED_MAX", KeyKind::Int, "Upgrade limit of the speed rating.")

@@ -6,6 +6,7 @@
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "state/SavedNumbers.h"
 #include "trackside/CoinPopup.h"
 
 void AccuracyPlus_HornBT::Update() {
@@ -22,8 +23,7 @@ void AccuracyPlus_HornBT::HornPress_Acuuracy() {
 
     const int train = lp::PlayerPrefs::GetInt(Keys::SELECTED_TRAIN);
     if (train >= 1 && train <= 4) {
-        const std::string key = Keys::trainQuestHorn(train);
-        lp::PlayerPrefs::SetInt(key, lp::PlayerPrefs::GetInt(key) + 1);
+        SavedNumbers::addInt(Keys::trainQuestHorn(train), 1);
     }
 
     // A button without its pop-up still pays; only the show is skipped.
@@ -36,7 +36,7 @@ void AccuracyPlus_HornBT::HornPress_Acuuracy() {
 lp::Routine AccuracyPlus_HornBT::Acuuracy_Plus() {
     co_await lp::WaitForSeconds(0.1);
     if (CoinPopup::driveOver()) co_return; // the drive's earnings are settled
-    GameManager::Lvl_Horn_Earn += kBonusCoins;
+    GameManager::Lvl_Horn_Earn = SavedNumbers::add(GameManager::Lvl_Horn_Earn, kBonusCoins);
 }
 
 lp::Routine AccuracyPlus_HornBT::Popup_Hide() {

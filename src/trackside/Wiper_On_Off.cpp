@@ -7,6 +7,7 @@
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "state/SavedNumbers.h"
 #include "trackside/CoinPopup.h"
 
 void Wiper_On_Off::Awake() {
@@ -47,7 +48,7 @@ void Wiper_On_Off::RainBonus() {
 lp::Routine Wiper_On_Off::Bonus_Plus() {
     co_await lp::WaitForSeconds(0.1);
     if (CoinPopup::driveOver()) co_return; // the drive's earnings are settled
-    GameManager::Lvl_Wiper_Earn += kBonusCoins;
+    GameManager::Lvl_Wiper_Earn = SavedNumbers::add(GameManager::Lvl_Wiper_Earn, kBonusCoins);
 }
 
 void Wiper_On_Off::hidePopup() {

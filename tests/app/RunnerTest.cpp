@@ -167,6 +167,12 @@ TEST_F(RunnerTest, InputFileErrorsNameTheFileAndLine) {
          "in.jsonl:1:", "\"value\": expected number, got string"},
         {"{\"t\": 1, \"key\": \"\"}", "in.jsonl:1:", "empty string"},
         {"{\"t\": -1, \"click\": \"A\"}", "in.jsonl:1:", "\"t\" must be"},
+        // Numbers beyond any double, and beyond a float where a float is kept.
+        {"{\"t\": 1e309, \"click\": \"A\"}", "in.jsonl:1:", "\"t\": 1e309 is out of range"},
+        {"{\"t\": 1, \"slider\": \"L\", \"value\": -1e400}",
+         "in.jsonl:1:", "\"value\": -1e400 is out of range"},
+        {"{\"t\": 1, \"drag\": \"P\", \"dx\": 0, \"dy\": 1e39}",
+         "in.jsonl:1:", "\"dy\": 1e+39 is out of range"},
         // Blank lines count: the third line is the one out of order.
         {"{\"t\": 2, \"click\": \"A\"}\n\n{\"t\": 1.5, \"click\": \"A\"}",
          "in.jsonl:3:", "before the 2 of line 1"},
@@ -352,6 +358,12 @@ TEST_F(RunnerTest, BadArgumentsAndScenesExitWithStatus2) {
         {{kProbeScene, "--seconds", "-1"}, "--seconds: expected"},
         {{kProbeScene, "--seconds", "1", "--frames", "2"}, "not both"},
         {{kProbeScene, "--dt", "0"}, "--dt: expected"},
+        // Beyond these the frame count no longer fits.
+        {{kProbeScene, "--dt", "1e-40"}, "--dt: expected a time step from 1e-06 to 1000000 seconds"},
+        {{kProbeScene, "--dt", "2e6"}, "--dt: expected"},
+        {{kProbeScene, "--seconds", "2e17"}, "--seconds: expected a number of seconds from 0 to 1000000000"},
+        {{kProbeScene, "--seconds", "1e309"}, "--seconds: expected"},
+        {{kProbeScene, "--frames", "99999999999999999999"}, "--frames: expected a whole number"},
         {{kProbeScene, "--trace-every", "0", "--trace", "x"}, "--trace-every: expected"},
         {{kProbeScene, "--input"}, "--input needs a value"},
         {{kProbeScene, "--speed", "3"}, "unknown option '--speed'"},

@@ -1,6 +1,8 @@
 // The first-run values of the economy and the figures of a drive about to start.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "content/FirstRun.h"
 #include "platform/PlayerPrefs.h"
 #include "state/Keys.h"
@@ -97,6 +99,30 @@ TEST_F(FirstRun, StartingADrivePaysAndRecordsIt) {
     EXPECT_EQ(PlayerPrefs::GetInt(Keys::ROUTE_COMP_OR_NOT_CHK), 0);
     EXPECT_EQ(c::refundPendingDrive(), 0);
     EXPECT_EQ(PlayerPrefs::GetInt(Keys::TOTAL_XP), 25000);
+}
+
+// Saved coach counts and balances may hold any int: the figures and the refund stop at the limits.
+TEST_F(FirstRun, FiguresAndTheRefundHoldAtTheIntLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int coaches, routeKm, places;
+        int fuelPrice, passengers, earnProfit;
+    };
+    for (Case k : {Case{kMax, 30, 0, kMax, kMax, kMax}, Case{kMin, 30, 0, kMin, kMin, kMin},
+                   Case{2, 30, kMax, 900, 120, kMax}, Case{-2, 30, kMin, -900, -120, kMin}}) {
+        SCOPED_TRACE(k.coaches);
+        const c::DriveFigures f = c::driveFigures(k.coaches, k.routeKm, k.places);
+        EXPECT_EQ(f.fuelPrice, k.fuelPrice);
+        EXPECT_EQ(f.passengers, k.passengers);
+        EXPECT_EQ(f.earnProfit, k.earnProfit);
+    }
+
+    PlayerPrefs::SetInt(Keys::TOTAL_XP, 2147483000);
+    PlayerPrefs::SetInt(Keys::LAST_FUEL_VALUE, 3000);
+    PlayerPrefs::SetInt(Keys::ROUTE_COMP_OR_NOT_CHK, 1);
+    EXPECT_EQ(c::refundPendingDrive(), 3000);
+    EXPECT_EQ(PlayerPrefs::GetInt(Keys::TOTAL_XP), kMax);
 }
 
 TEST_F(FirstRun, ABalanceShortOfTheFuelStartsNothing) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,29 @@ TEST(GamePlayManagerStart, ResumedDriveTimeShowsAndTheTimerContinuesFromIt) {
     EXPECT_EQ(s.timerLabel->text, "10:07");
 }
 
+TEST(GamePlayManagerStart, AResumedDriveTimeAtTheEndsOfItsRangeNeitherWrapsNorStopsTheClock) {
+    struct Case {
+        int saved;
+        int startsAt;
+        const char* after;
+    };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (Case c : {Case{kMax, kMax, "35791394:07"}, Case{-60, 0, "00:02"}}) {
+        SCOPED_TRACE(c.saved);
+        ControllerScene s({.beforeStart = [&] {
+            lp::PlayerPrefs::SetInt(Keys::SAVE_LAST_STOP, 3);
+            lp::PlayerPrefs::SetInt(Keys::LAST_SAVE_TIMER, c.saved);
+        }});
+        s.step();
+        s.gpm->Last_Save_Timer_CALL();
+        EXPECT_EQ(s.gpm->secTimer, c.startsAt);
+        s.runUntil(5.0 + 2 + 0.1);
+        EXPECT_EQ(s.gpm->secTimer, c.startsAt == kMax ? kMax : 2);
+        EXPECT_EQ(s.timerLabel->text, c.after);
+        EXPECT_EQ(s.log.contains("\"LAST_SAVE_TIMER\" is damaged"), c.saved < 0);
+    }
+}
+
 TEST(GamePlayManagerStart, SetFlagWaitsEightSecondsOfRealTime) {
     ControllerScene s;
     s.step();
@@ -214,28 +238,35 @@ TEST(GamePlayManagerLever, DriveEndStopsTheStepChainAndKeepsTheSpeed) {
     EXPECT_FALSE(s.gpm->IsInvoking("waitForSpeedLabelIncrease"));
 }
 
-TEST(GamePlayManagerLever, ControlRatingSetsTheStepIntervalAndBelowOneCountsAsOne) {
+TEST(GamePlayManagerLever, ControlRatingSetsTheStepIntervalAndADamagedOneTheFirstRunRating) {
     struct Case {
         int rating;
         float interval;
+        bool damaged;
     };
-    for (Case c : {Case{6, 1.0f / 6}, Case{12, 1.0f / 12}, Case{1, 1.0f}, Case{0, 1.0f}, Case{-3, 1.0f}}) {
+    // Train type 1 starts with control 6.
+    for (Case c : {Case{6, 1.0f / 6, false}, Case{12, 1.0f / 12, false}, Case{1, 1.0f, false},
+                   Case{0, 1.0f / 6, true}, Case{-3, 1.0f / 6, true}, Case{1001, 1.0f / 6, true}}) {
         SCOPED_TRACE(c.rating);
         ControllerScene s({.controlRating = c.rating});
         s.step();
         EXPECT_FLOAT_EQ(s.gpm->Accelerator_speed, c.interval);
+        EXPECT_EQ(s.log.contains("\"TRAIN_1_CONTROL\" is damaged"), c.damaged);
     }
+}
 
-    // An unset rating does not leave the speed stuck after its first step.
-    ControllerScene s({.controlRating = 0});
+// A top speed of 0 would leave the lever without travel and the train unable to move.
+TEST(GamePlayManagerLever, ADamagedTopSpeedGivesTheLeverTheFirstRunTopSpeed) {
+    // The scene's lever has travel; the saved rating it takes on its first move is 0.
+    ControllerScene s(
+        {.controlRating = 10, .beforeStart = [] { lp::PlayerPrefs::SetInt(Keys::trainSpeed(1), 0); }});
     s.step();
     s.lever->setValue(3);
-    s.runFor(0.2);
-    EXPECT_EQ(GameManager::speed, 1);
-    s.runFor(1.0);
-    EXPECT_EQ(GameManager::speed, 2);
+    EXPECT_FLOAT_EQ(s.lever->maxValue, 100.0f); // train type 1's first top speed
+    EXPECT_FLOAT_EQ(s.lever->value(), 3.0f);
     s.runFor(1.0);
     EXPECT_EQ(GameManager::speed, 3);
+    EXPECT_TRUE(s.log.contains("\"TRAIN_1_SPEED\" is damaged"));
 }
 
 TEST(GamePlayManagerLever, LeverPercentOfItsMaximumEveryFrame) {

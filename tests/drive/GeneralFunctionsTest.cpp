@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -807,6 +808,20 @@ TEST(StationDistanceCount, AResumedDriveSkipsTheStretchesAlreadyDriven) {
     EXPECT_EQ(s.label->text, "30 km");
     s.moveTrain(350);
     EXPECT_EQ(s.label->text, "33 km"); // 32.5 rounds away from zero
+}
+
+TEST(StationDistanceCount, ASavedStationAtTheEndsOfTheIntRangeSkipsNoneOrAllOfTheRoute) {
+    struct Case {
+        int saved, nextStation;
+        float routeLeft;
+    };
+    for (Case c :
+         {Case{std::numeric_limits<int>::min(), 0, 25}, Case{std::numeric_limits<int>::max(), 3, 0}}) {
+        SCOPED_TRACE(c.saved);
+        DistanceScene s(c.saved);
+        EXPECT_EQ(Station_Distance_Count::NextStation, c.nextStation);
+        EXPECT_FLOAT_EQ(s.counter->ROUTE_KM_TOTAL, c.routeLeft);
+    }
 }
 
 TEST(StationDistanceCount, AStretchBegunAtTheStationKeepsThePreviousScale) {

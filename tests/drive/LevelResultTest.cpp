@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,58 @@ TEST(LevelResultEarnings, FuelBackWithTheAccuracyBonusAndTheLoanRepaidFromTheBon
         EXPECT_EQ(PlayerPrefs::GetInt(Keys::Total_Borrow_Money), c.loanAfter);
         EXPECT_EQ(GameManager::Lvl_XP, c.total);
     }
+}
+
+// Saved money and counters may hold anything a save can: they stop at the int limits.
+TEST(LevelResultEarnings, MoneyAndCountersHoldAtTheIntLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        int balance, fuel, loan, horn, counters;
+        bool completed;
+        int balanceAfter, loanAfter, countersAfter, totalEarn;
+    };
+    const Case cases[] = {
+        {"coins near the top", 2147483000, 3000, 0, 0, 0, true, kMax, 0, 1, 4500},
+        {"fuel at the top", 0, kMax, 0, 0, 0, true, kMax, 0, 1, kMax},
+        {"bonus earnings at the top", 1000, 1000, 0, kMax, 0, true, kMax, 0, 1, kMax},
+        {"a loan below zero is not repaid past the top", 1000, 1000, kMin, 0, 0, true, kMax, 0, 1, 1500},
+        {"counters at the top", 1000, 1000, 0, 0, kMax, true, 2500, 0, kMax, 1500},
+        {"a failure's refund near the top", 2147483000, 3000, 0, 0, 0, false, kMax, 0, 0, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResultScene::resetState();
+        ResultScene::prepareDrive(1, c.fuel, c.balance);
+        PlayerPrefs::SetInt(Keys::Total_Borrow_Money, c.loan);
+        PlayerPrefs::SetInt(Keys::trainQuestRouteComplete(1), c.counters);
+        PlayerPrefs::SetInt(Keys::trainQuestTotalDriveKM(1), c.counters);
+        ResultScene s;
+        GameManager::levelNo = 0;
+        GameManager::accuracy = 100;
+        GameManager::Lvl_Horn_Earn = c.horn;
+        Station_Distance_Count::TOTAL_Dist = 1;
+        c.completed ? s.gf->levelCompleted() : s.gf->gameOver();
+        EXPECT_EQ(balance(), c.balanceAfter);
+        EXPECT_EQ(PlayerPrefs::GetInt(Keys::Total_Borrow_Money), c.loanAfter);
+        EXPECT_EQ(PlayerPrefs::GetInt(Keys::trainQuestRouteComplete(1)), c.countersAfter);
+        EXPECT_EQ(PlayerPrefs::GetInt(Keys::trainQuestTotalDriveKM(1)), c.counters == kMax ? kMax
+                                                                        : c.completed      ? 1
+                                                                                           : 0);
+        EXPECT_EQ(GameManager::Lvl_Total_Earning, c.totalEarn);
+    }
+
+    // The double reward on top of a full balance, and the reward doubled at the top.
+    ResultScene::resetState();
+    ResultScene::prepareDrive(1, 3000, 2147483000);
+    ResultScene s;
+    GameManager::accuracy = 90;
+    s.gf->levelCompleted();
+    GameManager::Lvl_XP = kMax - 1;
+    s.dialog->BT_Double_XP_Completed();
+    EXPECT_EQ(balance(), kMax);
+    EXPECT_EQ(GameManager::Lvl_XP, kMax);
 }
 
 TEST(LevelResultEarnings, CompletionEndsTheDriveAndShowsTheCompletionPanel) {

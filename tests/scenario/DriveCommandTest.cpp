@@ -311,10 +311,14 @@ TEST_F(DriveCommand, BadArgumentsExitTwo) {
         "--level -1",                      //
         "--level 0 --autopilot --input x", // two drivers
         "--level 0 --autopilot-skip-turns --input x",
-        "--level 0 --seconds -1",   //
-        "--level 0 --seconds soon", //
-        "--level 0 --frobnicate",   // unknown option
-        "--level 0 stray",          // stray argument
+        "--level 0 --seconds -1",       //
+        "--level 0 --seconds soon",     //
+        "--level 0 --seconds 2e17",     // frames beyond any count
+        "--level 0 --seconds 1e309",    //
+        "--level 4294967296",           // would wrap onto level 0
+        "--level 99999999999999999999", //
+        "--level 0 --frobnicate",       // unknown option
+        "--level 0 stray",              // stray argument
         "--level 0 --input /no/such/file.jsonl",
         "--level 0 --scene no_such_scene", // a scene that does not load
         "--level 0 --scene /no/such/scene.json",
@@ -326,6 +330,21 @@ TEST_F(DriveCommand, BadArgumentsExitTwo) {
         // Said once, in the command's words.
         EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << c << "\n" << run.err;
     }
+    // A run length beyond its range is refused before the drive is paid for, naming the option.
+    {
+        lp::PrefStore store(profile());
+        store.setInt(Keys::TOTAL_XP, 25000);
+        store.setInt(Keys::FIRST_TIME_INVENTORY, 100);
+        store.endFrame();
+        ASSERT_TRUE(store.flush());
+    }
+    DriveRun tooLong = drive("--level 0 --seconds 2e17 --profile \"" + profile().string() + "\"");
+    EXPECT_EQ(tooLong.exit, 2);
+    EXPECT_NE(tooLong.err.find("--seconds: expected a number of seconds from 0 to 1000000000, got '2e17'"),
+              std::string::npos)
+        << tooLong.err;
+    EXPECT_EQ(pref(Keys::TOTAL_XP), 25000);
+    EXPECT_EQ(pref(Keys::ROUTE_COMP_OR_NOT_CHK), 0);
     // A level without a driving scene says which levels have one.
     DriveRun three = drive("--level 3" + p);
     EXPECT_NE(

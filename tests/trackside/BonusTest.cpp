@@ -1,6 +1,7 @@
 // Horn and wiper bonus windows, rain zones and level crossings: what the horn button, the wiper
 // button and the rain and crossing zones do, and how they meet the dispatcher's window zones,
 // the drive start and the level result.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,21 @@ TEST(Bonus, HornBonusWithoutItsPopupStillPays) {
     t.runFor(0.2);
     EXPECT_EQ(GameManager::Lvl_Horn_Earn, 200);
     EXPECT_EQ(questHorn(1), 1);
+}
+
+TEST(Bonus, HornCountAndEarningsAtTheTopStayThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Track t;
+    BonusHud hud(t.e);
+    t.step();
+    lp::PlayerPrefs::SetInt(Keys::SELECTED_TRAIN, 3);
+    lp::PlayerPrefs::SetInt(Keys::trainQuestHorn(3), kMax);
+    GameManager::Lvl_Horn_Earn = kMax - 100;
+    lp::PlayerPrefs::SetInt(Keys::CROSSING_HORN, 1);
+    hud.hornButton->click();
+    t.runFor(0.2);
+    EXPECT_EQ(questHorn(3), kMax);
+    EXPECT_EQ(GameManager::Lvl_Horn_Earn, kMax);
 }
 
 // The coins reach the drive's earnings a tenth of a second after the press: a failure settled

@@ -66,8 +66,9 @@ awk -F, -v n="$drives" -v st="$status" '
     printf "%d drives; medians of the first and the last %d:\n", n, f
     for (i = 1; i <= 3; i++) {
       r = first[i] > 0 ? last[i] / first[i] : 1
-      printf "  %-20s first %10.3f   last %10.3f   ratio %.3f%s\n", name[i], first[i], last[i], r, r > lim[i] ? "  GREW" : ""
-      if (r > lim[i]) st = 1
+      grew = (r > lim[i]) ? "  GREW" : ""
+      printf "  %-20s first %10.3f   last %10.3f   ratio %.3f%s\n", name[i], first[i], last[i], r, grew
+      if (grew != "") st = 1
     }
     exit st
   }' "$csv" || status=1

@@ -20,6 +20,11 @@ inline const std::filesystem::path& scratch() {
         std::string pattern = (std::filesystem::temp_directory_path() / "lp-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         std::filesystem::path d = pattern;
+        static const std::string removeAtExit = pattern;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removeAtExit, ec);
+        });
         std::filesystem::create_directories(d / "data");
         setenv("XDG_DATA_HOME", (d / "data").c_str(), 1);
         lp::log::setQuiet(true);

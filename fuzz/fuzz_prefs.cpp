@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "FuzzSupport.h"
 #include "platform/PrefFile.h"
@@ -42,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lp::PrefMap values;
     std::string error;
     if (lp::preffile::parse(text, values, error)) checkRoundTrip(values);
-    // The store reads from disk; big inputs are left to the parser alone to keep the pace up.
-    if (size <= 4096) openProfile(text, size % 2 == 1);
+    // The store works on disk, a hundred times slower than the parser: one small input in eight
+    // (picked by its bytes, so that a finding repeats) goes to it as well.
+    const std::size_t pick = std::hash<std::string_view>{}(text);
+    if (size <= 4096 && pick % 8 == 0) openProfile(text, (pick / 8) % 2 == 1);
     return 0;
 }

@@ -107,12 +107,26 @@ void expectCleanStart(const Drive& d, int round) {
     EXPECT_EQ(d.err.find("PREFS:"), std::string::npos) << "start " << round << " reported:\n" << d.err;
 }
 
+// Under the sanitizers a drive is several times slower: fewer kills keep the test in its time.
+#if defined(__SANITIZE_ADDRESS__)
+#define LP_KILL_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LP_KILL_UNDER_SANITIZER 1
+#endif
+#endif
+#ifdef LP_KILL_UNDER_SANITIZER
+constexpr int kKills = 12;
+#else
+constexpr int kKills = 30;
+#endif
+
 // Seeded: LP_KILL_SEED picks another sequence of kill moments, LP_KILL_COUNT another count.
 TEST(DriveKilled, EveryStartLoadsTheLastDurableSaveAndNoPaymentIsLost) {
     const char* seedText = std::getenv("LP_KILL_SEED");
     const char* countText = std::getenv("LP_KILL_COUNT");
     const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 20261224u;
-    const int kills = countText ? std::atoi(countText) : 30;
+    const int kills = countText ? std::atoi(countText) : kKills;
     std::mt19937 rng(seed);
 
     const fs::path scratch = fs::temp_directory_path() / ("lp_drive_kill_" + std::to_string(::getpid()));

@@ -182,11 +182,22 @@ struct Parser {
     }
 
     bool integer(const json& j, const std::string& path, long long& out) {
+        // 2^63: the whole numbers a long long holds, as a double compares them.
+        constexpr double kLimit = 9223372036854775808.0;
+        if (j.is_number_unsigned() &&
+            j.get<unsigned long long>() >= static_cast<unsigned long long>(kLimit)) {
+            fail(path, "expected integer, got a number out of range");
+            return false;
+        }
         if (j.is_number_integer()) {
             out = j.get<long long>();
             return true;
         }
         if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
+            if (std::fabs(j.get<double>()) >= kLimit) {
+                fail(path, "expected integer, got a number out of range");
+                return false;
+            }
             out = static_cast<long long>(j.get<double>());
             return true;
         }

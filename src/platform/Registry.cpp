@@ -1,6 +1,8 @@
 #include "platform/Registry.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -73,15 +75,22 @@ std::string readFloats(const json& j, float* out, size_t minN, size_t maxN, cons
 } // namespace detail
 
 std::string FieldCodec<int>::read(const json& j, int& out, LoadContext&) {
-    if (j.is_number_integer()) {
-        out = j.get<int>();
-        return {};
-    }
-    if (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>())) {
-        out = static_cast<int>(j.get<double>());
-        return {};
-    }
-    return detail::expected("integer", j);
+    // Whole numbers only, and only those an int holds: a larger one is refused, never wrapped.
+    double d = 0;
+    if (j.is_number_unsigned())
+        d = static_cast<double>(j.get<unsigned long long>());
+    else if (j.is_number_integer())
+        d = static_cast<double>(j.get<long long>());
+    else if (j.is_number_float())
+        d = j.get<double>();
+    else
+        return detail::expected("integer", j);
+    if (std::floor(d) != d) return detail::expected("integer", j);
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        return "expected an integer from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
+               std::to_string(std::numeric_limits<int>::max()) + ", got " + j.dump();
+    out = static_cast<int>(d);
+    return {};
 }
 void FieldCodec<int>::write(const int& v, json& out) {
     out = v;

@@ -315,6 +315,13 @@ INSTANTIATE_TEST_SUITE_P(Levels, RouteBuilderLevels, ::testing::Values(0, 1, 2),
 // A route within the length limit whose scene does not fit in the memory left is refused
 // with its file named; the game goes on. Built in a child process held to a small address space.
 TEST(RouteBuilderContent, RunningOutOfMemoryIsAnErrorOfTheRouteFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the cap leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the cap leaves";
+#endif
+#endif
     resetGame();
     nlohmann::json doc;
     {

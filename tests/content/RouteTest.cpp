@@ -100,6 +100,22 @@ TEST(Route, JunctionWindowsFollowTheTurnCodesFlags) {
     }
 }
 
+// A whole number beyond what the reader holds is refused, never converted with a wrap.
+TEST(Route, WholeNumbersOutOfRangeAreRefused) {
+    for (const char* text : {"1.5e22", "-1e19", "18446744073709551615"}) {
+        SCOPED_TRACE(text);
+        json doc = goodDoc();
+        doc["level"] = json::parse(text);
+        Route r;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(parseRoute(doc, "level1.json", r, errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find("/level: expected integer, got a number out of range"),
+                  std::string::npos)
+            << errors.front();
+    }
+}
+
 TEST(Route, EachKindOfMistakeNamesTheFileAndThePlace) {
     struct Case {
         const char* file;

@@ -285,6 +285,16 @@ const std::vector<ErrorCase> kErrorCases = {
      {{"scenes/t.json",
        R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "SceneFileProbe", "maxSpeed": "fast"}]}]})"}},
      "SCENE: [scenes/t.json] /objects/1/components/0/maxSpeed: expected number, got string"},
+    {"whole number too large for an integer field",
+     {{"scenes/t.json",
+       R"({"objects": [{"name": "A", "components": [{"type": "SceneFileProbe", "count": 3000000000}]}]})"}},
+     "SCENE: [scenes/t.json] /objects/0/components/0/count: expected an integer from -2147483648 to "
+     "2147483647, got 3000000000"},
+    {"real number too large for an integer field",
+     {{"scenes/t.json",
+       R"({"objects": [{"name": "A", "components": [{"type": "SceneFileProbe", "count": 1.5e22}]}]})"}},
+     "SCENE: [scenes/t.json] /objects/0/components/0/count: expected an integer from -2147483648 to "
+     "2147483647, got 1.5e+22"},
     {"wrong kind of array element",
      {{"scenes/t.json",
        R"({"objects": [{"name": "A", "components": [{"type": "SceneFileProbe", "list": ["A", 3]}]}]})"}},

@@ -565,18 +565,23 @@ TEST(WindowProgram, AFontThatCannotBeReadIsRefused) {
     EXPECT_EQ(c.err, "locopilot: --font: cannot open the font " + bad + "\n");
 }
 
-// The sanitizers' shadow memory and quarantine roughly double a program's resident size; frames
-// piling up in the driver would still take it to several gigabytes.
+// The sanitizers' shadow memory and quarantine roughly double a program's resident size, and
+// slow the frames several times over: there the check runs fewer frames against a higher bound
+// (frames piling up in the driver still pass it within a few hundred frames). The normal build
+// holds the real line: 2,000 frames under 300 MB.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kPeakLimitKb = 1200 * 1024;
+#define LP_WINDOW_TEST_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr long kPeakLimitKb = 1200 * 1024;
-#else
-constexpr long kPeakLimitKb = 300 * 1024;
+#define LP_WINDOW_TEST_SANITIZED 1
 #endif
+#endif
+#ifdef LP_WINDOW_TEST_SANITIZED
+constexpr long kPeakLimitKb = 1200 * 1024;
+constexpr const char* kPileUpFrames = "800";
 #else
 constexpr long kPeakLimitKb = 300 * 1024;
+constexpr const char* kPileUpFrames = "2000";
 #endif
 
 // Off screen no display paces the frames: they must not pile up in the driver.
@@ -584,13 +589,13 @@ TEST(WindowProgram, OffScreenFramesDoNotPileUp) {
     const std::string shot =
         (std::filesystem::temp_directory_path() / ("lp_window_shot_" + std::to_string(::getpid()) + ".png"))
             .string();
-    Child c = runProgram({"--level", "0", "--screenshot", shot, "--frames", "2000"},
+    Child c = runProgram({"--level", "0", "--screenshot", shot, "--frames", kPileUpFrames},
                          {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2"}, {});
     std::filesystem::remove(shot);
     if (c.exit == 1 && c.err.find("cannot open the game window") != std::string::npos)
         GTEST_SKIP() << "no OpenGL window here: " << c.err;
     ASSERT_EQ(c.exit, 0) << c.err;
-    EXPECT_LT(c.peakKb, kPeakLimitKb) << "peak resident size after 2000 frames, KB";
+    EXPECT_LT(c.peakKb, kPeakLimitKb) << "peak resident size after " << kPileUpFrames << " frames, KB";
 }
 
 } // namespace

@@ -2,26 +2,42 @@
 // off-screen (SDL_VIDEODRIVER=offscreen) with the software renderer on two threads
 // (LP_NUM_THREADS=2). Each iteration is one whole frame: input, engine step, 3D scene,
 // interface, and waiting for the drawing to finish. The "fps" counter is the figure.
+// BM_OffscreenWindowFrames runs 2,000 frames in one go, as the tests, the screenshots and
+// players without a display run the window, and reports "ms/frame", the resident size now
+// ("rss_MB") and the process's peak so far ("peak_MB"): frames must not pile up in the driver.
 //
 //   build/window_fps --benchmark_min_time=5
+//   build/window_fps --benchmark_filter=Offscreen --benchmark_repetitions=3
 //
 // `window_fps --screenshot FILE --frames N [--input FILE] [--scene ...]` makes a screenshot
 // through the game's window command (the same options as `locopilot`).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "app/LevelStart.h"
 #include "app/window/GameWindow.h"
 #include "app/window/Window.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 
 namespace {
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in megabytes, or 0.
+double statusMb(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1) / 1024.0;
+    return 0;
+}
 
 struct Fixture {
     std::unique_ptr<lp::app::GameSession> session;
@@ -40,6 +56,7 @@ struct Fixture {
         c.audio = false;
         c.resizable = false;
         if (!window.open(c, error)) return;
+        lp::app::beginLevelDrive(0, lp::app::defaultContentRoot());
         std::string e1;
         if (!session->engine.loadSceneNow("level0", &e1) &&
             !session->engine.loadSceneNow("fixture_drive", &error))
@@ -54,8 +71,13 @@ struct Fixture {
     }
 };
 
-void BM_WindowFrame(benchmark::State& state) {
+Fixture& fixture() {
     static Fixture f;
+    return f;
+}
+
+void BM_WindowFrame(benchmark::State& state) {
+    Fixture& f = fixture();
     if (!f.ok) {
         state.SkipWithError(("no window: " + f.error).c_str());
         return;
@@ -75,6 +97,32 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(f.window.sceneStats().triangles);
 }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OffscreenWindowFrames(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError(("no window: " + f.error).c_str());
+        return;
+    }
+    const int64_t frames = state.range(0);
+    static double t = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int64_t i = 0; i < frames; ++i) {
+            f.window.pollEvents();
+            f.session->engine.step(1.0f / 60);
+            t += 1.0 / 60;
+            f.window.render(t);
+            f.window.present();
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ms/frame"] = 1000.0 * seconds / static_cast<double>(state.iterations() * frames);
+    state.counters["rss_MB"] = statusMb("VmRSS");
+    state.counters["peak_MB"] = statusMb("VmHWM");
+}
+BENCHMARK(BM_OffscreenWindowFrames)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -1,6 +1,10 @@
 #include "app/window/AudioMixer.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/web/WebAudio.h" // the browser's Web Audio in place of SDL audio
+#else
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +20,12 @@ AudioMixer::~AudioMixer() {
 
 bool AudioMixer::open(std::string& error) {
     if (device_) return true;
+#ifdef __EMSCRIPTEN__
+    rate_ = lp::web::openAudio(*this, error);
+    channels_ = 2;
+    device_ = rate_ > 0 ? 1 : 0;
+    return device_ != 0;
+#else
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no sound: ") + SDL_GetError();
         return false;
@@ -37,10 +47,15 @@ bool AudioMixer::open(std::string& error) {
     rate_ = have.freq;
     SDL_PauseAudioDevice(device_, 0);
     return true;
+#endif
 }
 
 void AudioMixer::close() {
+#ifdef __EMSCRIPTEN__
+    if (device_) lp::web::closeAudio(*this);
+#else
     if (device_) SDL_CloseAudioDevice(device_);
+#endif
     device_ = 0;
 }
 

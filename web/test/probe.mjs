@@ -1,0 +1,12 @@
+import { chromium } from 'playwright-core';
+const url = process.argv[2];
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'] });
+const page = await browser.newPage({ viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.6, hasTouch: true, isMobile: true });
+page.on('console', m => console.log('console:', m.text()));
+page.on('pageerror', e => console.log('pageerror:', e.message));
+await page.goto(url);
+await page.waitForFunction(() => window.lpFirstFrameMs !== undefined, null, { timeout: 60000 });
+await page.waitForTimeout(Number(process.argv[4] || 3000));
+console.log(JSON.stringify(await page.evaluate(() => window.lpState())));
+await page.screenshot({ path: process.argv[3] || '/tmp/h8_probe.png' });
+await browser.close();

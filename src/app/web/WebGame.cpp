@@ -310,7 +310,11 @@ struct Game {
         drive["wiperEarn"] = d.wiperEarn;
         drive["speed"] = d.speed;
         drive["lever"] = d.lever.value;
+        drive["leverObject"] = d.lever.object;
+        drive["leverUp"] = d.lever.present && d.lever.interactable;
         drive["paused"] = d.paused;
+        drive["waiting"] = d.waitingToStart;
+        drive["standing"] = d.standingAtStation;
         drive["settled"] = d.settled;
         j["drive"] = drive;
         nlohmann::ordered_json saves;
@@ -320,6 +324,10 @@ struct Game {
         saves["error"] = keepError();
         j["saves"] = saves;
         j["audio"] = audioRunning();
+        int onLever = 0;
+        for (const auto& [id, f] : fingers)
+            onLever += f.role == Finger::Role::Lever;
+        j["fingers"] = {{"down", fingers.size()}, {"onLever", onLever}, {"pointer", pointerFinger >= 0}};
         return j;
     }
 };

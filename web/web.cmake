@@ -13,7 +13,7 @@ set_target_properties(locopilot_web PROPERTIES OUTPUT_NAME index SUFFIX ".html"
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 set(LP_WEB_EXPORTS
   _main _malloc _free _lp_web_state _lp_web_widget _lp_web_audio_mix _lp_web_profile_ready
-  _lp_web_profile_synced)
+  _lp_web_profile_synced _lp_web_pause)
 string(REPLACE ";" "," LP_WEB_EXPORTS "${LP_WEB_EXPORTS}")
 target_link_options(locopilot_web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2

@@ -103,7 +103,7 @@ test('level 1 by the built-in driver ends as the desktop drive does, and its coi
   }
 });
 
-test('one finger holds the lever while another taps pause; the keyboard resumes', async () => {
+test('one finger holds the lever while another taps pause; the keyboard resumes; hiding the page pauses', async () => {
   const context = await browser.newContext(phone);
   try {
     const page = await open(context, 'index.html?level=0&mute=1');
@@ -143,6 +143,19 @@ test('one finger holds the lever while another taps pause; the keyboard resumes'
     // Enter presses the pause panel's resume button.
     await page.keyboard.press('Enter');
     await until(page, () => !window.lpState().drive.paused);
+
+    // Hiding the page (another app, the screen locked) pauses the drive.
+    const show = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await show(true);
+    const frame = (await state(page)).frame;
+    await page.waitForTimeout(500);
+    assert.equal((await state(page)).frame, frame, 'no frames run while the page is hidden');
+    await show(false);
+    await until(page, () => window.lpState().drive.paused);
     assert.deepEqual(page.problems, []);
   } finally {
     await context.close();

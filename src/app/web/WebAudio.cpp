@@ -17,7 +17,7 @@ EM_JS(int, lp_audio_open, (), {
     if (!AC) return 0;
     var ctx;
     try { ctx = new AC({latencyHint: 'interactive'}); } catch (e) { return 0; }
-    var frames = 1024;
+    var frames = 2048; // about 45 ms: a slow frame does not starve the sound
     var node = ctx.createScriptProcessor(frames, 0, 2);
     node.onaudioprocess = function(ev) {
         var out = ev.outputBuffer;

@@ -530,3 +530,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lp_web_widget(const char* name) {
     answer = nlohmann::json{{"x", a.x}, {"y", a.y}, {"w", b.x - a.x}, {"h", b.y - a.y}}.dump();
     return answer.c_str();
 }
+
+// The page covers the game (the phone held upright): a running drive is paused.
+extern "C" EMSCRIPTEN_KEEPALIVE void lp_web_pause() {
+    if (lp::web::game) lp::web::game->pauseDrive();
+}

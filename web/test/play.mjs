@@ -161,3 +161,17 @@ test('one finger holds the lever while another taps pause; the keyboard resumes;
     await context.close();
   }
 });
+
+test('without storage for the page, the game plays on and says progress is not kept', async () => {
+  const context = await browser.newContext(phone);
+  try {
+    await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+    const page = await open(context, 'index.html?level=0&mute=1');
+    const s = await state(page);
+    assert.equal(s.saves.failed, true);
+    assert.equal(s.saves.kept, 0);
+    assert.ok(s.drive.present);
+  } finally {
+    await context.close();
+  }
+});

@@ -19,6 +19,7 @@
 #include "state/GameManager.h"
 #include "state/Keys.h"
 #include "state/SavedNumbers.h"
+#include "trackside/FirstTime_Tutorial.h"
 
 using lp::PlayerPrefs;
 
@@ -142,8 +143,10 @@ void GeneralFunctions::backKey() {
         buttonClicked("resumeBtn");
         return;
     }
-    // The first drive's opening panel closes as with its OK button.
+    // The first drive's opening panel closes as with its OK button, a hint panel as with its
+    // continue button.
     if (gpm && gpm->closeOpeningPanel()) return;
+    if (FirstTime_Tutorial::closeShownHint()) return;
     buttonClicked("pauseBtn");
 }
 

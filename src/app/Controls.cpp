@@ -39,7 +39,7 @@ const std::vector<KeyBinding> kBindings = {
     {{"Return", "Keypad Enter"},
      {"a"},
      A::Click,
-     {"ResumeBtn", "Game_Start_Continue_Break", "Game_Start_Continue_Turn", "Game_Start_Continue_Signal",
+     {"ResumeBtn", "Game_Start_Continue_Braking", "Game_Start_Continue_Turn", "Game_Start_Continue_Signal",
       "Game_Start_Continue_Horn", "Game_Start_Continue_Rain", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn",
       "ContinueBtn", "Close_DragScreen"},
      "Enter",

@@ -23,7 +23,7 @@ struct HintRow {
 
 // The hints of the first drive and their panels in prefabs/driving_hud.json.
 constexpr HintRow kHints[] = {
-    {"Break_Tutorial", "Tutorial_Obj_Break", false},
+    {"Break_Tutorial", "Tutorial_Obj_Braking", false},
     {"DragScreen_Tutorial", "Tutorial_Obj_DragScreen", false},
     {"FirstRight", "Tutorial_Obj_Turn", true},
     {"LeftTurnAhead", "Tutorial_Obj_TurnNotify", true},

@@ -63,7 +63,7 @@ void FirstTime_Tutorial::OnTriggerEnter(lp::Collider& other) {
     if (!Tutorial_Obj) return;
     Tutorial_Obj->setActive(true);
     shown_ = lp::ObjectRef(Tutorial_Obj);
-    frozeGame_ = show == Show::Frozen;
+    show_ = show;
     forget(this);
     showing().push_back(this);
     if (show == Show::Frozen) lp::Time::setTimeScale(0);
@@ -88,13 +88,12 @@ bool FirstTime_Tutorial::closeShownHint() {
             FirstTime_Tutorial* t = *it;
             lp::GameObject* panel = t->shown_.get();
             if (!panel || !panel->activeSelf()) continue;
-            if (pass == 0 && !t->frozeGame_) continue;
+            if (t->show_ != (pass == 0 ? Show::Frozen : Show::Running)) continue;
             panel->setActive(false);
-            if (t->frozeGame_) t->Game_Start_Continue();
+            if (t->show_ == Show::Frozen) t->Game_Start_Continue();
             forget(t);
             return true;
         }
-    l.clear(); // none is up any more
     return false;
 }
 

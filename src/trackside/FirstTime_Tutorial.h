@@ -44,10 +44,11 @@ class FirstTime_Tutorial : public lp::ComponentOf<FirstTime_Tutorial, lp::Behavi
     lp::Routine Delay_False_Obj();
 
     // The back key over a hint: closes the freezing panel that is up (and lets the game run),
-    // else a running one; false when no hint panel is up.
+    // else the drag hint, which waits to be closed; the 3 s notices go by themselves. False when
+    // no such panel is up.
     static bool closeShownHint();
 
   private:
     lp::ObjectRef shown_; // the panel this zone put up (for the back key)
-    bool frozeGame_ = false;
+    Show show_ = Show::Frozen;
 };

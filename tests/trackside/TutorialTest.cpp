@@ -156,6 +156,11 @@ TEST(FirstDriveHints, TheBackKeyClosesTheFreezingHintAndTheGameRunsOn) {
     EXPECT_FALSE(t->Tutorial_Obj->activeSelf());
     EXPECT_EQ(lp::Time::timeScale(), 1.0f);
     EXPECT_FALSE(gf->drivePaused()) << "back closed the hint rather than pausing";
+    // A 3 s notice goes by itself: back pauses over it.
+    FirstTime_Tutorial* notice = s.zone("Signal_Notify", 100);
+    s.pass(s.train, 100);
+    ASSERT_TRUE(notice->Tutorial_Obj->activeSelf());
     gf->backKey();
-    EXPECT_TRUE(gf->drivePaused()) << "with no hint up, back pauses";
+    EXPECT_TRUE(gf->drivePaused()) << "with no hint waiting, back pauses";
+    EXPECT_TRUE(notice->Tutorial_Obj->activeSelf());
 }

@@ -514,9 +514,9 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         if (!o.input) {
             const auto& d = res.driver;
             out << "  driver: " << d.stopsMade << " stops, " << d.continues << " continues, "
-                << d.turnsPressed << " turn presses, " << d.leverThrows << " lever throws, " << d.hornPresses << " horn, " << d.wiperPresses
-                << " wiper, " << d.brakeApplications << " brake applications, " << d.panelsClosed
-                << " panels closed\n";
+                << d.turnsPressed << " turn presses, " << d.leverThrows << " lever throws, " << d.hornPresses
+                << " horn, " << d.wiperPresses << " wiper, " << d.brakeApplications << " brake applications, "
+                << d.panelsClosed << " panels closed\n";
         }
     }
     out.flush();

@@ -663,7 +663,8 @@ json sceneDocument(const Route& route) {
     w.tunnels();
     w.crossings();
     addRouteTrackside(
-        route, [&](const std::string& name, float d, float length, json scripts) {
+        route,
+        [&](const std::string& name, float d, float length, json scripts) {
             return w.zone(name, d, length, std::move(scripts));
         },
         w.objects);

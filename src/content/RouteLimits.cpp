@@ -107,7 +107,8 @@ struct Checker {
     }
     bool side(const json& j, const std::string& path, char& out) {
         if (!j.is_string() || (j.get<std::string>() != "L" && j.get<std::string>() != "R")) {
-            fail(path, "expected \"L\" or \"R\", got " + (j.is_string() ? quoted(j.get<std::string>()) : jsonKind(j)));
+            fail(path, "expected \"L\" or \"R\", got " +
+                           (j.is_string() ? quoted(j.get<std::string>()) : jsonKind(j)));
             return false;
         }
         out = j.get<std::string>()[0];
@@ -119,8 +120,8 @@ struct Checker {
         if (r.stations.size() < 2) return true;
         const double first = r.stations.front().km, last = r.stations.back().km;
         if (out < first || out > last) {
-            fail(path, "expected a kilometre post from " + km(first) + " to " + km(last) + " (the route), got " +
-                           km(out));
+            fail(path, "expected a kilometre post from " + km(first) + " to " + km(last) +
+                           " (the route), got " + km(out));
             return false;
         }
         return true;
@@ -154,9 +155,11 @@ void parseMinLimits(const json& doc, Route& r, Checker& c) {
         RouteMinLimit m;
         const json* k = c.member(e, path, "km");
         const json* v = c.member(e, path, "min");
-        if (!k || !v || !c.post(*k, path + "/km", m.km) || !c.integer(*v, path + "/min", 0, 180, m.min)) continue;
+        if (!k || !v || !c.post(*k, path + "/km", m.km) || !c.integer(*v, path + "/min", 0, 180, m.min))
+            continue;
         if (!out.empty() && m.km <= out.back().km) {
-            c.fail(path + "/km", "expected a kilometre post above " + km(out.back().km) + ", got " + km(m.km));
+            c.fail(path + "/km",
+                   "expected a kilometre post above " + km(out.back().km) + ", got " + km(m.km));
             continue;
         }
         m.distance = r.distanceAt(m.km);
@@ -251,14 +254,16 @@ void parseHints(const json& doc, Route& r, Checker& c) {
                                          " goes on the route's zone of that name and takes no km");
                 continue;
             }
-            const bool there = std::any_of(r.junctions.begin(), r.junctions.end(), [&](const RouteJunction& j) {
-                return hint.hint == "FirstRight" ? j.window == "FirstRight" : j.side == 'L';
-            });
+            const bool there =
+                std::any_of(r.junctions.begin(), r.junctions.end(), [&](const RouteJunction& j) {
+                    return hint.hint == "FirstRight" ? j.window == "FirstRight" : j.side == 'L';
+                });
             if (!there) {
-                c.fail(path + "/hint", "expected a zone " + quoted(row->hint) + " on the route (" +
-                                           (hint.hint == "FirstRight" ? "a junction taken with the first right turn"
-                                                                      : "a junction to the left") +
-                                           "), found none");
+                c.fail(path + "/hint",
+                       "expected a zone " + quoted(row->hint) + " on the route (" +
+                           (hint.hint == "FirstRight" ? "a junction taken with the first right turn"
+                                                      : "a junction to the left") +
+                           "), found none");
                 continue;
             }
         } else {
@@ -287,9 +292,10 @@ void parseHands(const json& doc, Route& r, Checker& c) {
         ok = c.side(*s, path + "/side", h.side) && ok;
         if (!ok) continue;
         if ((h.toKm - h.fromKm) * r.scale < 2 * kZoneLength) {
-            c.fail(path + "/to", "expected the stretch to be at least " + std::to_string(int(2 * kZoneLength)) +
-                                     " scene units long (kilometre post " +
-                                     km(h.fromKm + 2 * kZoneLength / r.scale) + " or above), got " + km(h.toKm));
+            c.fail(path + "/to",
+                   "expected the stretch to be at least " + std::to_string(int(2 * kZoneLength)) +
+                       " scene units long (kilometre post " + km(h.fromKm + 2 * kZoneLength / r.scale) +
+                       " or above), got " + km(h.toKm));
             continue;
         }
         h.from = r.distanceAt(h.fromKm);
@@ -310,7 +316,8 @@ void parseAutoTurns(const json& doc, Route& r, Checker& c) {
         int index = 0;
         if (!k || r.junctions.empty() ||
             !c.integer(*k, path + "/junction", 0, static_cast<int>(r.junctions.size()) - 1, index)) {
-            if (k && r.junctions.empty()) c.fail(path + "/junction", "expected a junction, the route has none");
+            if (k && r.junctions.empty())
+                c.fail(path + "/junction", "expected a junction, the route has none");
             continue;
         }
         if (!seen.insert(index).second) {
@@ -391,9 +398,10 @@ void addRouteTrackside(const Route& r, const ZoneMaker& zone, json& objects) {
         objects.push_back(zone(side + "HandOff", h.to, kZoneLength, json::array({dispatcher})));
     }
     for (const auto& a : t.autoTurns)
-        objects.push_back(zone("AutoTurn", a.distance, kZoneLength,
-                               json::array({{{"type", "AUTO_Turn"}, {"Left_TURN", a.side == 'L'},
-                                             {"Right_TURN", a.side == 'R'}}})));
+        objects.push_back(zone(
+            "AutoTurn", a.distance, kZoneLength,
+            json::array(
+                {{{"type", "AUTO_Turn"}, {"Left_TURN", a.side == 'L'}, {"Right_TURN", a.side == 'R'}}})));
 }
 
 } // namespace lp::content

@@ -86,8 +86,8 @@ void parseRouteTrackside(const nlohmann::json& doc, Route& r, std::vector<std::s
 // Scene objects for the route: lower-limit zones, the schedule, hint zones, hand and automatic
 // turn zones. `zone(name, distance, length, scripts)` makes a trigger zone across the track.
 // Hints on track zones are added to the first object of that name in `objects`.
-using ZoneMaker =
-    std::function<nlohmann::json(const std::string& name, float distance, float length, nlohmann::json scripts)>;
+using ZoneMaker = std::function<nlohmann::json(const std::string& name, float distance, float length,
+                                               nlohmann::json scripts)>;
 void addRouteTrackside(const Route& r, const ZoneMaker& zone, nlohmann::json& objects);
 
 } // namespace lp::content

@@ -35,8 +35,8 @@ struct LeverView {
 
 // The turn lever (three positions), for keys and sticks that throw it as a finger would.
 struct TurnLeverView {
-    bool present = false; // the lever is up
-    int position = 0;     // 0 straight, 1 left, 2 right
+    bool present = false;                // the lever is up
+    int position = 0;                    // 0 straight, 1 left, 2 right
     std::string leftButton, rightButton; // object names of its two buttons, for lp::Input::click
 };
 

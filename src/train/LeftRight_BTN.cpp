@@ -25,12 +25,12 @@ bool LeftRight_BTN::takeRightTurn(bool writeKeys) {
     GeneralFunctions* g = GeneralFunctions::instance;
     if (!g) return false;
     return step(g->isFirstRight, true, GameManager::isFirstRightTurn, Keys::FIRST_RT, writeKeys) ||
-           step(g->isSecondRight, GameManager::isFirstRightTurn, GameManager::isSecondRightTurn, Keys::SECOND_RT,
-                writeKeys) ||
-           step(g->isThirdRight, GameManager::isSecondRightTurn, GameManager::isThridRightTurn, Keys::THIRD_RT,
-                writeKeys) ||
-           step(g->isFourthRight, GameManager::isThridRightTurn, GameManager::isFourthRightTurn, Keys::FORTH_RT,
-                writeKeys);
+           step(g->isSecondRight, GameManager::isFirstRightTurn, GameManager::isSecondRightTurn,
+                Keys::SECOND_RT, writeKeys) ||
+           step(g->isThirdRight, GameManager::isSecondRightTurn, GameManager::isThridRightTurn,
+                Keys::THIRD_RT, writeKeys) ||
+           step(g->isFourthRight, GameManager::isThridRightTurn, GameManager::isFourthRightTurn,
+                Keys::FORTH_RT, writeKeys);
 }
 
 bool LeftRight_BTN::takeLeftTurn(bool writeKeys) {

@@ -26,9 +26,9 @@ class LeftRight_BTN : public lp::ComponentOf<LeftRight_BTN, lp::Behaviour> {
 
     static constexpr int kStraight = 0, kLeft = 1, kRight = 2;
 
-    bool BTN_PRESS = false;             // a pointer is held down on the lever
-    lp::RawImage* GEAR_RAW = nullptr;   // the lever's picture
-    std::vector<std::string> Gear_Img;  // pictures: 0 straight, 1 left, 2 right (texture names)
+    bool BTN_PRESS = false;            // a pointer is held down on the lever
+    lp::RawImage* GEAR_RAW = nullptr;  // the lever's picture
+    std::vector<std::string> Gear_Img; // pictures: 0 straight, 1 left, 2 right (texture names)
 
     ~LeftRight_BTN() override;
     void Awake() override;

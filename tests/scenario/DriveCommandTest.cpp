@@ -203,8 +203,9 @@ TEST_F(DriveCommand, FirstDriveHintsShowOnceThenNever) {
     ASSERT_EQ(first.exit, 0) << first.out << first.err;
     // The opening panel and the hints of level 0: braking, the junction, the horn and rain bonuses.
     EXPECT_EQ(panelsClosed(first.out), 5) << first.out;
-    for (const char* k : {Keys::First_Tutorial_BREAK, Keys::First_Tutorial_TURN, Keys::First_Tutorial_TURN_NOTIFY,
-                          Keys::First_Tutorial_ACCU_BONUS, Keys::First_Tutorial_Rain_BONUS})
+    for (const char* k :
+         {Keys::First_Tutorial_BREAK, Keys::First_Tutorial_TURN, Keys::First_Tutorial_TURN_NOTIFY,
+          Keys::First_Tutorial_ACCU_BONUS, Keys::First_Tutorial_Rain_BONUS})
         EXPECT_EQ(pref(k), 100) << k;
     DriveRun second = drive(args);
     ASSERT_EQ(second.exit, 0) << second.out << second.err;

@@ -159,7 +159,8 @@ TEST(TurnLever, TakesTheNextTurnOfItsSideInTheFirstFrameAWindowOpens) {
     s.gf->isSecondLeft = true;
     s.e.step(kStep);
     s.e.step(kStep);
-    EXPECT_TRUE(GameManager::isFirstLeftTurn && GameManager::isSecondLeftTurn && GameManager::isThirdLeftTurn);
+    EXPECT_TRUE(GameManager::isFirstLeftTurn && GameManager::isSecondLeftTurn &&
+                GameManager::isThirdLeftTurn);
     EXPECT_EQ(s.keys(), (std::vector<int>{1, 1, 0, 0, 1, 1, 1}));
 }
 

@@ -442,7 +442,8 @@ void UiRenderer::drawTurnLever(const std::string& texture, const Rect& r, float 
         circle({x, gate.y + gate.h * 0.5f}, here ? 6.5f : 4.0f,
                here ? Color{0.3f, 0.85f, 1, alphaMul} : Color{0.55f, 0.6f, 0.7f, alphaMul});
         const char* mark = k < 0 ? "L" : k > 0 ? "R" : "|";
-        text(mark, {x - marks * 0.5f, gate.y + gate.h + 1, marks, 16}, 13, "center", here ? gold : Color{0.8f, 0.82f, 0.88f, alphaMul}, 1);
+        text(mark, {x - marks * 0.5f, gate.y + gate.h + 1, marks, 16}, 13, "center",
+             here ? gold : Color{0.8f, 0.82f, 0.88f, alphaMul}, 1);
     }
     // The handle: from its pivot below the gate up to the chosen notch.
     const Vec2 pivot{r.x + r.w * 0.5f, r.y + 6};

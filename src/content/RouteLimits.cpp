@@ -25,10 +25,10 @@ struct HintRow {
 constexpr HintRow kHints[] = {
     {"Break_Tutorial", "Tutorial_Obj_Braking", false},
     {"DragScreen_Tutorial", "Tutorial_Obj_DragScreen", false},
-    {"FirstRight", "Tutorial_Obj_Turn", true},
-    {"LeftTurnAhead", "Tutorial_Obj_TurnNotify", true},
+    {"FirstRight", "Tutorial_Obj_Junction", true},
+    {"LeftTurnAhead", "Tutorial_Obj_JunctionNotify", true},
     {"AITrainStart", "Tutorial_Obj_Signal", false},
-    {"Horn_Bonus_Tutorial", "Tutorial_Obj_Horn", false},
+    {"Horn_Bonus_Tutorial", "Tutorial_Obj_Crossing", false},
     {"Rain_Bonus_Tutorial", "Tutorial_Obj_Rain", false},
     {"Signal_Notify", "Tutorial_Obj_SignalNotify", false},
 };

@@ -172,7 +172,8 @@ void GeneralFunctions::buttonClicked(std::string name) {
         showPanel(kPausePanel, true);
         paused_ = true;
     } else if (name == "resumeBtn") {
-        lp::Time::setTimeScale(1);
+        // A first-drive hint that froze the game still waits for its own button.
+        lp::Time::setTimeScale(FirstTime_Tutorial::freezingHintUp() ? 0 : 1);
         lp::AudioListener::setVolume(1);
         showPanel(kPausePanel, false);
         paused_ = false;

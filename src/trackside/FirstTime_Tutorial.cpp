@@ -97,6 +97,13 @@ bool FirstTime_Tutorial::closeShownHint() {
     return false;
 }
 
+bool FirstTime_Tutorial::freezingHintUp() {
+    for (FirstTime_Tutorial* t : showing())
+        if (t->show_ == Show::Frozen)
+            if (lp::GameObject* panel = t->shown_.get(); panel && panel->activeInHierarchy()) return true;
+    return false;
+}
+
 void FirstTime_Tutorial::OnDestroy() {
     forget(this);
 }

@@ -47,6 +47,8 @@ class FirstTime_Tutorial : public lp::ComponentOf<FirstTime_Tutorial, lp::Behavi
     // else the drag hint, which waits to be closed; the 3 s notices go by themselves. False when
     // no such panel is up.
     static bool closeShownHint();
+    // A freezing hint's panel is up: the game stays frozen until its button, pause or not.
+    static bool freezingHintUp();
 
   private:
     lp::ObjectRef shown_; // the panel this zone put up (for the back key)

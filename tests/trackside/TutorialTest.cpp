@@ -164,3 +164,27 @@ TEST(FirstDriveHints, TheBackKeyClosesTheFreezingHintAndTheGameRunsOn) {
     EXPECT_TRUE(gf->drivePaused()) << "with no hint waiting, back pauses";
     EXPECT_TRUE(notice->Tutorial_Obj->activeSelf());
 }
+
+// Pausing over a freezing hint and resuming leaves the game frozen until the hint's own button:
+// the hint still waits for the player.
+TEST(FirstDriveHints, ResumingFromPauseKeepsAFreezingHintFrozen) {
+    HintScene s;
+    lp::GameObject* pausePanel = s.e.createObject("PausePanel");
+    GeneralFunctions* gf = s.e.createObject("AllScripts")->addComponent<GeneralFunctions>();
+    gf->popupBG.assign(6, nullptr);
+    gf->popupBG[4] = pausePanel;
+    s.e.step(kStep);
+    FirstTime_Tutorial* t = s.zone("Break_Tutorial", 0);
+    s.pass(s.train, 0);
+    gf->buttonClicked("pauseBtn");
+    gf->buttonClicked("resumeBtn");
+    EXPECT_FALSE(gf->drivePaused());
+    EXPECT_EQ(lp::Time::timeScale(), 0.0f) << "the hint is still up";
+    t->Game_Start_Continue();
+    t->Tutorial_Obj->setActive(false);
+    EXPECT_EQ(lp::Time::timeScale(), 1.0f);
+    // With no hint up, resume lets the game run as before.
+    gf->buttonClicked("pauseBtn");
+    gf->buttonClicked("resumeBtn");
+    EXPECT_EQ(lp::Time::timeScale(), 1.0f);
+}

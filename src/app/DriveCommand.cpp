@@ -236,6 +236,8 @@ DriveEnd driveLoop(GameSession& session, const DriveOptions& options, DriveResul
         const lp::game::DriveView d = lp::game::readView().drive;
         if (d.standingAtStation && !wasStopped) ++r.stops;
         wasStopped = d.standingAtStation;
+        // Turns only add up while the train runs (a failed drive clears the first ones after).
+        if (!d.ended && d.turnsTakenSides.size() > r.turns.size()) r.turns = d.turnsTakenSides;
         if (d.settled) {
             end.settled = true;
             return false;
@@ -270,11 +272,12 @@ void collectResult(const DriveEnd& end, DriveResult& r) {
     r.hornEarn = d.hornEarn;
     r.wiperEarn = d.wiperEarn;
     r.coinsAfter = v.coins;
+    if (d.turnsTakenSides.size() > r.turns.size()) r.turns = d.turnsTakenSides;
 }
 
 DriverSummary summaryOf(const lp::game::AutopilotStatus& s) {
     return {s.stopsMade,    s.continues,         s.turnsPressed, s.hornPresses,
-            s.wiperPresses, s.brakeApplications, s.panelsClosed};
+            s.wiperPresses, s.brakeApplications, s.panelsClosed, s.leverThrows};
 }
 
 } // namespace
@@ -340,6 +343,7 @@ std::string driveJson(const DriveResult& r) {
     j["accEarn"] = r.accEarn;
     j["hornEarn"] = r.hornEarn;
     j["wiperEarn"] = r.wiperEarn;
+    j["turns"] = r.turns;
     j["frames"] = r.frames;
     j["saved"] = r.saved;
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -510,9 +514,9 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         if (!o.input) {
             const auto& d = res.driver;
             out << "  driver: " << d.stopsMade << " stops, " << d.continues << " continues, "
-                << d.turnsPressed << " turn presses, " << d.hornPresses << " horn, " << d.wiperPresses
-                << " wiper, " << d.brakeApplications << " brake applications, " << d.panelsClosed
-                << " panels closed\n";
+                << d.turnsPressed << " turn presses, " << d.leverThrows << " lever throws, " << d.hornPresses
+                << " horn, " << d.wiperPresses << " wiper, " << d.brakeApplications << " brake applications, "
+                << d.panelsClosed << " panels closed\n";
         }
     }
     out.flush();

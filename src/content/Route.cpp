@@ -302,7 +302,8 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
     r.file = fileLabel;
     if (!p.keys(doc, "",
                 {"level", "seed", "scale", "turnCode", "livery", "coaches", "stations", "limits", "junctions",
-                 "horn", "wiper", "rain", "tunnels", "crossings"}))
+                 "horn", "wiper", "rain", "tunnels", "crossings", kTracksideKeys[0], kTracksideKeys[1],
+                 kTracksideKeys[2], kTracksideKeys[3], kTracksideKeys[4]}))
         return false;
 
     // ---- level, seed, scale, turn code, train ----
@@ -707,6 +708,8 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
             }
         }
     }
+
+    parseRouteTrackside(doc, r, errors);
 
     if (!p.ok()) return false;
     out = std::move(r);

@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/RouteLimits.h"
 #include "train/BranchTable.h"
 
 namespace lp::content {
@@ -111,6 +112,8 @@ struct Route {
     std::vector<RouteStretch> rain;
     std::vector<RouteStretch> tunnels;
     std::vector<RouteCrossing> crossings;
+    // Lower limits, the limit schedule, first-drive hints, tutorial hands, automatic turns.
+    RouteTrackside trackside;
 
     // Track distance of a kilometre post.
     float distanceAt(double km) const;

@@ -662,6 +662,12 @@ json sceneDocument(const Route& route) {
     w.bonuses();
     w.tunnels();
     w.crossings();
+    addRouteTrackside(
+        route,
+        [&](const std::string& name, float d, float length, json scripts) {
+            return w.zone(name, d, length, std::move(scripts));
+        },
+        w.objects);
     w.scenery();
     w.routeInfo(line);
     return json{{"scene", route.scene}, {"objects", std::move(w.objects)}};

@@ -15,6 +15,7 @@
 #include "trackside/AccuracyPlus_HornBT.h"
 #include "trackside/Crossing_animation.h"
 #include "trackside/ExtraCamera_View.h"
+#include "trackside/FirstTime_Tutorial.h"
 #include "trackside/Min_SpeedLimit.h"
 #include "trackside/Rain_StartStop.h"
 #include "trackside/RedLight.h"
@@ -27,7 +28,10 @@
 #include "trackside/Tunnel_Camera.h"
 #include "trackside/Turn_Signal_Ahead.h"
 #include "trackside/Wiper_On_Off.h"
+#include "train/AUTO_Turn.h"
 #include "train/LastSave_Station.h"
+#include "train/LeftRight_BTN.h"
+#include "train/STOP_TURN.h"
 #include "train/TrainCoach1.h"
 #include "train/TrainCoach2.h"
 #include "train/TrainCoach3.h"
@@ -49,6 +53,9 @@ void registerGameTypes() {
     Train_Coach_CHECK::bind();
     LastSave_Station::bind();
     Train_Location::bind();
+    LeftRight_BTN::bind();
+    AUTO_Turn::bind();
+    STOP_TURN::bind();
     // drive
     GamePlayManager::bind();
     TrainDetectingScript::bind();
@@ -74,6 +81,7 @@ void registerGameTypes() {
     Tunnel_Camera::bind();
     ExtraCamera_View::bind();
     Train_NextStation::bind();
+    FirstTime_Tutorial::bind();
     // menus
     TextLabelUpdateScript::bind();
     Calculated_TEXT_Lable::bind();

@@ -16,6 +16,7 @@
 #include "trackside/Rain_StartStop.h"
 #include "trackside/Wiper_On_Off.h"
 #include "train/BranchTable.h"
+#include "train/LeftRight_BTN.h"
 #include "train/TrainScript.h"
 
 namespace lp::game {
@@ -50,7 +51,39 @@ void readTrack(const Engine& e, DriveView& d) {
         const BranchFlags flags = BranchFlags::fromGameManager();
         while (d.turnsTaken < row->turns && flags.get(row->flags[static_cast<size_t>(d.turnsTaken)]))
             ++d.turnsTaken;
+        // The code's sides in order ("1L2R_TURN": L, R), as many as are taken.
+        const std::string& code = t->totalTurns;
+        for (size_t i = 1; i < code.size() && code[i - 1] != '_' &&
+                           static_cast<int>(d.turnsTakenSides.size()) < d.turnsTaken;
+             ++i)
+            if ((code[i] == 'L' || code[i] == 'R') && code[i - 1] >= '0' && code[i - 1] <= '9')
+                d.turnsTakenSides += code[i];
     }
+}
+
+// The button of the lever bound to one of its operations.
+std::string leverButton(const GameObject& lever, const char* method) {
+    std::string found;
+    std::vector<const GameObject*> todo{&lever};
+    while (!todo.empty() && found.empty()) {
+        const GameObject* o = todo.back();
+        todo.pop_back();
+        if (const Button* b = o->getComponent<Button>())
+            for (const Binding& k : b->onClick)
+                if (k.method == method) found = o->name();
+        for (const GameObject* c : o->transform().children())
+            todo.push_back(c);
+    }
+    return found;
+}
+
+void readTurnLever(DriveView& d) {
+    const LeftRight_BTN* lever = LeftRight_BTN::instance;
+    if (!lever || !lever->isActiveAndEnabled()) return;
+    d.turnLever.present = true;
+    d.turnLever.position = PlayerPrefs::GetInt(Keys::TURN_GEAR);
+    d.turnLever.leftButton = leverButton(lever->gameObject(), "BT_Left_Turn");
+    d.turnLever.rightButton = leverButton(lever->gameObject(), "BT_Right_Turn");
 }
 
 // Stopping zones go by the name the track zones answer to; the rain is the rain zones' effect
@@ -153,6 +186,7 @@ View readView(ViewParts parts) {
 
     d.wiperOn = Wiper_On_Off::wiper_start != 0;
     d.openingPanel = gpm->StartTutorial_Obj;
+    readTurnLever(d);
 
     readLever(gpm->speedUpSlider, d.lever);
     return v;

@@ -138,3 +138,23 @@ TEST_F(ControlsTest, LeverKeysFromAnInputFileMoveTheLeverAsTheWindowKeysDo) {
 }
 
 } // namespace
+
+// Left / A and Right / D (LB / RB) throw the HUD's turn lever as its buttons do: to a side, and
+// from either side back to straight; Enter continues on a first-drive hint.
+TEST_F(ControlsTest, TurnKeysThrowTheTurnLeverAndEnterContinuesOnAHint) {
+    untilOpeningPanel();
+    tap("Return");
+    ASSERT_TRUE(step().drive.turnLever.present);
+    const std::pair<const char*, int> presses[] = {{"Right", 2}, {"A", 0}, {"Left", 1}, {"D", 0}, {"D", 2}};
+    for (auto [key, position] : presses)
+        EXPECT_EQ(tap(key).drive.turnLever.position, position) << key;
+
+    // The braking hint of level 0 freezes the game until its continue button.
+    lp::GameObject* hint = session->engine.findIncludingInactive("Tutorial_Obj_Braking");
+    ASSERT_TRUE(hint);
+    hint->setActive(true);
+    lp::Time::setTimeScale(0);
+    tap("Return");
+    EXPECT_FALSE(hint->activeSelf());
+    EXPECT_EQ(lp::Time::timeScale(), 1.0f);
+}

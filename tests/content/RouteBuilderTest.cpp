@@ -512,6 +512,9 @@ TEST(RouteBuilderDrive, JunctionsCrashWhenMissedAndRunOnWhenTaken) {
                 SCOPED_TRACE("level " + std::to_string(level) + ", junction " + std::to_string(j) +
                              (take ? ", turn taken" : ", turn missed"));
                 Drive d(level);
+                // The first drive's hints were seen before: none freezes the game here.
+                for (const char* k : {Keys::First_Tutorial_TURN, Keys::First_Tutorial_TURN_NOTIFY})
+                    PlayerPrefs::SetInt(k, 100);
                 d.run(1.2f); // the follower has taken its save point
                 // The earlier turns are taken already.
                 BranchFlags flags;

@@ -2,6 +2,7 @@
 // driver, the money they settle, the faults that end a drive, unfinished drives, input files and
 // bad arguments. Each run gets its own profile folder.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,14 @@ TEST_P(DriveLevel, CompletesFromAnEmptyProfile) {
     EXPECT_EQ(r.at("from"), row->fromStationName);
     EXPECT_EQ(r.at("to"), row->toStationName);
     EXPECT_GE(r.at("accuracy").get<int>(), 95);
+    // Every turn of the route's turn code, in order ("1L2R_TURN": "LR").
+    std::ifstream routeFile(kContent / "routes" / ("level" + std::to_string(level) + ".json"));
+    const std::string code = json::parse(routeFile).at("turnCode");
+    std::string sides;
+    for (size_t i = 1; i < code.size() && code[i - 1] != '_'; ++i)
+        if ((code[i] == 'L' || code[i] == 'R') && std::isdigit(static_cast<unsigned char>(code[i - 1])))
+            sides += code[i];
+    EXPECT_EQ(r.at("turns"), sides);
 
     // The first-run balance, the fuel of the first-run train (2 coaches × 15 × km), and the
     // money of the level result.
@@ -178,6 +187,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- unfinished, input files, output
 
+// The first drive's hints come once per installation: a second drive of the level on the same
+// profile shows none (the built-in driver closes every panel it is shown).
+TEST_F(DriveCommand, FirstDriveHintsShowOnceThenNever) {
+    if (!haveRoute(0)) GTEST_SKIP() << "no route file for level 0";
+    auto panelsClosed = [](const std::string& out) {
+        const size_t at = out.find(" panels closed");
+        size_t from = at;
+        while (from > 0 && std::isdigit(static_cast<unsigned char>(out[from - 1])))
+            --from;
+        return at == std::string::npos ? -1 : std::stoi(out.substr(from, at - from));
+    };
+    const std::string args = "--level 0 --autopilot --profile \"" + profile().string() + "\"";
+    DriveRun first = drive(args);
+    ASSERT_EQ(first.exit, 0) << first.out << first.err;
+    // The opening panel and the hints of level 0: braking, the junction, the horn and rain bonuses.
+    EXPECT_EQ(panelsClosed(first.out), 5) << first.out;
+    for (const char* k :
+         {Keys::First_Tutorial_BREAK, Keys::First_Tutorial_TURN, Keys::First_Tutorial_TURN_NOTIFY,
+          Keys::First_Tutorial_ACCU_BONUS, Keys::First_Tutorial_Rain_BONUS})
+        EXPECT_EQ(pref(k), 100) << k;
+    DriveRun second = drive(args);
+    ASSERT_EQ(second.exit, 0) << second.out << second.err;
+    EXPECT_EQ(panelsClosed(second.out), 0) << second.out;
+}
+
 TEST_F(DriveCommand, UnfinishedDriveIsRefundedByTheNextOne) {
     DriveRun run = driveJson("--level 0 --scene \"" + kFixtureScene + "\" --seconds 5");
     EXPECT_EQ(run.exit, 3) << run.out << run.err;
@@ -206,7 +240,7 @@ TEST_F(DriveCommand, SameDriveEveryTimeAndOneLineOfJson) {
     const std::vector<std::string> expected = {
         "level",    "from",         "to",        "routeKm", "result",      "failReason",
         "accuracy", "driveSeconds", "stops",     "fuel",    "coinsBefore", "coinsAfter",
-        "accEarn",  "hornEarn",     "wiperEarn", "frames",  "saved"};
+        "accEarn",  "hornEarn",     "wiperEarn", "turns",   "frames",      "saved"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(a.out.find('{'), 0u);
     EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 1);

@@ -167,7 +167,12 @@ struct SceneWriter {
                 {"breakSound", "AllScripts/BrakeSound"},
                 {"trainBlastSound", "AllScripts/BlastSound"},
                 {"fogLight", "Train/FogLight"},
-                {"lightImg", "HUD/LightBtn"}};
+                {"lightImg", "HUD/LightBtn"},
+                // The sound and music switches of the HUD and their pictures (on, off).
+                {"changeSoundButtons", json::array({"sound_on", "sound_off", "music_on", "music_off"})},
+                {"buttonClip", "switch_click"},
+                {"soundButton", "HUD/AudioSwitches/SoundBtn"},
+                {"musicButton", "HUD/AudioSwitches/MusicBtn"}};
         auto sound = [](const char* name, const char* clip) {
             return json{{"name", name},
                         {"components", json::array({{{"type", "AudioSource"}, {"clip", clip}}})}};

@@ -59,6 +59,8 @@ Color disabled(Color c) {
 }
 
 Color buttonColor(const std::string& key) {
+    // A sound or music switch that is off is greyed.
+    if (has(key, "sound_off") || has(key, "music_off")) return {0.32f, 0.34f, 0.38f, 0.94f};
     if (has(key, "brake") || has(key, "break")) return {0.78f, 0.16f, 0.14f, 0.94f};
     if (has(key, "horn")) return {0.93f, 0.58f, 0.1f, 0.94f};
     if (has(key, "rbtn") || has(key, "lbtn") || has(key, "left") || has(key, "right") || has(key, "turn"))
@@ -111,6 +113,10 @@ ImageStyle styleFor(const std::string& sprite, bool onButton, bool onSlider) {
 std::string captionFor(const std::string& sprite, const std::string& objectName) {
     std::string key = lowerCase(sprite.empty() ? objectName : sprite);
     static const std::pair<const char*, const char*> table[] = {
+        {"sound_off", "SOUND OFF"},
+        {"sound_on", "SOUND ON"},
+        {"music_off", "MUSIC OFF"},
+        {"music_on", "MUSIC ON"},
         {"pause", ""},
         {"resume", "RESUME"},
         {"horn", "HORN"},

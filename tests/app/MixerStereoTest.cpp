@@ -1,0 +1,53 @@
+// The window's mixer sets a placed source in the stereo field from where it stands relative to the
+// camera shown, and leaves an interface sound in the middle.
+#ifdef LP_HAVE_WINDOW
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/window/AudioMixer.h"
+#include "platform/Engine.h"
+#include "platform/Media.h"
+
+namespace {
+
+struct Levels {
+    float left = 0, right = 0;
+};
+
+Levels levelsOf(lp::window::AudioMixer& mixer) {
+    std::vector<float> buf(4096 * 2);
+    mixer.update();
+    mixer.mix(buf.data(), 4096);
+    Levels l;
+    for (size_t i = 0; i < buf.size(); i += 2) {
+        l.left += std::fabs(buf[i]);
+        l.right += std::fabs(buf[i + 1]);
+    }
+    return l;
+}
+
+} // namespace
+
+TEST(MixerStereo, APlacedSourceOnTheRightIsLouderOnTheRightAndAFlatOneIsCentred) {
+    lp::Engine e;
+    lp::AudioListener::setVolume(1);
+    e.createObject("Cam")->addComponent<lp::Camera>(); // at the origin, looking along +z
+    auto* o = e.createObject("Crowd");
+    o->transform().setPosition({12, 0, 4});
+    auto* src = o->addComponent<lp::AudioSource>();
+    src->clip = "station";
+    src->loop = true;
+    src->spatialBlend = 1;
+    src->play();
+    lp::window::AudioMixer mixer;
+    Levels placed = levelsOf(mixer);
+    EXPECT_GT(placed.right, 2 * placed.left);
+
+    src->spatialBlend = 0;
+    lp::window::AudioMixer flatMixer;
+    Levels flat = levelsOf(flatMixer);
+    EXPECT_NEAR(flat.left, flat.right, 1e-3f * flat.right);
+}
+#endif // LP_HAVE_WINDOW

@@ -556,13 +556,16 @@ void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r,
 
 void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const GameObject* helpPanel,
                              const std::vector<std::string>& help) {
-    Viewport(static_cast<GLint>(std::lround(box.x)), static_cast<GLint>(std::lround(box.y)),
-             static_cast<GLsizei>(std::lround(box.w)), static_cast<GLsizei>(std::lround(box.h)));
+    // The whole window, with the reference canvas where the letterbox puts it: a widget laid out
+    // past the canvas edge (a dialog's dimmed backdrop) reaches the sides of a wider screen.
+    const float sideX = box.x / box.scale, sideY = box.y / box.scale;
+    Viewport(0, 0, static_cast<GLsizei>(std::lround(box.w + 2 * box.x)),
+             static_cast<GLsizei>(std::lround(box.h + 2 * box.y)));
     Disable(DEPTH_TEST);
     Disable(CULL_FACE);
     Enable(BLEND);
     BlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA);
-    setMatrix(Mat4::ortho(0, kReferenceWidth, 0, kReferenceHeight));
+    setMatrix(Mat4::ortho(-sideX, kReferenceWidth + sideX, -sideY, kReferenceHeight + sideY));
     forEachWidget(engine, [&](GameObject& o, const Rect& r) {
         // A control that cannot be used greys its whole subtree; one held down looks pressed.
         float alphaMul = 1;

@@ -1,5 +1,6 @@
 // The window's mixer sets a placed source in the stereo field from where it stands relative to the
-// camera shown, and leaves an interface sound in the middle.
+// camera shown, leaves an interface sound in the middle, and tells the engine how long the clips
+// it makes last.
 #ifdef LP_HAVE_WINDOW
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/window/AudioMixer.h"
+#include "app/window/Synth.h"
 #include "platform/Engine.h"
 #include "platform/Media.h"
 
@@ -31,6 +33,7 @@ Levels levelsOf(lp::window::AudioMixer& mixer) {
 } // namespace
 
 TEST(MixerStereo, APlacedSourceOnTheRightIsLouderOnTheRightAndAFlatOneIsCentred) {
+    lp::AudioClips::clear();
     lp::Engine e;
     lp::AudioListener::setVolume(1);
     e.createObject("Cam")->addComponent<lp::Camera>(); // at the origin, looking along +z
@@ -44,6 +47,8 @@ TEST(MixerStereo, APlacedSourceOnTheRightIsLouderOnTheRightAndAFlatOneIsCentred)
     lp::window::AudioMixer mixer;
     Levels placed = levelsOf(mixer);
     EXPECT_GT(placed.right, 2 * placed.left);
+    // The engine now knows how long the clip made for it lasts.
+    EXPECT_FLOAT_EQ(lp::AudioClips::length("station"), lp::window::synthClip("station").seconds());
 
     src->spatialBlend = 0;
     lp::window::AudioMixer flatMixer;

@@ -55,8 +55,13 @@ void AudioMixer::update() {
     // Clips are made here, on the main thread, before the audio thread sees them.
     std::vector<const SynthClip*> clips;
     clips.reserve(now.size());
-    for (const auto& v : now)
-        clips.push_back(&synthClip(v.clip));
+    for (const auto& v : now) {
+        const SynthClip& c = synthClip(v.clip);
+        clips.push_back(&c);
+        // The engine learns how long a clip made here lasts, so that a one-shot ends (and a
+        // sound that waits for its own end, the lever's, plays again) when it is heard to end.
+        if (!AudioClips::isDefined(v.clip)) AudioClips::define(v.clip, c.seconds());
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     listener_ = clamp01(AudioListener::volume());
     for (Voice& v : voices_)

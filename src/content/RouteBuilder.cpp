@@ -421,6 +421,19 @@ struct SceneWriter {
                    json::array({renderer("bufferstop", "BufferStop", "#c02020")})));
     }
 
+    // The station ambience: heard from the approach to each stop until the train has left it.
+    // The drive starts it at the departure; a zone after each station's platform ends it.
+    void stationSounds() {
+        for (size_t i = 0; i + 1 < r.stations.size(); ++i) {
+            const float here = r.stations[i].distance, next = r.stations[i + 1].distance;
+            const float gap = next - here;
+            const float lead = std::min(kStationZoneLead, gap / 2);
+            add(zone("STATION_SOUND_OFF", here + std::min(100.0f, gap / 2 - 10), kZoneLength,
+                     json::array({dispatcher()})));
+            add(zone("STATION_SOUND_ON", next - lead + 15, kZoneLength, json::array({dispatcher()})));
+        }
+    }
+
     void limits() {
         for (const auto& l : r.limits) {
             json sign =
@@ -670,6 +683,7 @@ json sceneDocument(const Route& route) {
     w.cameras();
     w.hud();
     w.stations();
+    w.stationSounds();
     w.limits();
     w.junctions(lists);
     w.bonuses();

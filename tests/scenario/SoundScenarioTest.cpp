@@ -14,6 +14,8 @@
 #include "app/GameSetup.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Loading_Script.h"
+#include "game/Autopilot.h"
+#include "game/GameView.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -155,6 +157,28 @@ TEST_F(SoundScenario, MusicSwitchedOffKeepsTheDriveSilentAndTheHudSwitchBringsIt
     EXPECT_EQ(PlayerPrefs::GetInt(Keys::SoundOnOff), 1);
     EXPECT_FALSE(sm->Station_Sou->isPlaying());
     EXPECT_TRUE(sm->Playarea_BG->isPlaying());
+}
+
+TEST_F(SoundScenario, TheStationAmbienceEndsPastThePlatformAndComesBackAtTheNextStop) {
+    std::string error;
+    ASSERT_TRUE(engine().loadSceneNow("level0", &error)) << error;
+    lp::game::Autopilot pilot(engine(), *session->input);
+    step(2);
+    Sound_Manager* sm = Sound_Manager::instance;
+    ASSERT_NE(sm, nullptr);
+    EXPECT_TRUE(sm->Station_Sou->isPlaying()) << "at the departure";
+    bool quietOnTheLine = false, heardAtTheStop = false;
+    int frame = 0;
+    for (; frame < 60 * 240 && !heardAtTheStop; ++frame) {
+        pilot.beforeFrame();
+        step();
+        const lp::game::View v = lp::game::readView();
+        if (!sm->Station_Sou->isPlaying() && v.drive.speed > 0) quietOnTheLine = true;
+        if (quietOnTheLine && v.drive.standingAtStation) heardAtTheStop = sm->Station_Sou->isPlaying();
+    }
+    EXPECT_TRUE(quietOnTheLine);
+    EXPECT_TRUE(heardAtTheStop);
+    EXPECT_GT(frame, 600) << "the stop heard is one the train drove to";
 }
 
 TEST_F(SoundScenario, RetryAfterAFailurePaysTheFuelAgainAndDrivesTheSameLevelAgain) {

@@ -222,13 +222,12 @@ struct SceneWriter {
 
         json children = json::array();
         children.push_back(object("Engine_New", {0, 0, 2.5f}, 0, json::array({box({2.4f, 2.4f, 1})})));
-        children.push_back(json{
-            {"name", "EngineSound"},
-            {"components", json::array({{{"type", "AudioSource"},
-                                          {"clip", "engine"},
-                                          {"loop", true},
-                                          {"spatialBlend", 1},
-                                          {"minDistance", 15}}})}});
+        children.push_back(json{{"name", "EngineSound"},
+                                {"components", json::array({{{"type", "AudioSource"},
+                                                             {"clip", "engine"},
+                                                             {"loop", true},
+                                                             {"spatialBlend", 1},
+                                                             {"minDistance", 15}}})}});
         children.push_back(object("BlastPoint", {0, 1, 3}, 0));
         children.push_back(
             object("EngineBody", {0, 0, -5}, 0, json::array({renderer("engine", "Livery", r.livery)})));
@@ -305,16 +304,14 @@ struct SceneWriter {
                 if (!own.lists[i].empty())
                     follower[pathListName(static_cast<PathId>(i))] = vecList(own.lists[i]);
             if (c % 3 == 0) follower["Follow_Obj"] = c == 0 ? "Train" : "Coaches/Coach" + std::to_string(c);
-            json o = object(
-                name, start - forwardOf(startYaw) * coachBack(c), startYaw,
-                json::array(
-                    {renderer("coach", "Livery", r.livery),
-                     json{{"type", "AudioSource"},
-                          {"clip", "running"},
-                          {"loop", true},
-                          {"volume", 0.1},
-                          {"spatialBlend", 1}},
-                     follower}));
+            json o = object(name, start - forwardOf(startYaw) * coachBack(c), startYaw,
+                            json::array({renderer("coach", "Livery", r.livery),
+                                         json{{"type", "AudioSource"},
+                                              {"clip", "running"},
+                                              {"loop", true},
+                                              {"volume", 0.1},
+                                              {"spatialBlend", 1}},
+                                         follower}));
             o["active"] = false;
             children.push_back(std::move(o));
             coachObjs.push_back(path);

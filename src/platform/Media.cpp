@@ -249,8 +249,10 @@ StereoGains stereoPlacement(const AudioSource::Voice& v, Vec3 listener, Vec3 rig
     float maxD = std::max(minD, v.maxDistance);
     float fall = dist <= minD ? 1.0f : minD / dist;
     // The last tenth before maxDistance fades to nothing, so a sound does not cut off.
-    if (dist >= maxD) fall = 0;
-    else if (dist > 0.9f * maxD) fall *= (maxD - dist) / (0.1f * maxD);
+    if (dist >= maxD)
+        fall = 0;
+    else if (dist > 0.9f * maxD)
+        fall *= (maxD - dist) / (0.1f * maxD);
     float pan = 0;
     float rlen = std::sqrt(right.x * right.x + right.y * right.y + right.z * right.z);
     if (dist > 1e-3f && rlen > 1e-6f)

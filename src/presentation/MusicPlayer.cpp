@@ -14,7 +14,8 @@ constexpr size_t kLoadingMusic = 1;
 void MusicPlayer::Awake() {
     instance = this;
     audio_ = gameObject().getComponent<lp::AudioSource>();
-    if (!audio_) lp::log::warn("MusicPlayer on '" + gameObject().name() + "' has no AudioSource: no menu music");
+    if (!audio_)
+        lp::log::warn("MusicPlayer on '" + gameObject().name() + "' has no AudioSource: no menu music");
     if (totalMusic.size() < 2)
         lp::log::warn("MusicPlayer on '" + gameObject().name() +
                       "': totalMusic needs two clips (menu music, loading music), has " +

@@ -4,6 +4,7 @@
 #ifdef LP_HAVE_WINDOW
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -54,5 +55,17 @@ TEST(MixerStereo, APlacedSourceOnTheRightIsLouderOnTheRightAndAFlatOneIsCentred)
     lp::window::AudioMixer flatMixer;
     Levels flat = levelsOf(flatMixer);
     EXPECT_NEAR(flat.left, flat.right, 1e-3f * flat.right);
+}
+// The driving music has a clip of its own, which repeats and stays within full scale.
+TEST(MixerStereo, TheDrivingMusicIsItsOwnLoopWithinFullScale) {
+    EXPECT_EQ(lp::window::generatorFor("drive_music"), "drive music");
+    const lp::window::SynthClip& c = lp::window::synthClip("drive_music");
+    EXPECT_TRUE(c.loops);
+    EXPECT_GT(c.seconds(), 20.0f);
+    float peak = 0;
+    for (float v : c.samples)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.2f);
+    EXPECT_LE(peak, 1.0f);
 }
 #endif // LP_HAVE_WINDOW

@@ -88,8 +88,17 @@ void AudioMixer::update() {
                 c->loops ? std::fmod(std::max(0.0f, e.time), std::max(0.01f, c->seconds())) : e.time;
             if (!c->loops && !e.loop && start >= c->seconds()) continue;
             // A new sound starts at its full level at once (a click must not fade in).
-            voices_.push_back({e.source, kind, ordinals[i], e.clip, c, start, pitch, {volL, volR}, {volL, volR},
-                               e.loop, true});
+            voices_.push_back({e.source,
+                               kind,
+                               ordinals[i],
+                               e.clip,
+                               c,
+                               start,
+                               pitch,
+                               {volL, volR},
+                               {volL, volR},
+                               e.loop,
+                               true});
         } else {
             it->live = true;
             it->pitch = pitch;

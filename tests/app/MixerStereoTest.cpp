@@ -58,8 +58,8 @@ TEST(MixerStereo, APlacedSourceOnTheRightIsLouderOnTheRightAndAFlatOneIsCentred)
 }
 // The driving music has a clip of its own, which repeats and stays within full scale.
 TEST(MixerStereo, TheDrivingMusicIsItsOwnLoopWithinFullScale) {
-    EXPECT_EQ(lp::window::generatorFor("drive_music"), "drive music");
-    const lp::window::SynthClip& c = lp::window::synthClip("drive_music");
+    EXPECT_EQ(lp::window::generatorFor("drive_tune"), "drive");
+    const lp::window::SynthClip& c = lp::window::synthClip("drive_tune");
     EXPECT_TRUE(c.loops);
     EXPECT_GT(c.seconds(), 20.0f);
     float peak = 0;

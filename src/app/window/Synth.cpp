@@ -281,61 +281,26 @@ struct Rule {
 
 // Clip names are matched by the words they contain, in this order.
 const Rule kRules[] = {
-    {"horn", "horn"},
-    {"whistle", "horn"},
-    {"brake", "brake"},
-    {"break", "brake"},
-    {"blast", "explosion"},
-    {"explo", "explosion"},
-    {"crash", "explosion"},
-    {"engine", "engine"},
-    {"travel", "engine"},
-    {"running", "engine"},
-    {"motor", "engine"},
-    {"rain", "rain"},
-    {"station", "murmur"},
-    {"murmur", "murmur"},
-    {"crowd", "murmur"},
-    {"people", "murmur"},
-    {"drive_music", "drive music"},
-    {"drivemusic", "drive music"},
-    {"music", "music"},
-    {"playarea", "music"},
-    {"bg", "music"},
-    {"menu", "music"},
-    {"loading", "music"},
-    {"theme", "music"},
-    {"notenough", "alarm"},
-    {"not_enough", "alarm"},
-    {"xp_not", "alarm"},
-    {"alarm", "alarm"},
-    {"alert", "alarm"},
-    {"error", "alarm"},
-    {"buy", "buy"},
-    {"purchase", "buy"},
-    {"cash", "buy"},
-    {"reward", "reward"},
-    {"coin", "reward"},
-    {"unlock", "reward"},
-    {"claim", "reward"},
-    {"complete", "complete"},
-    {"win", "complete"},
-    {"success", "complete"},
-    {"slider", "lever"},
-    {"lever", "lever"},
-    {"drag", "lever"},
-    {"click", "click"},
-    {"button", "click"},
-    {"bt_sound", "click"},
-    {"tap", "click"},
+    {"horn", "horn"},       {"whistle", "horn"},     {"brake", "brake"},     {"break", "brake"},
+    {"blast", "explosion"}, {"explo", "explosion"},  {"crash", "explosion"}, {"engine", "engine"},
+    {"travel", "engine"},   {"running", "engine"},   {"motor", "engine"},    {"rain", "rain"},
+    {"station", "murmur"},  {"murmur", "murmur"},    {"crowd", "murmur"},    {"people", "murmur"},
+    {"music", "music"},     {"playarea", "music"},   {"bg", "music"},        {"menu", "music"},
+    {"loading", "music"},   {"theme", "music"},      {"notenough", "alarm"}, {"not_enough", "alarm"},
+    {"xp_not", "alarm"},    {"alarm", "alarm"},      {"alert", "alarm"},     {"error", "alarm"},
+    {"buy", "buy"},         {"purchase", "buy"},     {"cash", "buy"},        {"reward", "reward"},
+    {"coin", "reward"},     {"unlock", "reward"},    {"claim", "reward"},    {"complete", "complete"},
+    {"win", "complete"},    {"success", "complete"}, {"slider", "lever"},    {"lever", "lever"},
+    {"drag", "lever"},      {"click", "click"},      {"button", "click"},    {"bt_sound", "click"},
+    {"tap", "click"},       {"drive", "drive"},
 };
 
 } // namespace
 
 const std::vector<std::string>& generatorNames() {
-    static const std::vector<std::string> names = {
-        "engine",    "horn", "brake",  "click", "buy",         "reward", "alarm",     "complete",
-        "explosion", "rain", "murmur", "music", "drive music", "lever",  "soft click"};
+    static const std::vector<std::string> names = {"engine", "horn",  "brake",    "click",     "buy",
+                                                   "reward", "alarm", "complete", "explosion", "rain",
+                                                   "murmur", "music", "drive",    "lever",     "soft click"};
     return names;
 }
 
@@ -383,7 +348,7 @@ const SynthClip& synthClip(const std::string& clipName) {
             slot->samples = murmur(), slot->loops = true;
         else if (g == "music")
             slot->samples = music(), slot->loops = true;
-        else if (g == "drive music")
+        else if (g == "drive")
             slot->samples = driveMusic(), slot->loops = true;
         else
             slot->samples = click(1200, 0.03f, 0.2f);

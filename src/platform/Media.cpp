@@ -245,6 +245,7 @@ StereoGains stereoPlacement(const AudioSource::Voice& v, Vec3 listener, Vec3 rig
     if (blend <= 0) return {};
     Vec3 d = v.position - listener;
     float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!std::isfinite(dist)) return {1 - blend, 1 - blend}; // nowhere: the placed part is not heard
     float minD = std::max(0.01f, v.minDistance);
     float maxD = std::max(minD, v.maxDistance);
     float fall = dist <= minD ? 1.0f : minD / dist;

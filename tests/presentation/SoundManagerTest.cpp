@@ -4,6 +4,7 @@
 // player; and where a placed sound sits between the two ears.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -424,4 +425,8 @@ TEST(StereoPlacement, APlacedSoundSitsOnItsSideAndFadesWithDistance) {
     // Farther off: fainter, and beyond its reach not heard.
     EXPECT_NEAR(at({0, 0, 40}, 1).left, 0.25f, 1e-4);
     EXPECT_FLOAT_EQ(at({0, 0, 900}, 1).right, 0);
+    // A source at no finite place is not heard placed (and never turns the mix into noise).
+    lp::StereoGains nowhere = at({std::nanf(""), 0, 0}, 1);
+    EXPECT_FLOAT_EQ(nowhere.left, 0);
+    EXPECT_FLOAT_EQ(nowhere.right, 0);
 }

@@ -62,6 +62,10 @@ struct SoundGame {
 
     SoundGame() {
         engine.addSceneSource([](lp::Engine& e, const std::string& name, std::string&) {
+            if (name == "WithSound") { // a scene that holds a "SOUND" of its own
+                makeSound(e);
+                return true;
+            }
             if (name != "Loading" && name != "level0" && name != "Other") return false;
             e.createObject("Marker_" + name);
             return true;
@@ -226,6 +230,16 @@ TEST(SoundManager, ASecondCopyGoesAtOnceAndTheFirstPlaysOn) {
     EXPECT_EQ(lp::findObject("SOUND"), &first->gameObject());
     EXPECT_TRUE(g.source("Rain_Sound")->isPlaying());
     g.engine.loadSceneNow("level0");
+    EXPECT_EQ(Sound_Manager::instance, first);
+    EXPECT_TRUE(g.source("Rain_Sound")->isPlaying());
+    // A scene that holds one, loaded twice: still the first, alone.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(g.engine.loadSceneNow("WithSound"));
+        g.step();
+    }
+    copies = 0;
+    g.engine.forEachObject([&](lp::GameObject& o) { copies += o.name() == "SOUND"; });
+    EXPECT_EQ(copies, 1);
     EXPECT_EQ(Sound_Manager::instance, first);
     EXPECT_TRUE(g.source("Rain_Sound")->isPlaying());
 }

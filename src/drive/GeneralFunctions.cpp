@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/Widgets.h"
+#include "presentation/Sound_Manager.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 #include "state/SavedNumbers.h"
@@ -122,6 +123,9 @@ void GeneralFunctions::Update() {
 }
 
 void GeneralFunctions::backKey() {
+    // A dialog of the sound manager (the paid retry, not enough coins) lies over everything:
+    // back closes it first.
+    if (Sound_Manager::instance && Sound_Manager::instance->closeOpenDialog()) return;
     // The exit confirmation: back means stay.
     if (isBackBtnPressed) {
         gameExit(false);

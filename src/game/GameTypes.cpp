@@ -12,6 +12,8 @@
 #include "drive/TrainDetectingScript.h"
 #include "menus/Calculated_TEXT_Lable.h"
 #include "menus/TextLabelUpdateScript.h"
+#include "presentation/MusicPlayer.h"
+#include "presentation/Sound_Manager.h"
 #include "trackside/AccuracyPlus_HornBT.h"
 #include "trackside/Crossing_animation.h"
 #include "trackside/ExtraCamera_View.h"
@@ -86,6 +88,8 @@ void registerGameTypes() {
     TextLabelUpdateScript::bind();
     Calculated_TEXT_Lable::bind();
     // presentation
+    Sound_Manager::bind();
+    MusicPlayer::bind();
 }
 
 } // namespace lp

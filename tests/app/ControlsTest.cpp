@@ -14,6 +14,8 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Object.h"
+#include "platform/PlayerPrefs.h"
+#include "state/Keys.h"
 
 namespace {
 
@@ -102,6 +104,41 @@ TEST_F(ControlsTest, BackKeyPausesAndEnterResumes) {
     v = tap("Return");
     EXPECT_FALSE(v.drive.paused);
     EXPECT_FALSE(up("PausePanel"));
+}
+
+// While paused the controller's Y and X are the music and sound switches; a brake held into the
+// pause is still let go as the brake.
+TEST_F(ControlsTest, PausedControllerButtonsSwitchMusicAndSoundAndAHeldBrakeIsLetGo) {
+    untilOpeningPanel();
+    tap("Return");
+    auto button = [&](const char* b, bool down) {
+        std::string key = lp::app::keyForButtonEvent(b, down);
+        if (down)
+            session->input->keyDown(key);
+        else
+            session->input->keyUp(key);
+        return step();
+    };
+    button("x", true); // the brake held...
+    EXPECT_TRUE(lp::Input::pointerHeld());
+    ASSERT_TRUE(tap(lp::app::keyForButton("start")).drive.paused); // ...into the pause
+    button("x", false);
+    EXPECT_FALSE(lp::Input::pointerHeld()) << "let go as the brake";
+
+    ASSERT_EQ(lp::PlayerPrefs::GetInt(Keys::MusicOnOff), 0);
+    ASSERT_EQ(lp::PlayerPrefs::GetInt(Keys::SoundOnOff), 0);
+    button("y", true);
+    button("y", false);
+    EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::MusicOnOff), 1);
+    button("x", true);
+    lp::game::View v = button("x", false);
+    EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::SoundOnOff), 1);
+    EXPECT_TRUE(v.drive.paused) << "the switches do not resume the drive";
+    // Driving again, Y is the horn: the music setting stays.
+    tap("Return");
+    button("y", true);
+    button("y", false);
+    EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::MusicOnOff), 1);
 }
 
 TEST_F(ControlsTest, LeverKeysFromAnInputFileMoveTheLeverAsTheWindowKeysDo) {

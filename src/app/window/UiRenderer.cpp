@@ -59,6 +59,8 @@ Color disabled(Color c) {
 }
 
 Color buttonColor(const std::string& key) {
+    // A sound or music switch that is off is greyed.
+    if (has(key, "sound_off") || has(key, "music_off")) return {0.32f, 0.34f, 0.38f, 0.94f};
     if (has(key, "brake") || has(key, "break")) return {0.78f, 0.16f, 0.14f, 0.94f};
     if (has(key, "horn")) return {0.93f, 0.58f, 0.1f, 0.94f};
     if (has(key, "rbtn") || has(key, "lbtn") || has(key, "left") || has(key, "right") || has(key, "turn"))
@@ -111,6 +113,10 @@ ImageStyle styleFor(const std::string& sprite, bool onButton, bool onSlider) {
 std::string captionFor(const std::string& sprite, const std::string& objectName) {
     std::string key = lowerCase(sprite.empty() ? objectName : sprite);
     static const std::pair<const char*, const char*> table[] = {
+        {"sound_off", "SOUND OFF"},
+        {"sound_on", "SOUND ON"},
+        {"music_off", "MUSIC OFF"},
+        {"music_on", "MUSIC ON"},
         {"pause", ""},
         {"resume", "RESUME"},
         {"horn", "HORN"},
@@ -580,13 +586,16 @@ void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r,
 
 void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const GameObject* helpPanel,
                              const std::vector<std::string>& help) {
-    Viewport(static_cast<GLint>(std::lround(box.x)), static_cast<GLint>(std::lround(box.y)),
-             static_cast<GLsizei>(std::lround(box.w)), static_cast<GLsizei>(std::lround(box.h)));
+    // The whole window, with the reference canvas where the letterbox puts it: a widget laid out
+    // past the canvas edge (a dialog's dimmed backdrop) reaches the sides of a wider screen.
+    const float sideX = box.x / box.scale, sideY = box.y / box.scale;
+    Viewport(0, 0, static_cast<GLsizei>(std::lround(box.w + 2 * box.x)),
+             static_cast<GLsizei>(std::lround(box.h + 2 * box.y)));
     Disable(DEPTH_TEST);
     Disable(CULL_FACE);
     Enable(BLEND);
     BlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA);
-    setMatrix(Mat4::ortho(0, kReferenceWidth, 0, kReferenceHeight));
+    setMatrix(Mat4::ortho(-sideX, kReferenceWidth + sideX, -sideY, kReferenceHeight + sideY));
     forEachWidget(engine, [&](GameObject& o, const Rect& r) {
         // A control that cannot be used greys its whole subtree; one held down looks pressed.
         float alphaMul = 1;

@@ -302,7 +302,8 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
     r.file = fileLabel;
     if (!p.keys(doc, "",
                 {"level", "seed", "scale", "turnCode", "livery", "coaches", "stations", "limits", "junctions",
-                 "horn", "wiper", "rain", "tunnels", "crossings"}))
+                 "horn", "wiper", "rain", "tunnels", "crossings", "signals", "traffic", "water", "boat", "plane",
+                 "views"}))
         return false;
 
     // ---- level, seed, scale, turn code, train ----
@@ -707,6 +708,8 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
             }
         }
     }
+
+    if (p.ok()) parseTraffic(doc, r, details, errors);
 
     if (!p.ok()) return false;
     out = std::move(r);

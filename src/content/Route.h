@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/RouteSignals.h"
 #include "train/BranchTable.h"
 
 namespace lp::content {
@@ -111,6 +112,7 @@ struct Route {
     std::vector<RouteStretch> rain;
     std::vector<RouteStretch> tunnels;
     std::vector<RouteCrossing> crossings;
+    RouteTraffic traffic; // signals, computer trains, water, boat, aeroplane, extra views
 
     // Track distance of a kilometre post.
     float distanceAt(double km) const;

@@ -27,6 +27,8 @@
 #include "trackside/Tunnel_Camera.h"
 #include "trackside/Turn_Signal_Ahead.h"
 #include "trackside/Wiper_On_Off.h"
+#include "train/AITrainScript.h"
+#include "train/AI_Coach.h"
 #include "train/LastSave_Station.h"
 #include "train/TrainCoach1.h"
 #include "train/TrainCoach2.h"
@@ -49,6 +51,8 @@ void registerGameTypes() {
     Train_Coach_CHECK::bind();
     LastSave_Station::bind();
     Train_Location::bind();
+    AITrainScript::bind();
+    AI_Coach::bind();
     // drive
     GamePlayManager::bind();
     TrainDetectingScript::bind();

@@ -156,6 +156,8 @@ TEST(Route, EachKindOfMistakeNamesTheFileAndThePlace) {
         {"window_count.json",
          "ROUTE: [window_count.json] /horn: expected 5 horn and wiper windows in all (level 1), "
          "got 4 (2 horn, 2 wiper)"},
+        {"signal_count.json",
+         "ROUTE: [signal_count.json] /signals: expected 1 signal (level 1 has 1 in the level table), got 0"},
         {"wiper_without_rain.json",
          "ROUTE: [wiper_without_rain.json] /wiper/0: expected the wiper window inside a rain stretch"},
         {"scale_type.json", "ROUTE: [scale_type.json] /scale: expected number, got string"},

@@ -292,12 +292,14 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
                                           " and the signal, got one starting at kilometre post " +
                                           kmText(r.stations.front().km + o.at / r.scale));
         const float seconds = secondsAtLimits(r, s.start, s.distance) + s.wait;
-        s.clear = s.distance + kSignalTrainPast + kComputerTrainPace * seconds;
-        if (s.clear + 2 * kComputerWaypointSpacing > r.trackLength())
-            rd.fail(path + "/wait", "expected room on track " + std::to_string(s.track) +
-                                        " for its computer train to run " + kmText(seconds) +
-                                        " s past the signal before the end of the line, got " +
-                                        kmText((r.trackLength() - s.distance) / kComputerTrainPace) + " s");
+        s.clear = s.distance - kSignalClearBehind;
+        s.trainFrom = s.clear + kComputerTrainPace * seconds;
+        const float room = s.trainFrom + coachBack(4) + 6;
+        if (room > r.trackLength())
+            rd.fail(path + "/wait", "expected room ahead of the signal on track " + std::to_string(s.track) +
+                                        " for its computer train, " + kmText(seconds) +
+                                        " s away from it at its pace (" + kmText(room - s.distance) +
+                                        " scene units), got " + kmText(r.trackLength() - s.distance));
     }
 
     // ---- water, boat, aeroplane, views ----
@@ -488,10 +490,12 @@ struct TrafficWriter {
     // aspect lamp that the computer train blinks; the warning, start, clearing and missed-signal
     // zones; the computer train standing on its track past the post.
     void signal(size_t n, const RouteSignal& s) {
-        const std::string post = "SignalPost" + std::to_string(n + 1);
+        const std::string no = std::to_string(n + 1);
+        const std::string post = "SignalPost" + no;
+        const std::string red = "SignalRed" + no, green = "SignalGreen" + no;
         json lamps = json::array(
-            {obj("Red", {0, 5.3f, -0.3f}, 0, json::array({shape("lamp", mat("SignalRed", "#ff2a1a", true)), light("#ff2a1a", 2)})),
-             obj("Green", {0, 4.55f, -0.3f}, 0,
+            {obj(red, {0, 5.3f, -0.3f}, 0, json::array({shape("lamp", mat("SignalRed", "#ff2a1a", true)), light("#ff2a1a", 2)})),
+             obj(green, {0, 4.55f, -0.3f}, 0,
                  json::array({shape("lamp", mat("SignalGreen", "#2aff5a", true)), light("#2aff5a", 2)})),
              obj("Aspect", {0, 6.1f, -0.3f}, 0, json::array({shape("lamp", mat("SignalDark", "#202020"))}))});
         lamps[1]["active"] = false;
@@ -503,15 +507,14 @@ struct TrafficWriter {
         add(zone(startZoneName(s.train), s.start, 0, kZoneWidth, json::array({dispatcher()})));
         add(zone("SignalOn", s.clear, trackLateral(s.track), 4, json::array({dispatcher()})));
         add(zone("SignalCheck" + std::to_string(n + 1), s.distance + kSignalCheckPast, 0, 6,
-                 json::array({json{{"type", "Signal_Missing"}, {"Green_Light", post + "/Green"}}})));
-        json mover{{"redLight", post + "/Red"},
-                   {"greenLight", post + "/Green"},
+                 json::array({json{{"type", "Signal_Missing"}, {"Green_Light", post + "/" + green}}})));
+        json mover{{"redLight", post + "/" + red},
+                   {"greenLight", post + "/" + green},
                    {"Signal_Obj", post + "/Aspect"},
                    {"Sig_NEW_Matirial", json::array({mat("SignalDark", "#202020"), mat("SignalRed", "#ff2a1a", true),
                                                      mat("SignalGreen", "#2aff5a", true)})}};
-        const float standAt = s.distance + kSignalTrainPast;
-        const float end = std::min(s.clear + 400, r.trackLength() - 10);
-        computerTrain(s.train, standAt, end, s.track, 5, "#6b6f78", mover);
+        computerTrain(s.train, s.trainFrom, std::max(10.0f, s.clear - kSignalTrainRunOn), s.track, 5, "#6b6f78",
+                      mover);
     }
 
     void water(const RouteTraffic& t) {

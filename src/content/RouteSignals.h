@@ -12,9 +12,10 @@
 //
 // Tracks are numbered outwards from the player's line on its left (track 1 is the next one,
 // kTrackGap units away); the platforms stand on the right. A signal's computer train stands on
-// its track just past the post; when the player's train reaches the start zone, 300 units
-// before the signal, it sets off, and `wait` seconds after a driver keeping to the limits
-// would stand at the signal it passes the zone "SignalOn", which clears the signal.
+// its track down the line ahead of the post, facing the player; when the player's train reaches
+// the start zone, 300 units before the signal, it sets off towards it, and `wait` seconds after a
+// driver keeping to the limits would stand at the signal it passes the zone "SignalOn" just
+// behind the post, which clears the signal. It runs on and stands 400 units further back.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ inline constexpr int kSideTracks = 3;              // tracks beside the line, on
 inline constexpr float kSignalStartLead = 300.0f;  // computer train's start zone, before the post
 inline constexpr float kSignalAnnounceLead = 220.0f; // "Signal Ahead", before the post
 inline constexpr float kSignalCheckPast = 8.0f;    // the missed-signal zone, past the post
-inline constexpr float kSignalTrainPast = 30.0f;   // where the signal's train stands, past the post
+inline constexpr float kSignalClearBehind = 40.0f; // "SignalOn", behind the post on the train's track
+inline constexpr float kSignalTrainRunOn = 400.0f; // how far the signal's train runs on past it
 inline constexpr int kMaxComputerTrains = 5;       // the start zones name trains 1 to 5
 inline constexpr float kComputerTrainPace = 35.0f; // units a second on a list of 5 waypoints or more
 inline constexpr float kComputerWaypointSpacing = 20.0f;
@@ -44,6 +46,7 @@ struct RouteSignal {
     float start = 0;    // the computer train's start zone (track distance of the line)
     float announce = 0; // "Signal Ahead"
     float clear = 0;    // the "SignalOn" zone, along the computer train's track
+    float trainFrom = 0; // where that train stands before it sets off, ahead of the post
     int train = 0;      // index of its computer train in GamePlayManager.totalAITrain
 };
 

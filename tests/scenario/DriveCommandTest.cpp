@@ -204,9 +204,9 @@ TEST_F(DriveCommand, SameDriveEveryTimeAndOneLineOfJson) {
     for (const auto& [k, v] : line.items())
         keys.push_back(k);
     const std::vector<std::string> expected = {
-        "level",    "from",         "to",        "routeKm", "result",      "failReason",
-        "accuracy", "driveSeconds", "stops",     "fuel",    "coinsBefore", "coinsAfter",
-        "accEarn",  "hornEarn",     "wiperEarn", "frames",  "saved"};
+        "level",      "from",  "to",          "routeKm",    "result",  "failReason", "accuracy",
+        "driveSeconds", "stops", "signals",   "signalWait", "fuel",    "coinsBefore", "coinsAfter",
+        "accEarn",    "hornEarn", "wiperEarn", "frames",   "saved"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(a.out.find('{'), 0u);
     EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 1);

@@ -521,9 +521,18 @@ struct TrafficWriter {
         json parts = json::array();
         for (const auto& [from, to] : t.water) {
             const float mid = (from + to) / 2, len = to - from;
-            json w = part("Water", at(mid, 0, -0.35f), {1600, 0.1f, len + 40}, "Water", "#2e6f8e");
-            w["rotation"] = json::array({0, round3(yaw(mid)), 0});
-            parts.push_back(w);
+            // In tiles: the window works out its fog per corner, so one huge box would be all fog.
+            constexpr float kTile = 50, kHalfWidth = 350;
+            const int along = std::max(1, static_cast<int>(std::ceil((len + 40) / kTile)));
+            const float step = (len + 40) / static_cast<float>(along);
+            for (int i = 0; i < along; ++i) {
+                const float d = from - 20 + step * (static_cast<float>(i) + 0.5f);
+                for (float lateral = -kHalfWidth + kTile / 2; lateral < kHalfWidth; lateral += kTile) {
+                    json w = part("Water", at(d, lateral, -0.35f), {kTile, 0.1f, step}, "Water", "#0e3550");
+                    w["rotation"] = json::array({0, round3(yaw(d)), 0});
+                    parts.push_back(w);
+                }
+            }
             // The bridge: girders either side of the track and piers under it.
             for (float side : {-2.2f, 2.2f}) {
                 json g = part("Girder", at(mid, side, 0.5f), {0.3f, 1.0f, len + 20}, "Girder", "#55606b");
@@ -542,9 +551,9 @@ struct TrafficWriter {
     void boat(const RouteMover& b) {
         // It crosses the creek towards the bridge and stops short of it.
         std::vector<Vec3> path;
-        for (float lateral = -560; lateral <= -70; lateral += 98)
+        for (float lateral = -420; lateral <= -45; lateral += 75)
             path.push_back(at(b.at, lateral, -0.2f));
-        const Vec3 start = at(b.at, -640, -0.2f);
+        const Vec3 start = at(b.at, -500, -0.2f);
         json hull = json::array(
             {part("Hull", {0, 0.3f, 0}, {3.2f, 1.2f, 11}, "Hull", "#8b3a2b"),
              part("Deck", {0, 0.95f, 0}, {3.0f, 0.15f, 10.5f}, "Deck", "#c9b48a"),
@@ -558,11 +567,16 @@ struct TrafficWriter {
     void plane(const RouteMover& p) {
         // A runway beside the line on the right, and the aeroplane taking off along it.
         const float lateral = 150;
-        json runway = part("Runway", at(p.at + 350, lateral, -0.25f), {36, 0.1f, 1300}, "Runway", "#4a4a4e");
-        runway["rotation"] = json::array({0, round3(yaw(p.at + 350)), 0});
-        json stripe = part("RunwayLine", at(p.at + 350, lateral, -0.18f), {0.8f, 0.1f, 1200}, "RunwayLine", "#f4f4f0");
-        stripe["rotation"] = runway["rotation"];
-        add(json{{"name", "Airport"}, {"children", json::array({runway, stripe})}});
+        json strip = json::array();
+        for (float d = p.at - 300; d < p.at + 1000; d += 50) {
+            json tile = part("Runway", at(d + 25, lateral, -0.25f), {36, 0.1f, 50}, "Runway", "#4a4a4e");
+            tile["rotation"] = json::array({0, round3(yaw(d + 25)), 0});
+            strip.push_back(tile);
+            json dash = part("RunwayLine", at(d + 25, lateral, -0.18f), {0.8f, 0.1f, 24}, "RunwayLine", "#f4f4f0");
+            dash["rotation"] = tile["rotation"];
+            strip.push_back(dash);
+        }
+        add(json{{"name", "Airport"}, {"children", strip}});
         // Four waypoints: the mover runs at its faster pace.
         std::vector<Vec3> path = {at(p.at + 200, lateral, 1.6f), at(p.at + 650, lateral, 8),
                                   at(p.at + 1200, lateral - 20, 90), at(p.at + 2400, lateral - 120, 320)};

@@ -6,8 +6,13 @@
 
 #include "content/Route.h"
 #include "content/RouteGeometry.h"
+#include "drive/GamePlayManager.h"
 #include "drive/LevelTable.h"
+#include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/Triggers.h"
+#include "trackside/Signal_Missing.h"
+#include "train/AITrainScript.h"
 
 namespace lp::content {
 
@@ -656,6 +661,44 @@ void addTraffic(const Route& route, const TrackLine& line, json& objects) {
             if (t.boat.present) c["boatObject"] = "Boat";
             if (t.plane.present) c["FlyingPlaneObj"] = "Plane";
         }
+    }
+}
+
+void checkTrafficScene(Engine& e, const Route& route, std::vector<std::string>& errors) {
+    auto fail = [&](const std::string& what) { errors.push_back("ROUTE: [" + route.file + "] built scene: " + what); };
+    std::vector<Signal_Missing*> checks;
+    std::vector<Vec3> signalOn;
+    GamePlayManager* gpm = nullptr;
+    e.forEachObject([&](GameObject& o) {
+        if (auto* c = o.getComponent<Signal_Missing>()) checks.push_back(c);
+        if (o.name() == "SignalOn") signalOn.push_back(o.transform().position());
+        if (!gpm) gpm = o.getComponent<GamePlayManager>();
+    });
+    const LevelDetails* row = LevelTable::find(route.level);
+    if (row && static_cast<int>(checks.size()) != row->totalSignal)
+        fail("expected " + std::to_string(row->totalSignal) + " missed-signal zones (level " +
+             std::to_string(route.level) + "), got " + std::to_string(checks.size()));
+    for (Signal_Missing* c : checks) {
+        const std::string name = c->gameObject().name();
+        if (!c->Green_Light) {
+            fail("the missed-signal zone " + name + " watches no green lamp");
+            continue;
+        }
+        if (c->Green_Light->activeSelf()) fail("the green lamp of " + name + " is on at the start");
+        AITrainScript* clearer = nullptr;
+        if (gpm)
+            for (GameObject* t : gpm->totalAITrain)
+                if (auto* m = t ? t->getComponent<AITrainScript>() : nullptr; m && m->greenLight == c->Green_Light)
+                    clearer = m;
+        if (!clearer) {
+            fail("no computer train of the controller clears the signal of " + name);
+            continue;
+        }
+        bool onItsWay = false;
+        for (const Vec3& z : signalOn)
+            for (const Vec3& p : clearer->path)
+                onItsWay = onItsWay || distance(z, p) <= kComputerWaypointSpacing;
+        if (!onItsWay) fail("no \"SignalOn\" zone lies on the way of the computer train that clears " + name);
     }
 }
 

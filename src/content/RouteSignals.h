@@ -22,6 +22,10 @@
 
 struct LevelDetails;
 
+namespace lp {
+class Engine;
+}
+
 namespace lp::content {
 
 struct Route;
@@ -104,5 +108,11 @@ void parseTraffic(const nlohmann::json& doc, Route& route, const LevelDetails* d
 // Adds the objects of the traffic to a route's scene document (its "objects" array) and sets the
 // computer trains, the boat and the aeroplane on the controller of "AllScripts".
 void addTraffic(const Route& route, const TrackLine& line, nlohmann::json& objects);
+
+// Checks of a built route scene (the engine's current scene): as many missed-signal zones as the
+// level has signals, each watching a green lamp that is off at the start and that a computer
+// train of the controller switches on, with a "SignalOn" zone on that train's way. Appends
+// "ROUTE: [file] built scene: ..." lines.
+void checkTrafficScene(Engine& e, const Route& route, std::vector<std::string>& errors);
 
 } // namespace lp::content

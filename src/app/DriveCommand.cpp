@@ -532,7 +532,14 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         if (res.result == "failed")
             out << " (" << (res.failReason.empty() ? "no reason given" : res.failReason) << ")";
         out << "\n  drive time " << formatClock(res.driveSeconds) << ", accuracy " << res.accuracy << "%, "
-            << res.stops << (res.stops == 1 ? " stop" : " stops") << ", " << res.frames << " frames\n"
+            << res.stops << (res.stops == 1 ? " stop" : " stops") << ", " << res.frames << " frames\n";
+        if (res.signals > 0 || res.signalWait > 0) {
+            char wait[32];
+            std::snprintf(wait, sizeof wait, "%.1f", res.signalWait);
+            out << "  " << res.signals << (res.signals == 1 ? " signal" : " signals") << " passed at green, "
+                << wait << " s stood at red\n";
+        }
+        out
             << "  fuel " << res.fuel << ", earned " << res.accEarn << " + horn " << res.hornEarn
             << " + wiper " << res.wiperEarn << "; coins " << res.coinsBefore << " -> " << res.coinsAfter
             << "\n";

@@ -31,6 +31,18 @@ std::string kmText(double v) {
     return s;
 }
 
+std::string unitsText(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+}
+
+std::string secondsText(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
 std::string kindOf(const json& j) {
     switch (j.type()) {
     case json::value_t::null: return "null";
@@ -87,7 +99,7 @@ struct Reader {
         if (std::floor(v) != v || v < lo || v > hi) {
             fail(path + "/" + key,
                  "expected " + std::string(what) + " from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                     ", got " + kmText(v));
+                     ", got " + (std::floor(v) == v ? unitsText(v) : kmText(v)));
             return false;
         }
         out = static_cast<int>(v);
@@ -193,11 +205,11 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
             const RouteStation& prev = r.stations[k];
             const float least = prev.distance + (k > 0 ? stopHalf : 0) + kZoneLength + kSignalStartLead;
             if (s.distance < least) {
-                rd.fail(path + "/km", "expected the signal at least " + kmText(least - prev.distance) +
+                rd.fail(path + "/km", "expected the signal at least " + unitsText(least - prev.distance) +
                                           " scene units past the stop at " + prev.name + " (kilometre post " +
                                           kmText(prev.km + (least - prev.distance) / r.scale) +
                                           " or above: its computer train starts " +
-                                          kmText(kSignalStartLead) + " units before it), got " + kmText(s.km));
+                                          unitsText(kSignalStartLead) + " units before it), got " + kmText(s.km));
                 continue;
             }
             if (k + 1 < r.stations.size()) {
@@ -248,15 +260,15 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
             tr.to = r.distanceAt(tr.toKm);
             const float run = std::fabs(tr.to - tr.from);
             if (run < 5 * kComputerWaypointSpacing) {
-                rd.fail(path + "/to", "expected a run of at least " + kmText(5 * kComputerWaypointSpacing) +
-                                          " scene units from " + kmText(tr.fromKm) + ", got " + kmText(run));
+                rd.fail(path + "/to", "expected a run of at least " + unitsText(5 * kComputerWaypointSpacing) +
+                                          " scene units from " + kmText(tr.fromKm) + ", got " + unitsText(run));
                 continue;
             }
             const float tail = coachBack(std::max(0, tr.coaches - 1)) + 6;
             const float behind = tr.to > tr.from ? tr.from - tail : tr.from + tail;
             if (behind < 0 || behind > r.trackLength()) {
                 rd.fail(path + "/from", "expected room on the line behind the train for its " +
-                                            std::to_string(tr.coaches) + " coaches (" + kmText(tail) +
+                                            std::to_string(tr.coaches) + " coaches (" + unitsText(tail) +
                                             " scene units), got " + kmText(tr.fromKm));
                 continue;
             }
@@ -302,9 +314,9 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
         const float room = s.trainFrom + coachBack(4) + 6;
         if (room > r.trackLength())
             rd.fail(path + "/wait", "expected room ahead of the signal on track " + std::to_string(s.track) +
-                                        " for its computer train, " + kmText(seconds) +
-                                        " s away from it at its pace (" + kmText(room - s.distance) +
-                                        " scene units), got " + kmText(r.trackLength() - s.distance));
+                                        " for its computer train, " + secondsText(seconds) +
+                                        " s away from it at its pace (" + unitsText(room - s.distance) +
+                                        " scene units), got " + unitsText(r.trackLength() - s.distance));
     }
 
     // ---- water, boat, aeroplane, views ----
@@ -361,8 +373,8 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
             v.from = r.distanceAt(v.fromKm);
             v.to = r.distanceAt(v.toKm);
             if (v.to - v.from < 3 * kZoneLength) {
-                rd.fail(path + "/to", "expected a view at least " + kmText(3 * kZoneLength) +
-                                          " scene units long, got " + kmText(v.to - v.from));
+                rd.fail(path + "/to", "expected a view at least " + unitsText(3 * kZoneLength) +
+                                          " scene units long, got " + unitsText(v.to - v.from));
                 continue;
             }
             t.views.push_back(v);

@@ -544,8 +544,11 @@ struct TrafficWriter {
             const float step = (len + 40) / static_cast<float>(along);
             for (int i = 0; i < along; ++i) {
                 const float d = from - 20 + step * (static_cast<float>(i) + 0.5f);
-                for (float lateral = -kHalfWidth + kTile / 2; lateral < kHalfWidth; lateral += kTile) {
-                    json w = part("Water", at(d, lateral, -0.35f), {kTile, 0.1f, step}, "Water", "#0e3550");
+                int k = i;
+                for (float lateral = -kHalfWidth + kTile / 2; lateral < kHalfWidth; lateral += kTile, ++k) {
+                    // Overlapping a little, every other one a hair higher: no seams between them.
+                    const float up = -0.35f + (k % 2 ? 0.02f : 0.0f);
+                    json w = part("Water", at(d, lateral, up), {kTile + 0.6f, 0.1f, step + 0.6f}, "Water", "#0e3550");
                     w["rotation"] = json::array({0, round3(yaw(d)), 0});
                     parts.push_back(w);
                 }

@@ -106,6 +106,8 @@ struct DriveResult {
     int accuracy = 0;
     int driveSeconds = 0; // the drive timer
     int stops = 0;        // station stops made
+    int signals = 0;      // signals passed at green
+    double signalWait = 0; // seconds stood before red signals
     int fuel = 0;
     int coinsBefore = 0; // balance before the fuel was paid
     int coinsAfter = 0;  // balance once the drive was settled (or when it was cut off)

@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/RouteLimits.h"
+#include "content/RouteSignals.h"
 #include "train/BranchTable.h"
 
 namespace lp::content {
@@ -114,6 +115,7 @@ struct Route {
     std::vector<RouteCrossing> crossings;
     // Lower limits, the limit schedule, first-drive hints, tutorial hands, automatic turns.
     RouteTrackside trackside;
+    RouteTraffic traffic; // signals, computer trains, water, boat, aeroplane, extra views
 
     // Track distance of a kilometre post.
     float distanceAt(double km) const;

@@ -548,6 +548,7 @@ struct SceneWriter {
             if (d > t.from - 20 && d < t.to + 20) return true;
         for (const auto& c : r.crossings)
             if (std::fabs(d - c.distance) < 30) return true;
+        if (r.traffic.inWater(d, 30)) return true;
         return false;
     }
 
@@ -663,6 +664,11 @@ struct SceneWriter {
         for (const auto& c : r.crossings)
             cr.push_back(round3(c.distance));
         info["crossing"] = cr;
+        json sd = json::array();
+        for (const auto& s : r.traffic.signals)
+            sd.push_back(round3(s.distance));
+        info["signalDistance"] = sd;
+        info["sideTracks"] = r.traffic.tracksUsed();
         info["pathPoints"] = vecList(l.points);
         add(json{{"name", "RouteInfo"}, {"components", json::array({info})}});
     }
@@ -692,6 +698,7 @@ json sceneDocument(const Route& route) {
             return w.zone(name, d, length, std::move(scripts));
         },
         w.objects);
+    addTraffic(route, line, w.objects);
     w.scenery();
     w.routeInfo(line);
     return json{{"scene", route.scene}, {"objects", std::move(w.objects)}};

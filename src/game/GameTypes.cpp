@@ -31,6 +31,8 @@
 #include "trackside/Turn_Signal_Ahead.h"
 #include "trackside/Wiper_On_Off.h"
 #include "train/AUTO_Turn.h"
+#include "train/AITrainScript.h"
+#include "train/AI_Coach.h"
 #include "train/LastSave_Station.h"
 #include "train/LeftRight_BTN.h"
 #include "train/STOP_TURN.h"
@@ -58,6 +60,8 @@ void registerGameTypes() {
     LeftRight_BTN::bind();
     AUTO_Turn::bind();
     STOP_TURN::bind();
+    AITrainScript::bind();
+    AI_Coach::bind();
     // drive
     GamePlayManager::bind();
     TrainDetectingScript::bind();

@@ -1,8 +1,11 @@
 #include "game/GameView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
+#include "content/RouteInfo.h"
+#include "content/RouteSignals.h"
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Station_Distance_Count.h"
@@ -88,6 +91,35 @@ void readTurnLever(DriveView& d) {
 
 // Stopping zones go by the name the track zones answer to; the rain is the rain zones' effect
 // (or an object named "Rain", as hand-made scenes have it).
+// The tracks beside the line, laid off the line's waypoints; worked out once per scene.
+void readSideTracks(SceneryView& s) {
+    static struct {
+        const RouteInfo* info = nullptr;
+        size_t points = 0;
+        Vec3 first{};
+        std::vector<std::vector<Vec3>> tracks;
+    } cache;
+    const RouteInfo* info = RouteInfo::find();
+    if (!info || info->sideTracks <= 0 || info->pathPoints.size() < 2) return;
+    const auto& p = info->pathPoints;
+    if (cache.info != info || cache.points != p.size() || !(cache.first == p.front()) ||
+        cache.tracks.size() != static_cast<size_t>(info->sideTracks)) {
+        cache.info = info;
+        cache.points = p.size();
+        cache.first = p.front();
+        cache.tracks.assign(static_cast<size_t>(info->sideTracks), {});
+        for (size_t i = 0; i < p.size(); ++i) {
+            Vec3 d = p[std::min(i + 1, p.size() - 1)] - p[i > 0 ? i - 1 : 0];
+            const float len = std::sqrt(d.x * d.x + d.z * d.z);
+            const Vec3 right = len > 0 ? Vec3{d.z / len, 0, -d.x / len} : Vec3{1, 0, 0};
+            for (int k = 0; k < info->sideTracks; ++k)
+                cache.tracks[static_cast<size_t>(k)].push_back(p[i] + right * content::trackLateral(k + 1));
+        }
+    }
+    for (const auto& t : cache.tracks)
+        s.sideTracks.push_back(&t);
+}
+
 void readScenery(const Engine& e, SceneryView& s) {
     e.forEachObject([&](GameObject& o) {
         if (o.name() == "TrainEndPoint") {
@@ -106,6 +138,7 @@ void readScenery(const Engine& e, SceneryView& s) {
     });
     for (const GameObject* r : s.rainEffects)
         s.raining = s.raining || r->activeInHierarchy();
+    readSideTracks(s);
 }
 
 void readLever(const Slider* s, LeverView& l) {

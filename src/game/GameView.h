@@ -117,6 +117,9 @@ struct SceneryView {
     std::vector<StopView> stops;
     bool raining = false;                       // the rain is on
     std::vector<const GameObject*> rainEffects; // rain effect objects (not explosions)
+    // The tracks beside the line that the computer trains run on (their centre lines), drawn
+    // with the line's own.
+    std::vector<const std::vector<Vec3>*> sideTracks;
 };
 
 struct View {

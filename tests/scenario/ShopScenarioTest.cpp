@@ -243,3 +243,22 @@ TEST_F(ShopScenario, BackKeyOffersExitThenRateAndClosesDialogsAfterTheWalkthroug
 }
 
 } // namespace
+
+// The keyboard and the controller through the shared key table: the arrows browse the gallery,
+// Enter confirms the dialog on top, closes the exit dialog and, on the bare shop, goes on.
+TEST_F(ShopScenario, KeysBrowseConfirmAndCloseWithoutAPointer) {
+    seed(25000);
+    Trace t = run("shop_keys", {"pref:SELECTED_TRAIN", "pref:TRAIN_2_BUY", "pref:TOTAL_XP", "active:Buy_Canvas",
+                                "active:Exit_Can", "active:ShopPanel"});
+    EXPECT_EQ(t.at(0.25)["pref:SELECTED_TRAIN"], 2);
+    EXPECT_EQ(t.at(0.35)["pref:SELECTED_TRAIN"], 3);
+    EXPECT_EQ(t.at(0.45)["pref:SELECTED_TRAIN"], 2);
+    EXPECT_EQ(t.at(0.55)["active:Buy_Canvas"], true);
+    EXPECT_EQ(t.at(0.65)["active:Buy_Canvas"], false);
+    EXPECT_EQ(t.at(0.65)["pref:TRAIN_2_BUY"], 1);
+    EXPECT_EQ(t.at(0.65)["pref:TOTAL_XP"], 23500);
+    EXPECT_EQ(t.at(0.75)["active:Exit_Can"], true);
+    EXPECT_EQ(t.at(0.85)["active:Exit_Can"], false);
+    EXPECT_EQ(t.at(0.85)["active:ShopPanel"], true);
+    EXPECT_EQ(t.last()["active:ShopPanel"], false); // on to the routes
+}

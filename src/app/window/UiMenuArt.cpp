@@ -174,11 +174,11 @@ void UiRenderer::coin(Vec2 c, float rad, float a) {
     circle(c, rad * 0.66f, withAlpha(hex(0xd99a0b), a));
     circle(c, rad * 0.56f, withAlpha(hex(0xffd54a), a));
     // A star stamped in the middle and a shine.
-    star(c, rad * 0.42f, withAlpha(hex(0xe8a50c), a));
+    menuStar(c, rad * 0.42f, withAlpha(hex(0xe8a50c), a));
     circle({c.x - rad * 0.38f, c.y + rad * 0.4f}, rad * 0.14f, withAlpha({1, 1, 1, 0.7f}, a));
 }
 
-void UiRenderer::star(Vec2 c, float rad, Color col) {
+void UiRenderer::menuStar(Vec2 c, float rad, Color col) {
     Vec2 pts[10];
     for (int i = 0; i < 10; ++i) {
         float ang = kPi * 0.5f + kPi * i / 5.0f;
@@ -284,7 +284,7 @@ bool UiRenderer::drawMenuSprite(const GameObject& o, const Image& img, const Rec
     if (s == "menu_stars") {
         const float rad = std::min(r.h * 0.5f, r.w / 10.0f);
         for (int i = 0; i < 5; ++i)
-            star({r.x + r.w * (i + 0.5f) / 5.0f, r.center().y}, rad, withAlpha(hex(0xffc93c), a));
+            menuStar({r.x + r.w * (i + 0.5f) / 5.0f, r.center().y}, rad, withAlpha(hex(0xffc93c), a));
         return true;
     }
     if (s == "menu_upgrade_bar") {

@@ -69,7 +69,7 @@ class UiRenderer {
     void drawTrainPicture(int trainType, Rect r, float alpha);
     void gradient(Rect r, Color bottom, Color top);
     void coin(Vec2 c, float radius, float alpha);
-    void star(Vec2 c, float radius, Color col);
+    void menuStar(Vec2 c, float radius, Color col);
 
     Font font_;
     gl::GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;

@@ -114,8 +114,8 @@ std::string playUsage(bool window) {
     const std::string levels = describeLevels(drivableLevels(defaultContentRoot()));
     if (window)
         return R"(usage: locopilot [--level N] [options]
-Opens the game window on the home scene (the menus), or on a drive of level N (levels with a
-driving scene: )" +
+Opens the game window on the home scene (the menus), or on a drive of level N
+(levels with a driving scene: )" +
                levels + R"().
   --level N         start a drive of level N
   --scene NAME      show another scene (a scene name or a .json scene file)

@@ -2,7 +2,8 @@
 // of a drive driven to its end shows the stars and the earnings, and a finger can go from the
 // home screens into a drive. Skipped when the machine cannot open an OpenGL window.
 //
-// LP_DOCS_SCREENSHOT=FILE saves the completion panel's frame there (docs/complete.png).
+// LP_DOCS_SCREENSHOTS=DIR saves the result panels' frames there (complete.png, failed.png; the
+// first is docs/complete.png).
 #ifdef LP_HAVE_WINDOW
 
 #include <gtest/gtest.h>
@@ -94,6 +95,20 @@ class HomeLoopWindowTest : public ::testing::Test {
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 
+    void driveToTheEnd(lp::game::AutopilotOptions options = {}) {
+        lp::game::Autopilot pilot(engine(), *session->input, options);
+        for (int frame = 0; frame < 60 * 600 && !lp::game::readView().drive.settled; ++frame) {
+            pilot.beforeFrame();
+            step();
+        }
+    }
+    void saveForDocs(const std::string& file) {
+        const char* dir = std::getenv("LP_DOCS_SCREENSHOTS");
+        if (!dir || !*dir) return;
+        std::string e;
+        EXPECT_TRUE(window->saveScreenshot((fs::path(dir) / file).string(), e)) << e;
+    }
+
     std::unique_ptr<lp::app::GameSession> session;
     std::unique_ptr<GameWindow> window;
 };
@@ -104,11 +119,7 @@ TEST_F(HomeLoopWindowTest, TheCompletionPanelShowsTheStarsAndTheEarningsOfTheDri
     ASSERT_TRUE(prep.started) << prep.error;
     std::string error;
     ASSERT_TRUE(engine().loadSceneNow("level1", &error)) << error;
-    lp::game::Autopilot pilot(engine(), *session->input);
-    for (int frame = 0; frame < 60 * 600 && !lp::game::readView().drive.settled; ++frame) {
-        pilot.beforeFrame();
-        step();
-    }
+    driveToTheEnd();
     const lp::game::DriveView d = lp::game::readView().drive;
     ASSERT_TRUE(d.completed) << d.failReason;
     step(30);
@@ -132,11 +143,39 @@ TEST_F(HomeLoopWindowTest, TheCompletionPanelShowsTheStarsAndTheEarningsOfTheDri
     EXPECT_EQ(text("TotalEarnUnit"), "coins");
     EXPECT_EQ(text("Accuracy_TXT"), "100 %");
     EXPECT_EQ(text("Level_From_To_Station"), "CHURCHGATE To ANDHERI");
-    if (const char* shot = std::getenv("LP_DOCS_SCREENSHOT"); shot && *shot) {
-        std::string e;
-        EXPECT_TRUE(window->saveScreenshot(shot, e)) << e;
-    }
+    saveForDocs("complete.png");
     window->present();
+}
+
+TEST_F(HomeLoopWindowTest, TheFailurePanelSaysWhyAndWhatCameBack) {
+    // A driver who never stops overruns the first station.
+    const lp::app::DrivePrep prep = lp::app::prepareDrive(session->contentRoots.front(), 1);
+    ASSERT_TRUE(prep.started) << prep.error;
+    std::string error;
+    ASSERT_TRUE(engine().loadSceneNow("level1", &error)) << error;
+    driveToTheEnd(lp::game::AutopilotOptions{true, false});
+    const lp::game::DriveView d = lp::game::readView().drive;
+    ASSERT_TRUE(d.failed);
+    step(30);
+    window->render(0);
+    EXPECT_EQ(text("Fail_Reason_TXT"), "Station Missed");
+    EXPECT_EQ(text("NEED_Upgrade"), "") << "only a drive out of time asks for an upgrade";
+    // The fuel comes back without bonus, with what the bonuses paid on the way.
+    EXPECT_EQ(text("Lvl_Acc_Earn_Coin"), std::to_string(prep.fuel));
+    EXPECT_EQ(text("Lvl_Total_Earning"), std::to_string(prep.fuel + d.hornEarn + d.wiperEarn));
+    EXPECT_EQ(text("FailTotalCaption"), "Total returned");
+    for (const char* b : {"FailHomeBtn", "RetryBtn", "UpgradeBtn"})
+        EXPECT_TRUE(session->input->handlerAt(engine().find(b)->getComponent<lp::RectTransform>()->canvasRect().center()) ==
+                    engine().find(b))
+            << b << " cannot be tapped";
+    saveForDocs("failed.png");
+    window->present();
+
+    // The upgrade button opens the train shop of the home scene.
+    ASSERT_TRUE(tap("UpgradeBtn"));
+    step();
+    EXPECT_EQ(engine().sceneName(), "HomeScene");
+    EXPECT_NE(engine().find("TrainShop"), nullptr);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ const std::vector<KeyBinding> kBindings = {
     {{"Return", "Keypad Enter"},
      {"a"},
      A::Click,
-     {"ResumeBtn", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn", "ContinueBtn"},
+     {"RateUsBtn", "ResumeBtn", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn", "ContinueBtn"},
      "Enter",
      "A",
      "OK, continue"},

@@ -2,7 +2,7 @@
 // of a drive driven to its end shows the stars and the earnings, and a finger can go from the
 // home screens into a drive. Skipped when the machine cannot open an OpenGL window.
 //
-// LP_DOCS_SCREENSHOTS=DIR saves the result panels' frames there (complete.png, failed.png; the
+// LP_DOCS_SCREENSHOTS=DIR saves the result panels' frames there (complete.png, rate.png, failed.png; the
 // first is docs/complete.png).
 #ifdef LP_HAVE_WINDOW
 
@@ -145,6 +145,21 @@ TEST_F(HomeLoopWindowTest, TheCompletionPanelShowsTheStarsAndTheEarningsOfTheDri
     EXPECT_EQ(text("Level_From_To_Station"), "CHURCHGATE To ANDHERI");
     saveForDocs("complete.png");
     window->present();
+
+    // Two seconds after the end the rate dialog comes up over the panel; the back key puts it
+    // off and leaves the panel waiting.
+    step(120);
+    ASSERT_NE(engine().find("RateDialog"), nullptr);
+    window->render(0);
+    saveForDocs("rate.png");
+    window->present();
+    window->injectKey("Escape", true);
+    window->injectKey("Escape", false);
+    window->pollEvents();
+    step(2);
+    EXPECT_EQ(engine().find("RateDialog"), nullptr);
+    EXPECT_NE(engine().find("CompletePanel"), nullptr);
+    EXPECT_EQ(engine().sceneName(), "level1");
 }
 
 TEST_F(HomeLoopWindowTest, TheFailurePanelSaysWhyAndWhatCameBack) {

@@ -57,7 +57,8 @@ class MenuPilot {
         std::string button; // a button name, or its beginning ("BT_BUY_Wash")
         std::string purpose;
     };
-    std::vector<Want> wants(const View& v) const;
+    // The buttons that lead on, first the one wanted most; sets noWay_ when nothing can.
+    std::vector<Want> wants(const View& v);
     const std::string* find(const View& v, const std::string& button) const;
     bool press(const std::string& name, const std::string& purpose);
 
@@ -67,7 +68,7 @@ class MenuPilot {
     int samePresses_ = 0; // presses of lastButton_ in a row with nothing changing in reach
     int pause_ = 0;       // frames to wait before the next press
     int64_t idle_ = 0;    // frames with nothing to press
-    std::string lastButton_, lastPurpose_, why_;
+    std::string lastButton_, lastPurpose_, why_, noWay_;
     std::vector<std::string> lastButtons_;
 };
 

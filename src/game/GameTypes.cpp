@@ -10,8 +10,13 @@
 #include "drive/Loading_Script.h"
 #include "drive/Station_Distance_Count.h"
 #include "drive/TrainDetectingScript.h"
+#include "menus/BACK_PRESSED.h"
 #include "menus/Calculated_TEXT_Lable.h"
+#include "menus/Engine_UPGRADE.h"
+#include "menus/RateUS_Share.h"
 #include "menus/TextLabelUpdateScript.h"
+#include "menus/Train_Img.h"
+#include "menus/Train_Info.h"
 #include "trackside/AccuracyPlus_HornBT.h"
 #include "trackside/Crossing_animation.h"
 #include "trackside/ExtraCamera_View.h"
@@ -77,6 +82,11 @@ void registerGameTypes() {
     // menus
     TextLabelUpdateScript::bind();
     Calculated_TEXT_Lable::bind();
+    Engine_UPGRADE::bind();
+    Train_Info::bind();
+    Train_Img::bind();
+    BACK_PRESSED::bind();
+    RateUS_Share::bind();
     // presentation
 }
 

@@ -108,6 +108,11 @@ int Engine_UPGRADE::shopTrainPrice(int trainType) {
     }
 }
 
+const char* Engine_UPGRADE::trainName(int trainType) {
+    static const char* const names[] = {"Satabdi", "Duronto", "Garib Rath", "Rajdhani"};
+    return trainType >= 1 && trainType <= 4 ? names[trainType - 1] : "";
+}
+
 int Engine_UPGRADE::upgradePrice(Rating rating, float slots, float priceStep) {
     constexpr double base[] = {250, 230, 220}; // speed, brake, control
     return SavedNumbers::clampToInt(base[static_cast<int>(rating)] + static_cast<double>(priceStep) * slots);
@@ -193,6 +198,7 @@ void Engine_UPGRADE::Update() {
     setText(Train_Buy_TXT, std::to_string(Train_Buy_Price));
     setText(Train_Buy_Require_TXT, std::to_string(Train_Buy_Price));
 
+    setText(Train_Name_TXT, trainName(n));
     if (Train_Engine && n >= 1 && static_cast<size_t>(n) <= Train_Engine_IMG.size())
         Train_Engine->sprite = Train_Engine_IMG[static_cast<size_t>(n - 1)];
 
@@ -437,6 +443,7 @@ void Engine_UPGRADE::bind() {
         .field("RouteInfo_Can", &Engine_UPGRADE::RouteInfo_Can)
         .field("Train_Buy_Require_TXT", &Engine_UPGRADE::Train_Buy_Require_TXT)
         .field("Signal_Info_Obj", &Engine_UPGRADE::Signal_Info_Obj)
+        .field("Train_Name_TXT", &Engine_UPGRADE::Train_Name_TXT)
         .method("BT_NEXT", &Engine_UPGRADE::BT_NEXT)
         .method("BT_PREV", &Engine_UPGRADE::BT_PREV)
         .method("BT_Train_Buy", &Engine_UPGRADE::BT_Train_Buy)

@@ -68,6 +68,7 @@ class Engine_UPGRADE : public lp::ComponentOf<Engine_UPGRADE, lp::Behaviour> {
     int Train_Buy_Price = 0;
     float TOTAL_UPGRADE_SLOT = 6;
     lp::GameObject* Signal_Info_Obj = nullptr;
+    lp::Label* Train_Name_TXT = nullptr; // name of the shown train type (may be absent)
 
     // The shown train type; 1 at start-up.
     static inline int TRAIN_INDEX = 1;
@@ -116,6 +117,8 @@ class Engine_UPGRADE : public lp::ComponentOf<Engine_UPGRADE, lp::Behaviour> {
     // The rating after one more upgrade: rating + (limit − rating) ÷ (6 − slots), whole-number
     // division cut towards zero.
     static int upgradedRating(int rating, int limit, float slots);
+    // The name of a train type on the shop's card ("Satabdi", "Duronto", ...); empty for others.
+    static const char* trainName(int trainType);
     // The coin fee of a level's first drive.
     static constexpr int kEntryFee = 100;
     // Coins the free-coins button gives.

@@ -433,6 +433,7 @@ void UiRenderer::drawSlider(const Slider& s, const Rect& r, Color tint, float al
 
 void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r, float alphaMul,
                            bool pressed) {
+    if (drawMenuSprite(o, img, r, alphaMul, pressed)) return;
     const Button* button = o.getComponent<Button>();
     const TouchPad* pad = o.getComponent<TouchPad>();
     const Slider* slider = o.getComponent<Slider>();

@@ -66,6 +66,12 @@ class UiRenderer {
               float alphaMul);
     void drawImage(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
     void drawSlider(const Slider& s, const Rect& r, Color tint, float alphaMul);
+    // The menus' pictures, sprites named "menu_..." (UiMenuArt.cpp); false for other sprites.
+    bool drawMenuSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
+    void drawTrainPicture(int trainType, Rect r, float alpha);
+    void gradient(Rect r, Color bottom, Color top);
+    void coin(Vec2 c, float radius, float alpha);
+    void star(Vec2 c, float radius, Color col);
 
     Font font_;
     gl::GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;

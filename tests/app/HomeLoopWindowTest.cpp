@@ -190,7 +190,7 @@ TEST_F(HomeLoopWindowTest, TheFailurePanelSaysWhyAndWhatCameBack) {
     ASSERT_TRUE(tap("UpgradeBtn"));
     step();
     EXPECT_EQ(engine().sceneName(), "HomeScene");
-    EXPECT_NE(engine().find("TrainShop"), nullptr);
+    EXPECT_NE(engine().find("ShopPanel"), nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "content/FirstRun.h"
 #include "game/GameView.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 
 namespace lp::game {
 
@@ -157,6 +158,7 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
 
 bool MenuPilot::press(const std::string& name, const std::string& purpose) {
     if (!input_->click(name)) return false;
+    lp::log::info("MENUS: " + name + " (" + purpose + ")");
     if (name == lastButton_)
         ++samePresses_;
     else
@@ -200,6 +202,12 @@ void MenuPilot::beforeFrame(const View& v) {
     // Nothing of the plan is in reach: close what covers it.
     for (const std::string& b : v.home.buttons)
         if (isCloser(b) && press(b, "close")) return;
+    if (idle_ == 0) {
+        std::string all;
+        for (const std::string& b : v.home.buttons)
+            all += " " + b;
+        lp::log::info("MENUS: nothing to press for level " + std::to_string(target_) + "; in reach:" + all);
+    }
     if (++idle_ >= kIdleLimit)
         why_ = "nothing on the home screens leads on to level " + std::to_string(target_);
 }

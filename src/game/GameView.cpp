@@ -109,6 +109,7 @@ void readHome(const Engine& e, HomeView& h) {
     h.selectedTrain = PlayerPrefs::GetInt(Keys::SELECTED_TRAIN);
     h.repaired = PlayerPrefs::GetInt(Keys::TRAIN_REPAIR) == 1;
     h.washed = PlayerPrefs::GetInt(Keys::TRAIN_WASH) == 1;
+    h.firstRunDone = PlayerPrefs::GetInt(Keys::FIRST_TIME_INVENTORY) != 0;
     h.pendingDrive = PlayerPrefs::GetInt(Keys::ROUTE_COMP_OR_NOT_CHK) == 1;
     h.savedStop = PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP);
     h.savedLevel = PlayerPrefs::GetInt(Keys::SAVE_LAST_LVL_EXIT);

@@ -125,6 +125,7 @@ struct HomeView {
     int selectedLevel = 0; // the level the menus have selected
     int selectedTrain = 0; // the train type of the last or next drive
     bool repaired = false, washed = false;
+    bool firstRunDone = false; // the first-run values (a new player's coins and train) are in
     bool pendingDrive = false; // a paid drive neither completed nor failed (refunded by the inventory)
     int savedStop = 0;         // a drive saved at a station (0: none) ...
     int savedLevel = 0;        // ... and its level

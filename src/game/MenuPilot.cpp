@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "content/FirstRun.h"
 #include "game/GameView.h"
@@ -65,7 +66,7 @@ int trainPrice(int trainType) {
     }
 }
 
-MenuPilot::MenuPilot(Input& input) : input_(&input) {}
+MenuPilot::MenuPilot(Input& input, Tap tap) : input_(&input), tap_(std::move(tap)) {}
 
 void MenuPilot::setTarget(int level) {
     if (level == target_) return;
@@ -157,7 +158,7 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
 }
 
 bool MenuPilot::press(const std::string& name, const std::string& purpose) {
-    if (!input_->click(name)) return false;
+    if (!(tap_ ? tap_(name) : input_->click(name))) return false;
     lp::log::info("MENUS: " + name + " (" + purpose + ")");
     if (name == lastButton_)
         ++samePresses_;

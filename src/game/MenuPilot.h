@@ -13,6 +13,7 @@
 //
 // Nothing depends on a clock or on chance: the same profile is played the same way every time.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ int trainPrice(int trainType);                // the inventory's price of a trai
 
 class MenuPilot {
   public:
-    explicit MenuPilot(Input& input);
+    // Presses a button by object name; false when it is not there. Default: Input::click.
+    using Tap = std::function<bool(const std::string& name)>;
+    explicit MenuPilot(Input& input, Tap tap = {});
 
     // The route to get ready and drive next (a new one clears the stuck state).
     void setTarget(int level);
@@ -63,6 +66,7 @@ class MenuPilot {
     bool press(const std::string& name, const std::string& purpose);
 
     Input* input_;
+    Tap tap_;
     int target_ = -1;
     int coachesWanted_ = 0;
     int samePresses_ = 0; // presses of lastButton_ in a row with nothing changing in reach

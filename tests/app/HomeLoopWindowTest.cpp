@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Controls.h"
 #include "app/DriveCommand.h"
@@ -19,6 +21,7 @@
 #include "app/window/GameWindow.h"
 #include "game/Autopilot.h"
 #include "game/GameView.h"
+#include "game/MenuPilot.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Media.h"
@@ -112,6 +115,50 @@ class HomeLoopWindowTest : public ::testing::Test {
     std::unique_ptr<lp::app::GameSession> session;
     std::unique_ptr<GameWindow> window;
 };
+
+TEST_F(HomeLoopWindowTest, AFingerGoesFromTheHomeScreensIntoADrive) {
+    // The game as it starts: the home scene on a new profile. The built-in menu player says
+    // which button to press next; each press is a tap through the window's own mouse events.
+    std::string error;
+    ASSERT_TRUE(engine().loadSceneNow(lp::game::kHomeScene, &error)) << error;
+    if (lp::game::readView().home.washPrice < 0) GTEST_SKIP() << "the inventory screen is not in the content yet";
+    std::vector<std::string> tapped;
+    lp::game::MenuPilot menus(*session->input, [&](const std::string& name) {
+        lp::GameObject* o = engine().find(name);
+        auto* rt = o ? o->getComponent<lp::RectTransform>() : nullptr;
+        if (!rt) return false;
+        const lp::Vec2 w = window->toWindow(rt->canvasRect().center());
+        window->injectMouse(GameWindow::Mouse::Down, w.x, w.y);
+        window->injectMouse(GameWindow::Mouse::Up, w.x, w.y);
+        tapped.push_back(name);
+        return true;
+    });
+    menus.setTarget(0);
+    for (int frame = 0; frame < 60 * 120 && engine().sceneName() == lp::game::kHomeScene; ++frame) {
+        menus.beforeFrame(lp::game::readView());
+        ASSERT_FALSE(menus.stuck()) << menus.why();
+        window->pollEvents();
+        step();
+        if (frame % 20 == 0) {
+            window->render(0);
+            window->present();
+        }
+    }
+    std::string all;
+    for (const std::string& t : tapped)
+        all += " " + t;
+    // Through the shop, the route map and the inventory, paid for, and on through the loading
+    // screen into the drive of level 0.
+    ASSERT_EQ(engine().sceneName(), "Loading") << all;
+    EXPECT_NE(std::find(tapped.begin(), tapped.end(), "Next_BT"), tapped.end()) << all;
+    EXPECT_NE(std::find(tapped.begin(), tapped.end(), "BT_Final_Play"), tapped.end()) << all;
+    step(120);
+    EXPECT_EQ(engine().sceneName(), "level0");
+    const lp::game::View v = lp::game::readView();
+    EXPECT_TRUE(v.drive.present);
+    window->render(0);
+    window->present();
+}
 
 TEST_F(HomeLoopWindowTest, TheCompletionPanelShowsTheStarsAndTheEarningsOfTheDrive) {
     // Level 1 started as the play button starts it, driven to its end by the built-in driver.

@@ -9,6 +9,7 @@
 #include "app/Controls.h"
 #include "content/RouteBuilder.h"
 #include "content/RouteInfo.h"
+#include "content/RouteTableFill.h"
 #include "game/GameTypes.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Registry.h"
@@ -114,6 +115,7 @@ std::unique_ptr<GameSession> makeSession(const SessionOptions& options, std::str
         s->contentRoots.push_back(fileRoot);
     }
     content::addRouteSource(s->engine, root); // "levelN" from routes/levelN.json
+    content::fillRouteTable(root);            // the route map's names and lengths
     SceneFiles::addSource(s->engine, s->contentRoots);
     return s;
 }

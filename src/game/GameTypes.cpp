@@ -13,7 +13,11 @@
 #include "menus/BACK_PRESSED.h"
 #include "menus/Calculated_TEXT_Lable.h"
 #include "menus/Engine_UPGRADE.h"
+#include "menus/FirstTime_Inventory_Demo.h"
+#include "menus/Level_Manager.h"
 #include "menus/RateUS_Share.h"
+#include "menus/Route_Select_Info.h"
+#include "menus/Route_Select_Inventory.h"
 #include "menus/TextLabelUpdateScript.h"
 #include "menus/Train_Img.h"
 #include "menus/Train_Info.h"
@@ -87,6 +91,10 @@ void registerGameTypes() {
     Train_Img::bind();
     BACK_PRESSED::bind();
     RateUS_Share::bind();
+    Level_Manager::bind();
+    Route_Select_Info::bind();
+    Route_Select_Inventory::bind();
+    FirstTime_Inventory_Demo::bind();
     // presentation
 }
 

@@ -1,6 +1,6 @@
 // The menus' pictures: every sprite named "menu_..." (the home scene's backdrop, cards, coins,
 // upgrade bars, locks, the round buttons and the train pictures), drawn from shapes like the
-// rest of the interface. The train pictures are the drive's own engine and coach models seen
+// rest of the interface. The train pictures are the drive's own engine model seen
 // from the side and a little ahead, in each train type's livery.
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,7 @@ Color liveryOf(int trainType) {
     }
 }
 
-// A train picture: the triangles of the engine and one coach on a stretch of track, turned to
+// A train picture: the triangles of the engine on a stretch of track, turned to
 // the picture's view, shaded, and sorted far to near, in picture units (x right, y up).
 struct Picture {
     struct T {
@@ -70,7 +70,7 @@ const Picture& trainPicture(int trainType) {
     Picture& pic = cache[trainType];
 
     // The view: from the engine's right side, a little ahead and above.
-    const Vec3 toEye = Vec3{1.0f, 0.32f, 0.42f}.normalized();
+    const Vec3 toEye = Vec3{0.9f, 0.33f, 0.62f}.normalized();
     const Vec3 right = cross(toEye, Vec3::up()).normalized();
     const Vec3 up = cross(right, toEye).normalized();
     const Vec3 light = Vec3{0.45f, 0.9f, 0.35f}.normalized();
@@ -110,13 +110,12 @@ const Picture& trainPicture(int trainType) {
         }
     };
     MeshData ground;
-    ground.box({0, -0.05f, -9}, {2.4f, 0.12f, 23}, hex(0x6b5d4f), kPaintFixed);
-    for (float z = -31; z <= 13; z += 1.6f)
+    ground.box({0, -0.05f, -1}, {2.4f, 0.12f, 12}, hex(0x6b5d4f), kPaintFixed);
+    for (float z = -12.2f; z <= 10.5f; z += 1.6f)
         ground.box({0, 0.1f, z}, {1.35f, 0.06f, 0.22f}, hex(0x4a3b2e), kPaintFixed);
     for (float x : {-0.75f, 0.75f})
-        ground.box({x, 0.2f, -9}, {0.07f, 0.08f, 23}, hex(0xb9bcc2), kPaintFixed);
+        ground.box({x, 0.2f, -1}, {0.07f, 0.08f, 12}, hex(0xb9bcc2), kPaintFixed);
     add(ground, {});
-    if (const MeshData* coach = namedMesh("coach")) add(*coach, {0, 0, -18.6f});
     if (const MeshData* engine = namedMesh("engine")) add(*engine, {});
     std::stable_sort(all.begin(), all.end(), [](const Tri& x, const Tri& y) { return x.depth < y.depth; });
 

@@ -9,6 +9,8 @@
 
 #include "app/Cli.h"
 #include "app/DriveCommand.h"
+#include "content/FirstRun.h"
+#include "content/Route.h"
 #include "game/Autopilot.h"
 #include "game/GameView.h"
 #include "game/MenuPilot.h"
@@ -43,7 +45,15 @@ constexpr int kPanelRetryFrames = 30;
 class Campaign {
   public:
     Campaign(GameSession& s, const CampaignOptions& o, std::vector<int> levels, std::ostream* lines)
-        : session_(s), options_(o), levels_(std::move(levels)), lines_(lines), menus_(*s.input) {}
+        : session_(s), options_(o), levels_(std::move(levels)), lines_(lines), menus_(*s.input) {
+        for (int l : levels_) {
+            lp::content::Route route;
+            std::vector<std::string> errors;
+            routeKm_.push_back(lp::content::loadRoute(s.contentRoots.front(), "level" + std::to_string(l), route, errors)
+                                   ? static_cast<int>(route.lengthKm())
+                                   : 0);
+        }
+    }
 
     CampaignResult run();
 
@@ -53,6 +63,7 @@ class Campaign {
     void driveFrame(const lp::game::View& v);
     void noteMoney(const lp::game::View& v);
     void chooseTarget(const lp::game::View& v);
+    int coachesWanted(const lp::game::View& v) const;
     void endDrive(const lp::game::View& v);
     bool allDone() const;
     void stop(int code, std::string why) {
@@ -65,6 +76,7 @@ class Campaign {
     GameSession& session_;
     const CampaignOptions& options_;
     std::vector<int> levels_;
+    std::vector<int> routeKm_; // whole km of each level's route
     std::ostream* lines_;
     lp::game::MenuPilot menus_;
     std::optional<lp::game::Autopilot> pilot_;
@@ -131,6 +143,23 @@ void Campaign::chooseTarget(const lp::game::View& v) {
     menus_.setTarget(chosen);
 }
 
+// A coach burns 15 coins of fuel a kilometre, which the drive pays back with half again as its
+// accuracy bonus: one more coach pays when the bonus it adds on the routes still to drive with
+// this train is more than its price. Then it pays up to the coach limit.
+int Campaign::coachesWanted(const lp::game::View& v) const {
+    const int type = bandTrain(target_);
+    if (type < 1 || v.home.coachPrice <= 0) return 0;
+    const lp::game::TrainTypeView& t = v.home.trains[static_cast<size_t>(type - 1)];
+    int64_t bonus = 0;
+    for (size_t i = 0; i < levels_.size(); ++i) {
+        const bool done =
+            std::find(result_.completed.begin(), result_.completed.end(), levels_[i]) != result_.completed.end();
+        if (bandTrain(levels_[i]) == type && (!done || levels_[i] == target_))
+            bonus += static_cast<int64_t>(routeKm_[i]) * lp::content::kFuelPerCoachKm / 2;
+    }
+    return bonus > v.home.coachPrice ? t.coachMax : t.coaches;
+}
+
 void Campaign::noteMoney(const lp::game::View& v) {
     if (!last_) return;
     const int change = v.coins - last_->coins;
@@ -139,7 +168,7 @@ void Campaign::noteMoney(const lp::game::View& v) {
     if (isDrivingScene(v.scene) || isDrivingScene(last_->scene)) {
         what = "earnings";
         drive_.earned += change;
-    } else if (v.home.present && last_->home.present && !last_->home.trains[0].owned && v.home.trains[0].owned) {
+    } else if (v.home.present && last_->home.present && !last_->home.firstRunDone && v.home.firstRunDone) {
         what = "firstRun";
     } else if (v.home.present && last_->home.pendingDrive && !v.home.pendingDrive && change > 0) {
         what = "refund";
@@ -173,6 +202,7 @@ void Campaign::homeFrame(const lp::game::View& v) {
     }
     chooseTarget(v);
     if (stopped_) return;
+    menus_.setCoachesWanted(coachesWanted(v));
     lastHome_ = v.home;
     menus_.beforeFrame(v);
     if (menus_.stuck())

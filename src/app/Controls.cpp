@@ -32,7 +32,7 @@ const std::vector<KeyBinding> kBindings = {
     {{"Return", "Keypad Enter"},
      {"a"},
      A::Click,
-     {"ResumeBtn", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn", "ContinueBtn",
+     {"RateUsBtn", "ResumeBtn", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn", "ContinueBtn",
       // the train shop's dialogs (the one on top is the one not covered), then its routes button
       "BT_Close_NotEnough", "BT_Train_Buy_Claim", "BT_LVL_Require_XP_Claim", "BT_LVL_Require_XP",
       "BT_Setting_OUT_Animation", "BT_Info_OUT_Animation", "BT_Close_Exit", "BT_Close_Rate", "Next_BT"},

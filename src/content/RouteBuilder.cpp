@@ -167,7 +167,8 @@ struct SceneWriter {
                 {"breakSound", "AllScripts/BrakeSound"},
                 {"trainBlastSound", "AllScripts/BlastSound"},
                 {"fogLight", "Train/FogLight"},
-                {"lightImg", "HUD/LightBtn"}};
+                {"lightImg", "HUD/LightBtn"},
+                {"_ratedialog", "HUD/RateDialog"}};
         auto sound = [](const char* name, const char* clip) {
             return json{{"name", name},
                         {"components", json::array({{{"type", "AudioSource"}, {"clip", clip}}})}};

@@ -121,6 +121,11 @@ void GeneralFunctions::Update() {
 }
 
 void GeneralFunctions::backKey() {
+    // The rate dialog over a result panel: back means not now.
+    if (_ratedialog && _ratedialog->activeInHierarchy()) {
+        _ratedialog->setActive(false);
+        return;
+    }
     // The exit confirmation: back means stay.
     if (isBackBtnPressed) {
         gameExit(false);

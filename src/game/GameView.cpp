@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include <nlohmann/json.hpp>
+
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Station_Distance_Count.h"
@@ -10,6 +12,7 @@
 #include "platform/Input.h"
 #include "platform/Object.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
@@ -87,6 +90,17 @@ void readLever(const Slider* s, LeverView& l) {
     l.interactable = s->interactable;
 }
 
+// A number the scene set on a script (or the script keeps up to date), by the field's name; -1
+// when there is no such field.
+int numberField(const Component& c, const std::string& field) {
+    const TypeInfo* t = Registry::find(c.typeName());
+    const FieldInfo* f = t ? t->findField(field) : nullptr;
+    if (!f) return -1;
+    json j;
+    f->write(c, j);
+    return j.is_number() ? static_cast<int>(j.get<double>()) : -1;
+}
+
 void readHome(const Engine& e, HomeView& h) {
     h.present = true;
     h.loan = PlayerPrefs::GetInt(Keys::Total_Borrow_Money);
@@ -95,6 +109,7 @@ void readHome(const Engine& e, HomeView& h) {
     h.selectedTrain = PlayerPrefs::GetInt(Keys::SELECTED_TRAIN);
     h.repaired = PlayerPrefs::GetInt(Keys::TRAIN_REPAIR) == 1;
     h.washed = PlayerPrefs::GetInt(Keys::TRAIN_WASH) == 1;
+    h.firstRunDone = PlayerPrefs::GetInt(Keys::FIRST_TIME_INVENTORY) != 0;
     h.pendingDrive = PlayerPrefs::GetInt(Keys::ROUTE_COMP_OR_NOT_CHK) == 1;
     h.savedStop = PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP);
     h.savedLevel = PlayerPrefs::GetInt(Keys::SAVE_LAST_LVL_EXIT);
@@ -109,6 +124,12 @@ void readHome(const Engine& e, HomeView& h) {
         h.entryPaid[n] = PlayerPrefs::GetInt(Keys::levelFreeEntry(static_cast<int>(n))) != 0;
     const Input* input = Input::current();
     e.forEachObject([&](GameObject& o) {
+        if (const Component* inv = o.getComponentByType("Route_Select_Inventory"); inv && h.washPrice < 0) {
+            h.repairPrice = numberField(*inv, "Repair_Value");
+            h.washPrice = numberField(*inv, "Wash_Value");
+            h.coachPrice = numberField(*inv, "Couch_Buy_Value");
+            h.fuelPrice = numberField(*inv, "Fuel_Value");
+        }
         const Button* b = o.getComponent<Button>();
         if (!b || !b->interactable || !b->isActiveAndEnabled()) return;
         const RectTransform* rt = o.getComponent<RectTransform>();

@@ -125,12 +125,16 @@ struct HomeView {
     int selectedLevel = 0; // the level the menus have selected
     int selectedTrain = 0; // the train type of the last or next drive
     bool repaired = false, washed = false;
+    bool firstRunDone = false; // the first-run values (a new player's coins and train) are in
     bool pendingDrive = false; // a paid drive neither completed nor failed (refunded by the inventory)
     int savedStop = 0;         // a drive saved at a station (0: none) ...
     int savedLevel = 0;        // ... and its level
     int completedLevel = 0;    // the highest level recorded as completed
     std::array<TrainTypeView, 4> trains{}; // train types 1 to 4
     std::array<bool, 12> entryPaid{};      // the entry fee of level n has been paid
+    // What the pre-drive inventory asks, coins (-1: the scene has no inventory to say so):
+    // repair, wash, one coach, and the fuel of the drive it shows.
+    int repairPrice = -1, washPrice = -1, coachPrice = -1, fuelPrice = -1;
     // Buttons that are shown, interactable and on top at their centre (a tap there reaches
     // them), by object name, in scene order.
     std::vector<std::string> buttons;

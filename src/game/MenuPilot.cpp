@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "content/FirstRun.h"
 #include "game/GameView.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 
 namespace lp::game {
 
@@ -64,7 +66,7 @@ int trainPrice(int trainType) {
     }
 }
 
-MenuPilot::MenuPilot(Input& input) : input_(&input) {}
+MenuPilot::MenuPilot(Input& input, Tap tap) : input_(&input), tap_(std::move(tap)) {}
 
 void MenuPilot::setTarget(int level) {
     if (level == target_) return;
@@ -79,48 +81,85 @@ const std::string* MenuPilot::find(const View& v, const std::string& button) con
     return nullptr;
 }
 
-std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) const {
+std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
     const HomeView& h = v.home;
     std::vector<Want> w;
     const int type = lp::content::trainTypeForLevel(target_);
     const bool knownType = type >= 1 && type <= static_cast<int>(h.trains.size());
     const TrainTypeView train = knownType ? h.trains[static_cast<size_t>(type - 1)] : TrainTypeView{};
+    const int coins = v.coins;
+    const int fuel = std::max(0, h.fuelPrice);
+    const int loanRoom = kBankLimit - h.loan;
+    auto coinsWord = [](int n) { return std::to_string(n) + (n == 1 ? " coin" : " coins"); };
+    // A purchase the balance does not cover: the bank's loan for the fuel tops the balance up
+    // to the fuel price, which is the one way the menus lend for the drive.
+    auto shortOf = [&](const std::string& item, int price) {
+        if (coins < fuel && fuel - coins <= loanRoom) {
+            w.push_back({"BT_Borrow_From_Bank", "loan"});
+            w.push_back({"BT_Fuel_Borrow_Video_Money", "open"});
+            return;
+        }
+        noWay_ = "the balance of " + coinsWord(coins) + " does not pay for the " + item + " (" +
+                 coinsWord(price) + ") and the bank lends no more (the loan is " + coinsWord(h.loan) +
+                 " of at most " + coinsWord(kBankLimit) + ")";
+    };
 
     // The route first: the cards pass the choice to the screens after them.
-    if (h.selectedLevel != target_) w.push_back({"levelSelect", "select"});
-
-    if (knownType && !train.owned) {
-        if (v.coins >= trainPrice(type)) {
+    if (h.selectedLevel != target_) {
+        w.push_back({"levelSelect", "select"});
+    } else if (knownType && !train.owned) {
+        const int price = trainPrice(type);
+        if (coins >= price) {
             w.push_back({"BT_Train_Buy_Claim", "train"});
             w.push_back({"BT_Train_Buy", "open"});
-        } else if (h.loan + (trainPrice(type) - v.coins) <= kBankLimit) {
-            // Only a loan buys it now (the campaign asks for this route only when no earlier one
-            // earns enough).
+        } else if (price - coins <= loanRoom) {
+            // The train's own loan: the buy button offers the difference when the balance is short.
             w.push_back({"BT_Borrow_From_Bank", "loan"});
             w.push_back({"BT_Train_Buy", "open"});
+        } else {
+            noWay_ = "train type " + std::to_string(type) + " costs " + coinsWord(price) + "; the balance is " +
+                     coinsWord(coins) + " and the bank lends at most " + coinsWord(loanRoom) + " more";
+            return w;
         }
-        return w;
-    }
-    if (!h.repaired) w.push_back({"BT_BUY_Repair", "repair"});
-    if (!h.washed) w.push_back({"BT_BUY_Wash", "wash"});
-    if (h.repaired && h.washed && train.coaches < std::min(coachesWanted_, train.coachMax)) {
+    } else if (!h.repaired) {
+        if (coins >= h.repairPrice)
+            w.push_back({"BT_BUY_Repair", "repair"});
+        else
+            shortOf("repair", h.repairPrice);
+    } else if (!h.washed) {
+        if (coins >= h.washPrice)
+            w.push_back({"BT_BUY_Wash", "wash"});
+        else
+            shortOf("wash", h.washPrice);
+    } else if (train.coaches < std::min(coachesWanted_, train.coachMax) && h.coachPrice >= 0 &&
+               coins - h.coachPrice >= fuel + kEntryFee) {
         w.push_back({"BT_Coach_BUY", "coach"});
         w.push_back({"BT_Coach_BUY_Conform_Open", "open"});
         w.push_back({"BT_Coach_TrainIndex_Check", "open"});
+    } else if (target_ >= 0 && target_ < static_cast<int>(h.entryPaid.size()) &&
+               !h.entryPaid[static_cast<size_t>(target_)]) {
+        if (coins >= kEntryFee) {
+            w.push_back({"BT_LVL_Require_XP_Claim", "entryFee"});
+            w.push_back({"BT_LVL_Require_XP", "open"});
+        } else {
+            shortOf("entry fee", kEntryFee);
+        }
+    } else if (coins < fuel) {
+        shortOf("fuel", fuel);
+    } else {
+        w.push_back({"BT_Final_Play", "fuel"});
+        w.push_back({"BT_PLAY_CHECK", "open"});
+        w.push_back({"BT_LVL_Require_XP", "open"});
     }
-    if (target_ >= 0 && target_ < static_cast<int>(h.entryPaid.size()) && !h.entryPaid[static_cast<size_t>(target_)]) {
-        w.push_back({"BT_LVL_Require_XP_Claim", "entryFee"});
-    }
-    w.push_back({"BT_Final_Play", "fuel"});
-    w.push_back({"BT_PLAY_CHECK", "open"});
-    w.push_back({"BT_LVL_Require_XP", "open"});
+    // The way to the screen that sells it.
     w.push_back({"LVL_START_BT", "open"});
     w.push_back({"Next_BT", "open"});
     return w;
 }
 
 bool MenuPilot::press(const std::string& name, const std::string& purpose) {
-    if (!input_->click(name)) return false;
+    if (!(tap_ ? tap_(name) : input_->click(name))) return false;
+    lp::log::info("MENUS: " + name + " (" + purpose + ")");
     if (name == lastButton_)
         ++samePresses_;
     else
@@ -147,7 +186,13 @@ void MenuPilot::beforeFrame(const View& v) {
         why_ = "pressing " + lastButton_ + " again and again changes nothing";
         return;
     }
-    for (const Want& want : wants(v)) {
+    noWay_.clear();
+    const std::vector<Want> list = wants(v);
+    if (!noWay_.empty()) {
+        why_ = noWay_;
+        return;
+    }
+    for (const Want& want : list) {
         if (want.purpose == "select") {
             for (const std::string& b : v.home.buttons)
                 if (isLevelCard(b, target_) && press(b, "select")) return;
@@ -158,6 +203,12 @@ void MenuPilot::beforeFrame(const View& v) {
     // Nothing of the plan is in reach: close what covers it.
     for (const std::string& b : v.home.buttons)
         if (isCloser(b) && press(b, "close")) return;
+    if (idle_ == 0) {
+        std::string all;
+        for (const std::string& b : v.home.buttons)
+            all += " " + b;
+        lp::log::info("MENUS: nothing to press for level " + std::to_string(target_) + "; in reach:" + all);
+    }
     if (++idle_ >= kIdleLimit)
         why_ = "nothing on the home screens leads on to level " + std::to_string(target_);
 }

@@ -13,6 +13,7 @@
 //
 // Nothing depends on a clock or on chance: the same profile is played the same way every time.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ int trainPrice(int trainType);                // the inventory's price of a trai
 
 class MenuPilot {
   public:
-    explicit MenuPilot(Input& input);
+    // Presses a button by object name; false when it is not there. Default: Input::click.
+    using Tap = std::function<bool(const std::string& name)>;
+    explicit MenuPilot(Input& input, Tap tap = {});
 
     // The route to get ready and drive next (a new one clears the stuck state).
     void setTarget(int level);
@@ -57,17 +60,19 @@ class MenuPilot {
         std::string button; // a button name, or its beginning ("BT_BUY_Wash")
         std::string purpose;
     };
-    std::vector<Want> wants(const View& v) const;
+    // The buttons that lead on, first the one wanted most; sets noWay_ when nothing can.
+    std::vector<Want> wants(const View& v);
     const std::string* find(const View& v, const std::string& button) const;
     bool press(const std::string& name, const std::string& purpose);
 
     Input* input_;
+    Tap tap_;
     int target_ = -1;
     int coachesWanted_ = 0;
     int samePresses_ = 0; // presses of lastButton_ in a row with nothing changing in reach
     int pause_ = 0;       // frames to wait before the next press
     int64_t idle_ = 0;    // frames with nothing to press
-    std::string lastButton_, lastPurpose_, why_;
+    std::string lastButton_, lastPurpose_, why_, noWay_;
     std::vector<std::string> lastButtons_;
 };
 

@@ -2,16 +2,18 @@
 // of a drive driven to its end shows the stars and the earnings, and a finger can go from the
 // home screens into a drive. Skipped when the machine cannot open an OpenGL window.
 //
-// LP_DOCS_SCREENSHOTS=DIR saves the result panels' frames there (complete.png, failed.png; the
+// LP_DOCS_SCREENSHOTS=DIR saves the result panels' frames there (complete.png, rate.png, failed.png; the
 // first is docs/complete.png).
 #ifdef LP_HAVE_WINDOW
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Controls.h"
 #include "app/DriveCommand.h"
@@ -19,6 +21,7 @@
 #include "app/window/GameWindow.h"
 #include "game/Autopilot.h"
 #include "game/GameView.h"
+#include "game/MenuPilot.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Media.h"
@@ -113,6 +116,50 @@ class HomeLoopWindowTest : public ::testing::Test {
     std::unique_ptr<GameWindow> window;
 };
 
+TEST_F(HomeLoopWindowTest, AFingerGoesFromTheHomeScreensIntoADrive) {
+    // The game as it starts: the home scene on a new profile. The built-in menu player says
+    // which button to press next; each press is a tap through the window's own mouse events.
+    std::string error;
+    ASSERT_TRUE(engine().loadSceneNow(lp::game::kHomeScene, &error)) << error;
+    if (lp::game::readView().home.washPrice < 0) GTEST_SKIP() << "the inventory screen is not in the content yet";
+    std::vector<std::string> tapped;
+    lp::game::MenuPilot menus(*session->input, [&](const std::string& name) {
+        lp::GameObject* o = engine().find(name);
+        auto* rt = o ? o->getComponent<lp::RectTransform>() : nullptr;
+        if (!rt) return false;
+        const lp::Vec2 w = window->toWindow(rt->canvasRect().center());
+        window->injectMouse(GameWindow::Mouse::Down, w.x, w.y);
+        window->injectMouse(GameWindow::Mouse::Up, w.x, w.y);
+        tapped.push_back(name);
+        return true;
+    });
+    menus.setTarget(0);
+    for (int frame = 0; frame < 60 * 120 && engine().sceneName() == lp::game::kHomeScene; ++frame) {
+        menus.beforeFrame(lp::game::readView());
+        ASSERT_FALSE(menus.stuck()) << menus.why();
+        window->pollEvents();
+        step();
+        if (frame % 20 == 0) {
+            window->render(0);
+            window->present();
+        }
+    }
+    std::string all;
+    for (const std::string& t : tapped)
+        all += " " + t;
+    // Through the shop, the route map and the inventory, paid for, and on through the loading
+    // screen into the drive of level 0.
+    ASSERT_EQ(engine().sceneName(), "Loading") << all;
+    EXPECT_NE(std::find(tapped.begin(), tapped.end(), "Next_BT"), tapped.end()) << all;
+    EXPECT_NE(std::find(tapped.begin(), tapped.end(), "BT_Final_Play"), tapped.end()) << all;
+    step(120);
+    EXPECT_EQ(engine().sceneName(), "level0");
+    const lp::game::View v = lp::game::readView();
+    EXPECT_TRUE(v.drive.present);
+    window->render(0);
+    window->present();
+}
+
 TEST_F(HomeLoopWindowTest, TheCompletionPanelShowsTheStarsAndTheEarningsOfTheDrive) {
     // Level 1 started as the play button starts it, driven to its end by the built-in driver.
     const lp::app::DrivePrep prep = lp::app::prepareDrive(session->contentRoots.front(), 1);
@@ -145,6 +192,21 @@ TEST_F(HomeLoopWindowTest, TheCompletionPanelShowsTheStarsAndTheEarningsOfTheDri
     EXPECT_EQ(text("Level_From_To_Station"), "CHURCHGATE To ANDHERI");
     saveForDocs("complete.png");
     window->present();
+
+    // Two seconds after the end the rate dialog comes up over the panel; the back key puts it
+    // off and leaves the panel waiting.
+    step(120);
+    ASSERT_NE(engine().find("RateDialog"), nullptr);
+    window->render(0);
+    saveForDocs("rate.png");
+    window->present();
+    window->injectKey("Escape", true);
+    window->injectKey("Escape", false);
+    window->pollEvents();
+    step(2);
+    EXPECT_EQ(engine().find("RateDialog"), nullptr);
+    EXPECT_NE(engine().find("CompletePanel"), nullptr);
+    EXPECT_EQ(engine().sceneName(), "level1");
 }
 
 TEST_F(HomeLoopWindowTest, TheFailurePanelSaysWhyAndWhatCameBack) {
@@ -175,7 +237,7 @@ TEST_F(HomeLoopWindowTest, TheFailurePanelSaysWhyAndWhatCameBack) {
     ASSERT_TRUE(tap("UpgradeBtn"));
     step();
     EXPECT_EQ(engine().sceneName(), "HomeScene");
-    EXPECT_NE(engine().find("TrainShop"), nullptr);
+    EXPECT_NE(engine().find("ShopPanel"), nullptr);
 }
 
 } // namespace

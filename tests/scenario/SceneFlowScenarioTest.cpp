@@ -144,7 +144,7 @@ TEST_F(SceneFlowScenario, NextAfterACompletedDriveGoesThroughTheLoadingScreenToT
     EXPECT_EQ(PlayerPrefs::GetInt(Keys::NEXT_LVL_CLICK), 0) << "consumed by the home scene";
     EXPECT_EQ(GameManager::levelNo, 1);
     EXPECT_TRUE(shown("RouteMap"));
-    EXPECT_FALSE(shown("TrainShop"));
+    EXPECT_FALSE(shown("ShopPanel"));
     EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
 
     // The hand-over reached the player's profile on disk, and was cleared there too.
@@ -164,8 +164,8 @@ TEST_F(SceneFlowScenario, HomeAndUpgradeLeaveTheDriveForTheScreenTheyName) {
         bool throughLoading;
         const char* shownPanel;
     };
-    for (const Case c : {Case{"homeBtn", Keys::HOME_BTN_CLICK, true, "TrainShop"},
-                         Case{"upgradeBtn", Keys::Upgrade_SCR_CLICK, false, "TrainShop"}}) {
+    for (const Case c : {Case{"homeBtn", Keys::HOME_BTN_CLICK, true, "ShopPanel"},
+                         Case{"upgradeBtn", Keys::Upgrade_SCR_CLICK, false, "ShopPanel"}}) {
         SCOPED_TRACE(c.command);
         open();
         GameManager::levelNo = 1;

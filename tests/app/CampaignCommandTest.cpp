@@ -189,7 +189,9 @@ TEST_F(CampaignCommandTest, AProfileWithNoWayOnEndsWithStatus1AndSaysWhy) {
     const std::vector<json> report = lines(out);
     ASSERT_FALSE(report.empty()) << err;
     EXPECT_EQ(report.back().at("result"), "stopped");
-    EXPECT_TRUE(report.back().at("why").is_string());
+    const std::string why = report.back().at("why");
+    EXPECT_NE(why.find("does not pay for the repair"), std::string::npos) << why;
+    EXPECT_NE(why.find("the bank lends no more"), std::string::npos) << why;
 }
 
 } // namespace

@@ -32,6 +32,7 @@ class LabelsTest : public ::testing::Test {
         Station_Distance_Count::TOTAL_Dist = 0;
         GamePlayManager::Train_Slider_Val = 0;
         Calculated_TEXT_Lable::inventoryTrainIndex = nullptr;
+        Route_Select_Inventory::TRAIN_INDEX = 1;
         lp::registerEngineTypes();
         lp::registerGameTypes();
     }

@@ -72,6 +72,11 @@ class UiRenderer {
     void gradient(Rect r, Color bottom, Color top);
     void coin(Vec2 c, float radius, float alpha);
     void menuStar(Vec2 c, float radius, Color col);
+    // The route map's and the inventory's pictures (UiRouteArt.cpp): card stars, selection
+    // frames, toggles, ticks, the checklist icons; false for other sprites.
+    bool drawRouteSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
+    // A thick line from a to b.
+    void line(Vec2 a, Vec2 b, float width, Color col);
 
     Font font_;
     gl::GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;

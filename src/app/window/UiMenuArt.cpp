@@ -398,6 +398,22 @@ bool UiRenderer::drawMenuSprite(const GameObject& o, const Image& img, const Rec
         }
         return true;
     }
+    if (starts(s, "menu_switch_")) {
+        // A settings row: the button, and on its right a switch showing the setting now.
+        const bool on = s.size() > 3 && s.compare(s.size() - 3, 3, "_on") == 0;
+        Color c = pressed ? shade(hex(0x2d6cdf), 0.75f) : hex(0x2d6cdf);
+        const float rad = std::min(r.w, r.h) * 0.32f;
+        roundRect({r.x, r.y - 5, r.w, r.h}, rad, withAlpha(shade(c, 0.55f), a));
+        roundRect(r, rad, withAlpha(c, a));
+        const float h = r.h * 0.56f, w = h * 2.1f;
+        const Rect pill{r.x + r.w - w - r.h * 0.3f, r.y + (r.h - h) * 0.5f, w, h};
+        roundRect(pill, h * 0.5f, withAlpha(on ? hex(0x3fbf5a) : hex(0x36404f), a));
+        const float knob = h * 0.42f;
+        circle({on ? pill.x + pill.w - h * 0.5f : pill.x + h * 0.5f, pill.y + h * 0.5f}, knob, withAlpha({1, 1, 1, 1}, a));
+        text(on ? "ON" : "OFF", {on ? pill.x + 4 : pill.x + h, pill.y, pill.w - h - 4, pill.h}, h * 0.45f, "center",
+             {1, 1, 1, a}, 1);
+        return true;
+    }
     if (starts(s, "menu_button")) {
         Color c = hex(0x50607c);
         for (const ButtonLook& b : kButtons)

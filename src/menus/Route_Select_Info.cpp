@@ -1,13 +1,13 @@
 #include "menus/Route_Select_Info.h"
 
 #include "drive/SceneCalls.h"
-#include "menus/Level_Manager.h"
 #include "menus/RouteTable.h"
 #include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Registry.h"
 #include "platform/Widgets.h"
+#include "state/FirstRun.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 
@@ -135,14 +135,6 @@ void Route_Select_Info::Update() {
         show(Train_Route_Obj[group], true);
     }
 
-    // The route-group strip slides towards its target as the level map's strip does.
-    if (isnextpress && Level_Panel) {
-        float x = Level_Panel->position.x;
-        float y = Level_Panel->position.y;
-        if (Level_Manager::slideStep(x, y, lft_riht)) isnextpress = false;
-        Level_Panel->position = {x, y};
-    }
-
     if (level < 0 || level > 11) return;
     const int type = level / kRoutesPerType + 1;
     const Rgba c = trainColour(type);
@@ -166,6 +158,11 @@ void Route_Select_Info::All_Route_Diaplay() {
 }
 
 void Route_Select_Info::Demo_Play() {
+    // A demo run is not paid for: the level result pays "LAST_FUEL_VALUE" back at its end, so
+    // it must not find the fuel price of an earlier drive there. A paid drive still pending
+    // gets its fuel back first, as the inventory would give it.
+    lp::economy::refundPendingDrive();
+    PlayerPrefs::SetInt(Keys::LAST_FUEL_VALUE, 0);
     GameManager::levelNo = 0;
     if (lp::Engine* e = lp::Engine::current()) e->loadScene("Loading");
 }

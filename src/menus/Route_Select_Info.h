@@ -55,9 +55,11 @@ class Route_Select_Info : public lp::ComponentOf<Route_Select_Info, lp::Behaviou
 
     // ---- Bound to buttons ----
     void All_Route_Diaplay();
+    // Level 0 without paying for fuel (a pending paid drive is refunded first).
     void Demo_Play();
     void BT_Sound();
-    // Sets the scroll target of the selected route's group; the strip slides there.
+    // Records the scroll target of the selected route's group. The screen shows its four
+    // groups side by side, so its strip does not move.
     void Unlock_Animation();
 
     // The scroll target of a level's group.

@@ -60,7 +60,12 @@ bool UiRenderer::drawRouteSprite(const GameObject& o, const Image& img, const Re
         // A gold frame with a soft glow around the selected card.
         roundRect({r.x - 6, r.y - 6, r.w + 12, r.h + 12}, 30, withAlpha(hex(0xffd54a, 0.22f), a));
         roundRect(r, 26, withAlpha(hex(0xffd54a), a));
-        roundRect({r.x + 5, r.y + 5, r.w - 10, r.h - 10}, 22, withAlpha(hex(0x132540), a));
+        // Inside the rim the card is drawn again, its header band included.
+        const float inset = 5;
+        const Rect c{r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
+        roundRect(c, 22, withAlpha(hex(0x132540), a));
+        const float band = std::min(70.0f, c.h * 0.3f);
+        roundRect({c.x + 8, c.y + c.h - band - 8, c.w - 16, band}, 18, withAlpha(hex(0x1d3a63, 0.9f), a));
         return true;
     }
     if (s == "menu_toggle_off" || s == "menu_toggle_on") {

@@ -41,10 +41,10 @@ bool isLevelCard(const std::string& name, int level) {
     return startsWith(l, "levelselect") || startsWith(l, "level_") || startsWith(l, "levelcard");
 }
 
-// Buttons that close a dialog the plan has no use for.
+// Buttons that close a dialog the plan has no use for, or lead on through a walkthrough.
 bool isCloser(const std::string& name) {
     const std::string l = lower(name);
-    for (const char* part : {"close", "ok_bt", "okbtn", "bt_ok", "cancel", "cross"})
+    for (const char* part : {"close", "ok_bt", "okbtn", "bt_ok", "cancel", "cross", "demo_next", "complete_inventory_demo"})
         if (l.find(part) != std::string::npos) return true;
     return l == "ok";
 }

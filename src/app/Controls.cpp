@@ -35,11 +35,26 @@ const std::vector<KeyBinding> kBindings = {
      {"RateUsBtn", "ResumeBtn", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn", "ContinueBtn",
       // the train shop's dialogs (the one on top is the one not covered), then its routes button
       "BT_Close_NotEnough", "BT_Train_Buy_Claim", "BT_LVL_Require_XP_Claim", "BT_LVL_Require_XP",
-      "BT_Setting_OUT_Animation", "BT_Info_OUT_Animation", "BT_Close_Exit", "BT_Close_Rate", "Next_BT"},
+      "BT_Setting_OUT_Animation", "BT_Info_OUT_Animation", "BT_Close_Exit", "BT_Close_Rate", "Next_BT",
+      // the first inventory walkthrough, the inventory's dialogs, then its play button and the
+      // route map's way to the inventory
+      "Inventory_Demo_Next_1", "Inventory_Demo_Next_2", "Complete_Inventory_Demo", "BT_OK_Inventory_Missing",
+      "BT_OK_BankLimit", "BT_OK_QuestClim", "BT_OK_ReturnFuel", "BT_OK_Comp_Prev_Route", "BT_OK_Bank_Loan",
+      "BT_OK_Quest_Claim", "BT_Close_NotEnough_XP_can_Inventory", "BT_Close_Bank_Or_Video_Can",
+      "BT_Close_Coach_Conform_Can", "BT_Train_Buy_Claim_Inventory", "BT_Final_Play", "BT_PLAY_CHECK",
+      "Next_BT_RouteMap"},
      "Enter",
      "A",
      "OK, continue"},
     {{"Escape"}, {"b", "start"}, A::BackKey, {}, "Esc", "B / Start", "back, pause"},
+    // The inventory's confirmations, which the home scene's back key leaves open.
+    {{"Escape"},
+     {"b"},
+     A::Click,
+     {"BT_Close_Fuel_Dialog_Can", "BT_Close_Coach_Conform_Can", "BT_Close_Buy_Canvas_Inventory"},
+     "Esc",
+     "B",
+     "close a dialog"},
 };
 
 bool inList(const std::vector<std::string>& l, const std::string& s) {

@@ -303,13 +303,13 @@ TEST_F(HomeRoutesScenario, ASavedStopOnAnotherRouteRedirectsThePlayButton) {
     EXPECT_EQ(f["pref:TOTAL_XP"], 25000);
 }
 
-TEST_F(HomeRoutesScenario, AnAbandonedDriveIsRefundedWhenTheInventoryOpens) {
+TEST_F(HomeRoutesScenario, AnAbandonedDriveIsRefundedAsTheHomeSceneOpens) {
     Prefs p = readyPlayer();
     p[Keys::ROUTE_COMP_OR_NOT_CHK] = 1;
     p[Keys::LAST_FUEL_VALUE] = 1200;
     Trace t = run(p, "home_inventory_open", 1.5,
                   {"pref:TOTAL_XP", "pref:ROUTE_COMP_OR_NOT_CHK", "active:ReturnFuel_Info_Can"});
-    const json& f = t.last();
+    const json& f = t.at(0.1); // over the first screen, before any tap
     EXPECT_EQ(f["pref:TOTAL_XP"], 25000 + 1200);
     EXPECT_EQ(f["pref:ROUTE_COMP_OR_NOT_CHK"], 0);
     EXPECT_EQ(f["active:ReturnFuel_Info_Can"], true);
@@ -345,7 +345,7 @@ TEST_F(HomeRoutesScenario, TheFirstWalkthroughIsShownOnceAndRecorded) {
     p[Keys::ACCEPT_DAY] = Route_Select_Inventory::today(); // today's daily reward taken
     Trace t = run(p, "home_walkthrough", 2.5,
                   {"active:Inventory_Demo", "active:Inventory_Demo_Page_1", "active:Inventory_Demo_Page_3",
-                   "pref:FirstTime_Inventory_Demo", "active:Inventory"});
+                   "pref:FirstTime_Inventory_Demo", "active:InventoryScreen"});
     const json& shown = t.at(0.8);
     EXPECT_EQ(shown["active:Inventory_Demo"], true);
     EXPECT_EQ(shown["active:Inventory_Demo_Page_1"], true);
@@ -355,7 +355,7 @@ TEST_F(HomeRoutesScenario, TheFirstWalkthroughIsShownOnceAndRecorded) {
     EXPECT_EQ(done["pref:FirstTime_Inventory_Demo"], 100);
     // Opened again, the inventory shows no walkthrough.
     const json& again = t.last();
-    EXPECT_EQ(again["active:Inventory"], true);
+    EXPECT_EQ(again["active:InventoryScreen"], true);
     EXPECT_EQ(again["active:Inventory_Demo"], false);
 }
 

@@ -199,6 +199,7 @@ void Campaign::homeFrame(const lp::game::View& v) {
         drive_.coinsBefore = v.coins;
         driveOpen_ = true;
         target_ = -1;
+        menus_.newVisit();
     }
     chooseTarget(v);
     if (stopped_) return;

@@ -68,9 +68,17 @@ int trainPrice(int trainType) {
 
 MenuPilot::MenuPilot(Input& input, Tap tap) : input_(&input), tap_(std::move(tap)) {}
 
+void MenuPilot::newVisit() {
+    picked_ = false;
+    why_.clear();
+    idle_ = 0;
+    samePresses_ = 0;
+}
+
 void MenuPilot::setTarget(int level) {
     if (level == target_) return;
     target_ = level;
+    picked_ = false;
     why_.clear();
     idle_ = 0;
 }
@@ -107,8 +115,19 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
                  " of at most " + coinsWord(kBankLimit) + ")";
     };
 
-    // The route first: the cards pass the choice to the screens after them.
-    if (h.selectedLevel != target_) {
+    // Until the inventory has opened once, a new player has neither coins nor a train: the way
+    // there comes first.
+    if (!h.firstRunDone) {
+        if (knownType && !train.owned && coins >= trainPrice(type)) {
+            w.push_back({"BT_Train_Buy_Claim", "train"});
+            w.push_back({"BT_Train_Buy", "open"});
+        }
+    } else if (h.selectedLevel != target_) {
+        // The route first: its card passes the choice to the screens after it.
+        w.push_back({"levelSelect", "select"});
+    } else if (!picked_ && std::any_of(h.buttons.begin(), h.buttons.end(),
+                                       [&](const std::string& b) { return isLevelCard(b, target_); })) {
+        // Selected from an earlier visit: its card is pressed again on the way, as a player does.
         w.push_back({"levelSelect", "select"});
     } else if (knownType && !train.owned) {
         const int price = trainPrice(type);
@@ -135,27 +154,21 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
         else
             shortOf("wash", h.washPrice);
     } else if (train.coaches < std::min(coachesWanted_, train.coachMax) && h.coachPrice >= 0 &&
-               coins - h.coachPrice >= fuel + kEntryFee) {
+               coins - h.coachPrice >= fuel) {
         w.push_back({"BT_Coach_BUY", "coach"});
         w.push_back({"BT_Coach_BUY_Conform_Open", "open"});
-        w.push_back({"BT_Coach_TrainIndex_Check", "open"});
-    } else if (target_ >= 0 && target_ < static_cast<int>(h.entryPaid.size()) &&
-               !h.entryPaid[static_cast<size_t>(target_)]) {
-        if (coins >= kEntryFee) {
-            w.push_back({"BT_LVL_Require_XP_Claim", "entryFee"});
-            w.push_back({"BT_LVL_Require_XP", "open"});
-        } else {
-            shortOf("entry fee", kEntryFee);
-        }
+        w.push_back({"BT_Coach_TrainIndex_Check_" + std::to_string(type), "open"});
     } else if (coins < fuel) {
         shortOf("fuel", fuel);
     } else {
+        // The level's entry fee where the menus ask for it, then the drive.
+        if (target_ >= 0 && target_ < static_cast<int>(h.entryPaid.size()) &&
+            !h.entryPaid[static_cast<size_t>(target_)] && coins >= kEntryFee + fuel)
+            w.push_back({"BT_LVL_Require_XP_Claim", "entryFee"});
         w.push_back({"BT_Final_Play", "fuel"});
         w.push_back({"BT_PLAY_CHECK", "open"});
-        w.push_back({"BT_LVL_Require_XP", "open"});
     }
     // The way to the screen that sells it.
-    w.push_back({"LVL_START_BT", "open"});
     w.push_back({"Next_BT", "open"});
     return w;
 }
@@ -198,7 +211,10 @@ void MenuPilot::beforeFrame(const View& v) {
     for (const Want& want : list) {
         if (want.purpose == "select") {
             for (const std::string& b : v.home.buttons)
-                if (isLevelCard(b, target_) && press(b, "select")) return;
+                if (isLevelCard(b, target_) && press(b, "select")) {
+                    picked_ = true;
+                    return;
+                }
             continue;
         }
         if (const std::string* b = find(v, want.button); b && press(*b, want.purpose)) return;

@@ -38,6 +38,8 @@ class MenuPilot {
 
     // The route to get ready and drive next (a new one clears the stuck state).
     void setTarget(int level);
+    // The home screens came up again: the route is picked again on its card.
+    void newVisit();
     // The coaches the target's train should have before it leaves (the campaign works out when
     // one more pays); coaches are bought up to this count and the coach limit.
     void setCoachesWanted(int coaches) { coachesWanted_ = coaches; }
@@ -69,7 +71,8 @@ class MenuPilot {
     Tap tap_;
     int target_ = -1;
     int coachesWanted_ = 0;
-    int samePresses_ = 0; // presses of lastButton_ in a row with nothing changing in reach
+    int samePresses_ = 0;
+    bool picked_ = false; // the target's card has been pressed in this visit // presses of lastButton_ in a row with nothing changing in reach
     int pause_ = 0;       // frames to wait before the next press
     int64_t idle_ = 0;    // frames with nothing to press
     std::string lastButton_, lastPurpose_, why_, noWay_;

@@ -18,6 +18,7 @@
 #include "app/Cli.h"
 #include "app/GameSetup.h"
 #include "content/Route.h"
+#include "menus/Route_Select_Inventory.h"
 #include "platform/PrefStore.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
@@ -67,8 +68,9 @@ TEST_F(CampaignCommandTest, BadArgumentsAreRefusedWithStatus2) {
     }
 }
 
-// The inventory's prices are values the scene sets on its script.
-int inventoryPrice(const std::string& field) {
+// The inventory's prices are values the scene sets on its script, or the script's own when the
+// scene leaves them.
+int inventoryPrice(const std::string& field, int scriptDefault) {
     std::ifstream f(fs::path(lp::app::defaultContentRoot()) / "prefabs" / "home_inventory.json");
     const json prefab = json::parse(f);
     int found = -1;
@@ -83,7 +85,7 @@ int inventoryPrice(const std::string& field) {
         }
     };
     walk(prefab);
-    return found;
+    return found >= 0 ? found : scriptDefault;
 }
 
 int routeKm(int level) {
@@ -94,7 +96,6 @@ int routeKm(int level) {
 }
 
 TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThroughTheMenus) {
-    if (inventoryPrice("Wash_Value") < 0) GTEST_SKIP() << "the inventory screen is not in the content yet";
     std::string out, err;
     const int code = run({"--autopilot", "--json", "--levels", "0-2", "--profile", dir.string()}, out, err);
     const std::vector<json> report = lines(out);
@@ -103,8 +104,10 @@ TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThrough
     ASSERT_EQ(code, lp::app::kExitOk) << summary.dump() << "\n" << err;
     EXPECT_EQ(summary.at("completed"), json({0, 1, 2}));
 
-    const int repair = inventoryPrice("Repair_Value"), wash = inventoryPrice("Wash_Value"),
-              coach = inventoryPrice("Couch_Buy_Value");
+    const Route_Select_Inventory defaults;
+    const int repair = inventoryPrice("Repair_Value", defaults.Repair_Value),
+              wash = inventoryPrice("Wash_Value", defaults.Wash_Value),
+              coach = inventoryPrice("Couch_Buy_Value", defaults.Couch_Buy_Value);
     int coins = 0, coaches = 2, loan = 0, lastFuel = 0;
     for (size_t i = 0; i + 1 < report.size(); ++i) {
         const json& d = report[i];

@@ -174,11 +174,11 @@ void UiRenderer::coin(Vec2 c, float rad, float a) {
     circle(c, rad * 0.66f, withAlpha(hex(0xd99a0b), a));
     circle(c, rad * 0.56f, withAlpha(hex(0xffd54a), a));
     // A star stamped in the middle and a shine.
-    star(c, rad * 0.42f, withAlpha(hex(0xe8a50c), a));
+    menuStar(c, rad * 0.42f, withAlpha(hex(0xe8a50c), a));
     circle({c.x - rad * 0.38f, c.y + rad * 0.4f}, rad * 0.14f, withAlpha({1, 1, 1, 0.7f}, a));
 }
 
-void UiRenderer::star(Vec2 c, float rad, Color col) {
+void UiRenderer::menuStar(Vec2 c, float rad, Color col) {
     Vec2 pts[10];
     for (int i = 0; i < 10; ++i) {
         float ang = kPi * 0.5f + kPi * i / 5.0f;
@@ -285,7 +285,7 @@ bool UiRenderer::drawMenuSprite(const GameObject& o, const Image& img, const Rec
     if (s == "menu_stars") {
         const float rad = std::min(r.h * 0.5f, r.w / 10.0f);
         for (int i = 0; i < 5; ++i)
-            star({r.x + r.w * (i + 0.5f) / 5.0f, r.center().y}, rad, withAlpha(hex(0xffc93c), a));
+            menuStar({r.x + r.w * (i + 0.5f) / 5.0f, r.center().y}, rad, withAlpha(hex(0xffc93c), a));
         return true;
     }
     if (s == "menu_upgrade_bar") {
@@ -396,6 +396,22 @@ bool UiRenderer::drawMenuSprite(const GameObject& o, const Image& img, const Rec
             circle(c, rad * 0.42f, ink);
             circle(c, rad * 0.18f, withAlpha(face, a));
         }
+        return true;
+    }
+    if (starts(s, "menu_switch_")) {
+        // A settings row: the button, and on its right a switch showing the setting now.
+        const bool on = s.size() > 3 && s.compare(s.size() - 3, 3, "_on") == 0;
+        Color c = pressed ? shade(hex(0x2d6cdf), 0.75f) : hex(0x2d6cdf);
+        const float rad = std::min(r.w, r.h) * 0.32f;
+        roundRect({r.x, r.y - 5, r.w, r.h}, rad, withAlpha(shade(c, 0.55f), a));
+        roundRect(r, rad, withAlpha(c, a));
+        const float h = r.h * 0.56f, w = h * 2.1f;
+        const Rect pill{r.x + r.w - w - r.h * 0.3f, r.y + (r.h - h) * 0.5f, w, h};
+        roundRect(pill, h * 0.5f, withAlpha(on ? hex(0x3fbf5a) : hex(0x36404f), a));
+        const float knob = h * 0.42f;
+        circle({on ? pill.x + pill.w - h * 0.5f : pill.x + h * 0.5f, pill.y + h * 0.5f}, knob, withAlpha({1, 1, 1, 1}, a));
+        text(on ? "ON" : "OFF", {on ? pill.x + 4 : pill.x + h, pill.y, pill.w - h - 4, pill.h}, h * 0.45f, "center",
+             {1, 1, 1, a}, 1);
         return true;
     }
     if (starts(s, "menu_button")) {

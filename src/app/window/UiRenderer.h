@@ -71,7 +71,7 @@ class UiRenderer {
     void drawTrainPicture(int trainType, Rect r, float alpha);
     void gradient(Rect r, Color bottom, Color top);
     void coin(Vec2 c, float radius, float alpha);
-    void star(Vec2 c, float radius, Color col);
+    void menuStar(Vec2 c, float radius, Color col);
     // The route map's and the inventory's pictures (UiRouteArt.cpp): card stars, selection
     // frames, toggles, ticks, the checklist icons; false for other sprites.
     bool drawRouteSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);

@@ -13,10 +13,13 @@
 // with what caused it.
 //
 // With --json one line per drive:
-//   {"level":0,"result":"completed","failReason":null,"accuracy":100,"coinsBefore":25000,
-//    "coinsAfter":27115,"fuel":3630,"earned":5845,"bought":[{"item":"wash","price":100}],
-//    "loans":[],"loanRepaid":0,"steps":[{"what":"wash","change":-100,"coins":24900},...]}
-// and a last summary line {"summary":true,"result":"completed","levels":[0,1,2],...}.
+//   {"level":1,"result":"completed","failReason":null,"accuracy":100,"coinsBefore":26215,
+//    "coinsAfter":26545,"fuel":660,"earned":1990,"bought":[{"item":"wash","price":1000}],
+//    "loans":[],"loanRepaid":0,"steps":[{"what":"wash","change":-1000,"coins":25215},
+//    {"what":"fuel","change":-660,"coins":24555},{"what":"earnings","change":1990,"coins":26545}]}
+// and a last summary line
+//   {"summary":true,"result":"completed","why":null,"levels":[0,1,2],"completed":[0,1,2],
+//    "drives":3,"coins":27440,"loan":0,"frames":52579,"saved":true}.
 // Exit status: 0 every level asked for was completed, 1 the economy (or the menus) left no
 // way on (the summary says why), 2 bad arguments, 4 the progress could not be saved.
 #include <cstdint>

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <numeric>
 
-#include <nlohmann/json.hpp>
-
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Station_Distance_Count.h"
+#include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Object.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/Registry.h"
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
@@ -90,17 +88,6 @@ void readLever(const Slider* s, LeverView& l) {
     l.interactable = s->interactable;
 }
 
-// A number the scene set on a script (or the script keeps up to date), by the field's name; -1
-// when there is no such field.
-int numberField(const Component& c, const std::string& field) {
-    const TypeInfo* t = Registry::find(c.typeName());
-    const FieldInfo* f = t ? t->findField(field) : nullptr;
-    if (!f) return -1;
-    json j;
-    f->write(c, j);
-    return j.is_number() ? static_cast<int>(j.get<double>()) : -1;
-}
-
 void readHome(const Engine& e, HomeView& h) {
     h.present = true;
     h.loan = PlayerPrefs::GetInt(Keys::Total_Borrow_Money);
@@ -124,11 +111,11 @@ void readHome(const Engine& e, HomeView& h) {
         h.entryPaid[n] = PlayerPrefs::GetInt(Keys::levelFreeEntry(static_cast<int>(n))) != 0;
     const Input* input = Input::current();
     e.forEachObject([&](GameObject& o) {
-        if (const Component* inv = o.getComponentByType("Route_Select_Inventory"); inv && h.washPrice < 0) {
-            h.repairPrice = numberField(*inv, "Repair_Value");
-            h.washPrice = numberField(*inv, "Wash_Value");
-            h.coachPrice = numberField(*inv, "Couch_Buy_Value");
-            h.fuelPrice = numberField(*inv, "Fuel_Value");
+        if (const auto* inv = o.getComponent<Route_Select_Inventory>(); inv && h.washPrice < 0) {
+            h.repairPrice = inv->Repair_Value;
+            h.washPrice = inv->Wash_Value;
+            h.coachPrice = inv->Couch_Buy_Value;
+            h.fuelPrice = static_cast<int>(inv->Fuel_Value);
         }
         const Button* b = o.getComponent<Button>();
         if (!b || !b->interactable || !b->isActiveAndEnabled()) return;

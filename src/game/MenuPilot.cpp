@@ -41,10 +41,10 @@ bool isLevelCard(const std::string& name, int level) {
     return startsWith(l, "levelselect") || startsWith(l, "level_") || startsWith(l, "levelcard");
 }
 
-// Buttons that close a dialog the plan has no use for.
+// Buttons that close a dialog the plan has no use for, or lead on through a walkthrough.
 bool isCloser(const std::string& name) {
     const std::string l = lower(name);
-    for (const char* part : {"close", "ok_bt", "okbtn", "bt_ok", "cancel", "cross"})
+    for (const char* part : {"close", "ok_bt", "okbtn", "bt_ok", "cancel", "cross", "demo_next", "complete_inventory_demo"})
         if (l.find(part) != std::string::npos) return true;
     return l == "ok";
 }
@@ -104,12 +104,17 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
     auto coinsWord = [](int n) { return std::to_string(n) + (n == 1 ? " coin" : " coins"); };
     // A purchase the balance does not cover: the bank's loan for the fuel tops the balance up
     // to the fuel price, which is the one way the menus lend for the drive.
-    auto shortOf = [&](const std::string& item, int price) {
+    // A press of the item's own buy button with too few coins brings up the not-enough dialog,
+    // which offers that loan.
+    auto shortOf = [&](const std::string& item, int price, const std::string& buyButton) {
         if (coins < fuel && fuel - coins <= loanRoom) {
             w.push_back({"BT_Borrow_From_Bank", "loan"});
             w.push_back({"BT_Fuel_Borrow_Video_Money", "open"});
+            w.push_back({buyButton, "open"});
             return;
         }
+        // The inventory has not worked out the drive's fuel yet: on to it first.
+        if (fuel <= 0) return;
         noWay_ = "the balance of " + coinsWord(coins) + " does not pay for the " + item + " (" +
                  coinsWord(price) + ") and the bank lends no more (the loan is " + coinsWord(h.loan) +
                  " of at most " + coinsWord(kBankLimit) + ")";
@@ -147,19 +152,19 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
         if (coins >= h.repairPrice)
             w.push_back({"BT_BUY_Repair", "repair"});
         else
-            shortOf("repair", h.repairPrice);
+            shortOf("repair", h.repairPrice, "BT_BUY_Repair");
     } else if (!h.washed) {
         if (coins >= h.washPrice)
             w.push_back({"BT_BUY_Wash", "wash"});
         else
-            shortOf("wash", h.washPrice);
+            shortOf("wash", h.washPrice, "BT_BUY_Wash");
     } else if (train.coaches < std::min(coachesWanted_, train.coachMax) && h.coachPrice >= 0 &&
                coins - h.coachPrice >= fuel) {
         w.push_back({"BT_Coach_BUY", "coach"});
         w.push_back({"BT_Coach_BUY_Conform_Open", "open"});
         w.push_back({"BT_Coach_TrainIndex_Check_" + std::to_string(type), "open"});
     } else if (coins < fuel) {
-        shortOf("fuel", fuel);
+        shortOf("fuel", fuel, "BT_BUY_Fuel");
     } else {
         // The level's entry fee where the menus ask for it, then the drive.
         if (target_ >= 0 && target_ < static_cast<int>(h.entryPaid.size()) &&

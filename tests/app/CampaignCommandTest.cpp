@@ -95,20 +95,14 @@ int routeKm(int level) {
     return static_cast<int>(route.lengthKm());
 }
 
-TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThroughTheMenus) {
-    std::string out, err;
-    const int code = run({"--autopilot", "--json", "--levels", "0-2", "--profile", dir.string()}, out, err);
-    const std::vector<json> report = lines(out);
-    ASSERT_FALSE(report.empty()) << err;
-    const json& summary = report.back();
-    ASSERT_EQ(code, lp::app::kExitOk) << summary.dump() << "\n" << err;
-    EXPECT_EQ(summary.at("completed"), json({0, 1, 2}));
-
+// Follows the balance through every drive's steps: each change is one of the game's prices or
+// rewards, worked out here, the balance never goes below 0 and the reports agree with each other.
+void checkMoney(const std::vector<json>& report, int startCoins, int startCoaches, int startLoan) {
     const Route_Select_Inventory defaults;
     const int repair = inventoryPrice("Repair_Value", defaults.Repair_Value),
               wash = inventoryPrice("Wash_Value", defaults.Wash_Value),
               coach = inventoryPrice("Couch_Buy_Value", defaults.Couch_Buy_Value);
-    int coins = 0, coaches = 2, loan = 0, lastFuel = 0;
+    int coins = startCoins, coaches = startCoaches, loan = startLoan, lastFuel = 0;
     for (size_t i = 0; i + 1 < report.size(); ++i) {
         const json& d = report[i];
         SCOPED_TRACE(d.dump());
@@ -160,8 +154,20 @@ TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThrough
         EXPECT_EQ(d.at("result"), "completed");
         EXPECT_EQ(d.at("fuel").get<int>(), fuel);
     }
-    EXPECT_EQ(summary.at("coins").get<int>(), coins);
-    EXPECT_EQ(summary.at("loan").get<int>(), loan);
+    EXPECT_EQ(report.back().at("coins").get<int>(), coins);
+    EXPECT_EQ(report.back().at("loan").get<int>(), loan);
+}
+
+TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThroughTheMenus) {
+    std::string out, err;
+    const int code = run({"--autopilot", "--json", "--levels", "0-2", "--profile", dir.string()}, out, err);
+    const std::vector<json> report = lines(out);
+    ASSERT_FALSE(report.empty()) << err;
+    const json& summary = report.back();
+    ASSERT_EQ(code, lp::app::kExitOk) << summary.dump() << "\n" << err;
+    EXPECT_EQ(summary.at("completed"), json({0, 1, 2}));
+
+    checkMoney(report, 0, 2, 0);
 
     // The same profile is played the same way again.
     fs::remove_all(dir);
@@ -171,25 +177,46 @@ TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThrough
     EXPECT_EQ(again, out);
 }
 
+// Writes a player who has been through the first run, with the figures given.
+void writeProfile(const fs::path& dir, const std::vector<std::pair<std::string, int>>& values) {
+    lp::PrefStore prefs(dir);
+    for (const auto& [key, value] :
+         std::vector<std::pair<std::string, int>>{{Keys::FIRST_TIME_INVENTORY, 100}, {Keys::trainBuy(1), 1},
+                                                  {Keys::trainCoach(1), 2}, {Keys::trainCoachMax(1), 8},
+                                                  {Keys::trainSpeed(1), 100}, {Keys::trainBrake(1), 5},
+                                                  {Keys::trainControl(1), 6}, {Keys::SELECTED_TRAIN, 1},
+                                                  {Keys::FirstTime_Inventory_Demo, 100}})
+        prefs.setInt(key, value);
+    for (const auto& [key, value] : values)
+        prefs.setInt(key, value);
+    ASSERT_TRUE(prefs.flush());
+}
+
+TEST_F(CampaignCommandTest, ABalanceShortOfTheDriveBorrowsAndTheBonusPaysTheLoanBack) {
+    // 500 coins: the wash and the fuel are paid with the bank's money.
+    writeProfile(dir, {{Keys::TOTAL_XP, 500}, {Keys::TRAIN_REPAIR, 1}, {Keys::TRAIN_WASH, 0}});
+    std::string out, err;
+    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0", "--profile", dir.string()}, out, err), lp::app::kExitOk)
+        << out << err;
+    const std::vector<json> report = lines(out);
+    ASSERT_EQ(report.size(), 2u) << out;
+    EXPECT_FALSE(report[0].at("loans").empty());
+    EXPECT_GT(report[0].at("loanRepaid").get<int>(), 0);
+    checkMoney(report, 500, 2, 0);
+}
+
 TEST_F(CampaignCommandTest, AProfileWithNoWayOnEndsWithStatus1AndSaysWhy) {
     // Nothing in hand, the bank's limit reached, and the train needs a repair.
-    {
-        lp::PrefStore prefs(dir);
-        for (const auto& [key, value] :
-             std::vector<std::pair<std::string, int>>{{Keys::FIRST_TIME_INVENTORY, 100}, {Keys::TOTAL_XP, 0},
-                                                      {Keys::Total_Borrow_Money, 100000}, {Keys::TRAIN_REPAIR, 0},
-                                                      {Keys::trainBuy(1), 1}, {Keys::trainCoach(1), 2},
-                                                      {Keys::trainCoachMax(1), 8}, {Keys::SELECTED_TRAIN, 1}})
-            prefs.setInt(key, value);
-        ASSERT_TRUE(prefs.flush());
-    }
+    writeProfile(dir, {{Keys::TOTAL_XP, 0}, {Keys::Total_Borrow_Money, 100000}, {Keys::TRAIN_REPAIR, 0}});
     std::string out, err;
     EXPECT_EQ(run({"--autopilot", "--json", "--levels", "0", "--profile", dir.string()}, out, err),
               lp::app::kExitFailed);
     const std::vector<json> report = lines(out);
     ASSERT_FALSE(report.empty()) << err;
     EXPECT_EQ(report.back().at("result"), "stopped");
-    EXPECT_TRUE(report.back().at("why").is_string());
+    const std::string why = report.back().at("why");
+    EXPECT_NE(why.find("does not pay for the repair"), std::string::npos) << why;
+    EXPECT_NE(why.find("the bank lends no more"), std::string::npos) << why;
 }
 
 } // namespace

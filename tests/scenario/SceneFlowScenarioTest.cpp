@@ -187,6 +187,33 @@ TEST_F(SceneFlowScenario, HomeAndUpgradeLeaveTheDriveForTheScreenTheyName) {
     }
 }
 
+// The home scene's way out of the game: the back key on the bare home screen asks, the dialog's
+// stay button closes it, its exit button quits through the game's quit path.
+TEST_F(SceneFlowScenario, TheHomeScreensExitDialogStaysOrQuits) {
+    open();
+    std::string error;
+    ASSERT_TRUE(engine().loadSceneNow("HomeScene", &error)) << error;
+    step(30);
+    session->input->keyDown("Escape");
+    step();
+    session->input->keyUp("Escape");
+    step(30);
+    ASSERT_TRUE(shown("Exit_Can"));
+    ASSERT_TRUE(session->input->click("BT_Close_Exit"));
+    step(30);
+    EXPECT_FALSE(shown("Exit_Can"));
+    EXPECT_FALSE(engine().quitRequested());
+
+    session->input->keyDown("Escape");
+    step();
+    session->input->keyUp("Escape");
+    step(30);
+    ASSERT_TRUE(shown("Exit_Can"));
+    ASSERT_TRUE(session->input->click("gameExit"));
+    step();
+    EXPECT_TRUE(engine().quitRequested());
+}
+
 TEST_F(SceneFlowScenario, TheLoadingScreenLeadsIntoTheSelectedLevelsRouteWhenItsCounterIsFull) {
     // Level 1 selected (as the route screen leaves it after a next), no hand-over flag pending.
     {

@@ -96,6 +96,9 @@ const std::string* MenuPilot::find(const View& v, const std::string& button) con
 std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
     const HomeView& h = v.home;
     std::vector<Want> w;
+    // The first inventory walkthrough covers the inventory until it is read through.
+    w.push_back({"Inventory_Demo_Next", "walkthrough"});
+    w.push_back({"Complete_Inventory_Demo", "walkthrough"});
     const int type = lp::content::trainTypeForLevel(target_);
     const bool knownType = type >= 1 && type <= static_cast<int>(h.trains.size());
     const TrainTypeView train = knownType ? h.trains[static_cast<size_t>(type - 1)] : TrainTypeView{};

@@ -303,21 +303,28 @@ TEST_F(HomeRoutesScenario, ASavedStopOnAnotherRouteRedirectsThePlayButton) {
     EXPECT_EQ(f["pref:TOTAL_XP"], 25000);
 }
 
-TEST_F(HomeRoutesScenario, AnAbandonedDriveIsRefundedWhenTheInventoryOpens) {
+TEST_F(HomeRoutesScenario, AnAbandonedDriveIsRefundedAsTheHomeSceneOpens) {
     Prefs p = readyPlayer();
     p[Keys::ROUTE_COMP_OR_NOT_CHK] = 1;
     p[Keys::LAST_FUEL_VALUE] = 1200;
-    Trace t = run(p, "home_inventory_open", 1.5,
-                  {"pref:TOTAL_XP", "pref:ROUTE_COMP_OR_NOT_CHK", "active:ReturnFuel_Info_Can"});
-    const json& f = t.last();
+    Trace t = run(p, "home_refund", 1.5,
+                  {"pref:TOTAL_XP", "pref:ROUTE_COMP_OR_NOT_CHK", "active:ReturnFuel_Info_Can",
+                   "active:InventoryScreen"});
+    // Over the first screen, before any tap: the notice and the coins back.
+    const json& f = t.at(0.1);
     EXPECT_EQ(f["pref:TOTAL_XP"], 25000 + 1200);
     EXPECT_EQ(f["pref:ROUTE_COMP_OR_NOT_CHK"], 0);
     EXPECT_EQ(f["active:ReturnFuel_Info_Can"], true);
+    // Closed, and the inventory opened: nothing is refunded twice.
+    const json& later = t.last();
+    EXPECT_EQ(later["active:ReturnFuel_Info_Can"], false);
+    EXPECT_EQ(later["active:InventoryScreen"], true);
+    EXPECT_EQ(later["pref:TOTAL_XP"], 25000 + 1200);
 }
 
 TEST_F(HomeRoutesScenario, ADemoRunRefundsAPendingDriveAndPaysForNoFuel) {
     // A fuel price left by an earlier, finished drive is not paid again by the demo's end; a
-    // pending drive's fuel comes back first.
+    // pending drive's fuel comes back (as the home scene opens) and is not lost.
     struct Case {
         int pending;
         int balanceAfter;
@@ -327,7 +334,8 @@ TEST_F(HomeRoutesScenario, ADemoRunRefundsAPendingDriveAndPaysForNoFuel) {
         Prefs p = readyPlayer();
         p[Keys::ROUTE_COMP_OR_NOT_CHK] = c.pending;
         p[Keys::LAST_FUEL_VALUE] = 1200;
-        Trace t = run(p, "home_demo", 1.2, {"pref:TOTAL_XP", "pref:LAST_FUEL_VALUE", "pref:ROUTE_COMP_OR_NOT_CHK"});
+        Trace t = run(p, c.pending ? "home_demo_after_refund" : "home_demo", 1.5,
+                      {"pref:TOTAL_XP", "pref:LAST_FUEL_VALUE", "pref:ROUTE_COMP_OR_NOT_CHK"});
         const json* loading = t.first([](const json& f) { return f["scene"] == "Loading"; });
         ASSERT_NE(loading, nullptr) << t.log;
         EXPECT_EQ((*loading)["GameManager.levelNo"], 0);
@@ -345,7 +353,7 @@ TEST_F(HomeRoutesScenario, TheFirstWalkthroughIsShownOnceAndRecorded) {
     p[Keys::ACCEPT_DAY] = Route_Select_Inventory::today(); // today's daily reward taken
     Trace t = run(p, "home_walkthrough", 2.5,
                   {"active:Inventory_Demo", "active:Inventory_Demo_Page_1", "active:Inventory_Demo_Page_3",
-                   "pref:FirstTime_Inventory_Demo", "active:Inventory"});
+                   "pref:FirstTime_Inventory_Demo", "active:InventoryScreen"});
     const json& shown = t.at(0.8);
     EXPECT_EQ(shown["active:Inventory_Demo"], true);
     EXPECT_EQ(shown["active:Inventory_Demo_Page_1"], true);
@@ -355,7 +363,7 @@ TEST_F(HomeRoutesScenario, TheFirstWalkthroughIsShownOnceAndRecorded) {
     EXPECT_EQ(done["pref:FirstTime_Inventory_Demo"], 100);
     // Opened again, the inventory shows no walkthrough.
     const json& again = t.last();
-    EXPECT_EQ(again["active:Inventory"], true);
+    EXPECT_EQ(again["active:InventoryScreen"], true);
     EXPECT_EQ(again["active:Inventory_Demo"], false);
 }
 

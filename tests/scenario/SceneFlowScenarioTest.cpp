@@ -190,6 +190,12 @@ TEST_F(SceneFlowScenario, HomeAndUpgradeLeaveTheDriveForTheScreenTheyName) {
 // The home scene's way out of the game: the back key on the bare home screen asks, the dialog's
 // stay button closes it, its exit button quits through the game's quit path.
 TEST_F(SceneFlowScenario, TheHomeScreensExitDialogStaysOrQuits) {
+    {
+        // No drive left pending: its refund notice would come up over the home screen first.
+        lp::PrefStore prefs(dir);
+        prefs.setInt(Keys::ROUTE_COMP_OR_NOT_CHK, 0);
+        ASSERT_TRUE(prefs.flush());
+    }
     open();
     std::string error;
     ASSERT_TRUE(engine().loadSceneNow("HomeScene", &error)) << error;

@@ -166,6 +166,21 @@ void checkMoney(const std::vector<json>& report, int startCoins, int startLoan,
     EXPECT_EQ(report.back().at("loan").get<int>(), loan);
 }
 
+// Writes a player who has been through the first run, with the figures given.
+void writeProfile(const fs::path& dir, const std::vector<std::pair<std::string, int>>& values) {
+    lp::PrefStore prefs(dir);
+    for (const auto& [key, value] :
+         std::vector<std::pair<std::string, int>>{{Keys::FIRST_TIME_INVENTORY, 100}, {Keys::trainBuy(1), 1},
+                                                  {Keys::trainCoach(1), 2}, {Keys::trainCoachMax(1), 8},
+                                                  {Keys::trainSpeed(1), 100}, {Keys::trainBrake(1), 5},
+                                                  {Keys::trainControl(1), 6}, {Keys::SELECTED_TRAIN, 1},
+                                                  {Keys::FirstTime_Inventory_Demo, 100}})
+        prefs.setInt(key, value);
+    for (const auto& [key, value] : values)
+        prefs.setInt(key, value);
+    ASSERT_TRUE(prefs.flush());
+}
+
 TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThroughTheMenus) {
     std::string out, err;
     const int code = run({"--autopilot", "--json", "--levels", "0-2", "--profile", dir.string()}, out, err);
@@ -185,21 +200,6 @@ TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThrough
     EXPECT_EQ(again, out);
 }
 
-// Writes a player who has been through the first run, with the figures given.
-void writeProfile(const fs::path& dir, const std::vector<std::pair<std::string, int>>& values) {
-    lp::PrefStore prefs(dir);
-    for (const auto& [key, value] :
-         std::vector<std::pair<std::string, int>>{{Keys::FIRST_TIME_INVENTORY, 100}, {Keys::trainBuy(1), 1},
-                                                  {Keys::trainCoach(1), 2}, {Keys::trainCoachMax(1), 8},
-                                                  {Keys::trainSpeed(1), 100}, {Keys::trainBrake(1), 5},
-                                                  {Keys::trainControl(1), 6}, {Keys::SELECTED_TRAIN, 1},
-                                                  {Keys::FirstTime_Inventory_Demo, 100}})
-        prefs.setInt(key, value);
-    for (const auto& [key, value] : values)
-        prefs.setInt(key, value);
-    ASSERT_TRUE(prefs.flush());
-}
-
 TEST_F(CampaignCommandTest, ABalanceShortOfTheDriveBorrowsAndTheBonusPaysTheLoanBack) {
     // 500 coins: the wash and the fuel are paid with the bank's money.
     writeProfile(dir, {{Keys::TOTAL_XP, 500}, {Keys::TRAIN_REPAIR, 1}, {Keys::TRAIN_WASH, 0}});
@@ -214,17 +214,21 @@ TEST_F(CampaignCommandTest, ABalanceShortOfTheDriveBorrowsAndTheBonusPaysTheLoan
 }
 
 TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarnedItsTrain) {
-    // The content with a short route for level 3, which train type 2 drives.
+    // The content with a short route for level 3, which train type 2 drives, and a player
+    // some drives short of that train's 40000 coins.
     const fs::path content = dir / "content";
     fs::copy(lp::app::defaultContentRoot(), content, fs::copy_options::recursive);
     fs::copy_file(fs::path(LP_TEST_FIXTURES) / "campaign" / "level3.json", content / "routes" / "level3.json");
     const fs::path profile = dir / "profile";
+    writeProfile(profile, {{Keys::TOTAL_XP, 36000}, {Keys::TRAIN_REPAIR, 1}, {Keys::trainCoach(2), 4},
+                           {Keys::trainCoachMax(2), 8}, {Keys::trainSpeed(2), 140}, {Keys::trainBrake(2), 8},
+                           {Keys::trainControl(2), 8}});
     std::string out, err;
     ASSERT_EQ(run({"--autopilot", "--json", "--content", content.string(), "--profile", profile.string()}, out, err),
               lp::app::kExitOk)
         << out << err;
     const std::vector<json> report = lines(out);
-    ASSERT_GE(report.size(), 5u);
+    ASSERT_GE(report.size(), 6u) << out;
     EXPECT_EQ(report.back().at("completed"), json({0, 1, 2, 3}));
     // Level 0 pays the most: it is driven again until the balance buys the train and its drive.
     const json& last = report[report.size() - 2];
@@ -233,7 +237,7 @@ TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarn
     EXPECT_TRUE(last.at("loans").empty());
     for (size_t i = 3; i + 2 < report.size(); ++i)
         EXPECT_EQ(report[i].at("level"), 0);
-    checkMoney(report, 0, 0, content);
+    checkMoney(report, 36000, 0, content);
 }
 
 TEST_F(CampaignCommandTest, AProfileWithNoWayOnEndsWithStatus1AndSaysWhy) {

@@ -1,6 +1,7 @@
 #include "menus/Route_Select_Info.h"
 
 #include "drive/SceneCalls.h"
+#include "menus/Level_Manager.h"
 #include "menus/RouteTable.h"
 #include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
@@ -133,6 +134,22 @@ void Route_Select_Info::Update() {
         for (lp::GameObject* g : Train_Route_Obj)
             show(g, false);
         show(Train_Route_Obj[group], true);
+    }
+
+    // With every group shown the strip stays at its start; with one, that group slides to the
+    // front (to the target Unlock_Animation set), at the level map's pace.
+    if (Level_Panel) {
+        const float target = allRoutes() ? 0 : lft_riht;
+        float x = Level_Panel->position.x;
+        float y = Level_Panel->position.y;
+        if (x != target || y != 0) {
+            if (Level_Manager::slideStep(x, y, target)) {
+                isnextpress = false;
+                x = target;
+                y = 0;
+            }
+            Level_Panel->position = {x, y};
+        }
     }
 
     if (level < 0 || level > 11) return;

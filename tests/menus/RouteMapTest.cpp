@@ -188,6 +188,23 @@ TEST_F(RouteMapTest, AllRoutesOffHidesEveryGroupForOneFrame) {
     EXPECT_EQ(Route_Select_Info::scrollTarget(12), 0);
 }
 
+TEST_F(RouteMapTest, TheOneGroupShownSlidesToTheFrontAndAllFourStayPut) {
+    auto* info = make("Routes")->addComponent<Route_Select_Info>();
+    info->Level_Panel = make("Strip")->addComponent<lp::RectTransform>();
+    engine.step(kStep);
+    GameManager::levelNo = 7;
+    info->Unlock_Animation();
+    EXPECT_TRUE(info->isnextpress);
+    for (int i = 0; i < 300; ++i)
+        engine.step(kStep);
+    EXPECT_FALSE(info->isnextpress);
+    EXPECT_EQ(info->Level_Panel->position.x, -1356);
+    info->All_Route_Diaplay(); // all four shown: back to the start
+    for (int i = 0; i < 300; ++i)
+        engine.step(kStep);
+    EXPECT_EQ(info->Level_Panel->position.x, 0);
+}
+
 // ---- Inventory ----
 
 TEST_F(RouteMapTest, WhatIsMissingReadsItsPartsInOrder) {

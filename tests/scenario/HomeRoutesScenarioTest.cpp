@@ -367,4 +367,34 @@ TEST_F(HomeRoutesScenario, TheFirstWalkthroughIsShownOnceAndRecorded) {
     EXPECT_EQ(again["active:Inventory_Demo"], false);
 }
 
+// ---- Keys ----
+
+TEST_F(HomeRoutesScenario, EnterGoesOnToTheDriveAndEscClosesTheFuelDialog) {
+    // Enter: the shop's routes, the route map's inventory, PLAY; Esc closes the fuel dialog;
+    // Enter opens it again and pays.
+    Trace t = run(readyPlayer(), "home_keys", 2.5,
+                  {"active:RouteMap", "active:InventoryScreen", "active:Fuel_Dialog_Can", "pref:TOTAL_XP"});
+    EXPECT_EQ(t.at(0.5)["active:RouteMap"], true);
+    EXPECT_EQ(t.at(0.8)["active:InventoryScreen"], true);
+    EXPECT_EQ(t.at(1.1)["active:Fuel_Dialog_Can"], true);
+    EXPECT_EQ(t.at(1.45)["active:Fuel_Dialog_Can"], false);
+    EXPECT_EQ(t.at(1.7)["active:Fuel_Dialog_Can"], true);
+    const json* loading = t.first([](const json& f) { return f["scene"] == "Loading"; });
+    ASSERT_NE(loading, nullptr) << t.log;
+    EXPECT_EQ((*loading)["pref:TOTAL_XP"], 25000 - kLevel0Fuel);
+}
+
+TEST_F(HomeRoutesScenario, EscGoesBackFromTheInventoryToTheRoutes) {
+    Trace t = run(readyPlayer(), "home_keys_back", 1.5,
+                  {"active:RouteMap", "active:InventoryScreen", "active:ShopPanel", "active:Exit_Can"});
+    EXPECT_EQ(t.at(0.8)["active:InventoryScreen"], true);
+    const json& routes = t.at(1.1);
+    EXPECT_EQ(routes["active:InventoryScreen"], false);
+    EXPECT_EQ(routes["active:RouteMap"], true);
+    // On the route map the back key has no screen of its own to close; it does not quit.
+    const json& f = t.last();
+    EXPECT_EQ(f["active:RouteMap"], true);
+    EXPECT_EQ(f["active:Exit_Can"], false);
+}
+
 } // namespace

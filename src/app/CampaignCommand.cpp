@@ -116,7 +116,14 @@ void Campaign::chooseTarget(const lp::game::View& v) {
     const int type = bandTrain(next);
     const bool owned = type >= 1 && v.home.trains[static_cast<size_t>(type - 1)].owned;
     int chosen = next;
-    if (!owned && v.coins < lp::game::trainPrice(type)) {
+    // The train is bought when the balance also pays for getting it ready and its first drive.
+    int reserve = std::max(0, v.home.washPrice) + lp::game::kEntryFee;
+    if (type >= 1) {
+        const size_t at = static_cast<size_t>(std::find(levels_.begin(), levels_.end(), next) - levels_.begin());
+        const int coaches = v.home.trains[static_cast<size_t>(type - 1)].coaches;
+        if (at < routeKm_.size()) reserve += coaches * lp::content::kFuelPerCoachKm * routeKm_[at];
+    }
+    if (!owned && v.coins < lp::game::trainPrice(type) + reserve) {
         // Earn on the completed route that paid the most last time, if any paid at all.
         int best = -1, bestGain = 0;
         for (const CampaignDrive& d : result_.drives) {
@@ -130,7 +137,7 @@ void Campaign::chooseTarget(const lp::game::View& v) {
         }
         if (best >= 0) {
             chosen = best;
-        } else if (v.home.loan + (lp::game::trainPrice(type) - v.coins) > lp::game::kBankLimit) {
+        } else if (v.home.loan + std::max(0, lp::game::trainPrice(type) - v.coins) > lp::game::kBankLimit) {
             stop(kExitFailed, "level " + std::to_string(next) + " needs train type " + std::to_string(type) +
                                   " for " + std::to_string(lp::game::trainPrice(type)) + " coins; the balance is " +
                                   std::to_string(v.coins) + ", no completed route earns anything and the bank lends " +

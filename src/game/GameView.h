@@ -1,6 +1,6 @@
 #pragma once
 // The one interface between the game and its front ends: the window (and later the browser),
-// the headless runner, the drive command and the built-in driver.
+// the headless runner, the drive and campaign commands and the built-in driver and menu player.
 //
 // Front ends act on the game only through the input path (lp::Input: pointer and keys, and the
 // HUD's widgets pressed, held or slid by object name, all delivered in the frame's input step)
@@ -11,6 +11,7 @@
 //   lp::game::View v = lp::game::readView();
 //   if (v.drive.present) hud.draw(v.drive.speed, v.drive.limitMax, ...);
 //   input.slider(v.drive.lever.object, v.drive.lever.value + step); // the lever, as a finger
+//   if (v.home.present && v.home.canPress("BT_BUY_Wash")) input.click("BT_BUY_Wash");
 #include <array>
 #include <cstdint>
 #include <string>

@@ -19,6 +19,8 @@ constexpr int kPressPause = 30;
 constexpr int64_t kIdleLimit = 60 * 20;
 // Presses of one button in a row that change nothing before the menus count as a dead end.
 constexpr int kSamePressLimit = 8;
+// Times the player goes back from the route map to the shop for a locked card.
+constexpr int kBackLimit = 3;
 
 bool startsWith(const std::string& s, const std::string& head) {
     return s.size() >= head.size() && s.compare(0, head.size(), head) == 0;
@@ -79,6 +81,8 @@ void MenuPilot::setTarget(int level) {
     if (level == target_) return;
     target_ = level;
     picked_ = false;
+    backs_ = 0;
+    allRoutes_ = false;
     why_.clear();
     idle_ = 0;
 }
@@ -128,8 +132,28 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
             w.push_back({"BT_Train_Buy", "open"});
         }
     } else if (h.selectedLevel != target_) {
-        // The route first: its card passes the choice to the screens after it.
+        // The route first: its card passes the choice to the screens after it. A card that is
+        // not open (or not on this screen) sends the player back to the train shop, whose
+        // opening opens the level cards, and on again.
         w.push_back({"levelSelect", "select"});
+        if (!std::any_of(h.buttons.begin(), h.buttons.end(), [&](const std::string& b) { return isLevelCard(b, target_); })) {
+            // The route list shows the routes of every train type once asked to.
+            if (!allRoutes_) w.push_back({"All_Route_Diaplay", "allRoutes"});
+            if (backs_ >= kBackLimit) {
+                noWay_ = "the card of level " + std::to_string(target_) + " stays locked";
+                return w;
+            }
+            w.push_back({"BT_Back", "back"});
+        }
+    } else if (h.unlockedLevel < target_) {
+        // The inventory does not start a level above the open ones; the train shop opens them all
+        // when it comes up, so back to it and on again.
+        if (backs_ >= kBackLimit) {
+            noWay_ = "level " + std::to_string(target_) + " stays locked (open up to level " +
+                     std::to_string(h.unlockedLevel) + ")";
+            return w;
+        }
+        w.push_back({"BT_Back", "back"});
     } else if (!picked_ && std::any_of(h.buttons.begin(), h.buttons.end(),
                                        [&](const std::string& b) { return isLevelCard(b, target_); })) {
         // Selected from an earlier visit: its card is pressed again on the way, as a player does.
@@ -180,6 +204,8 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
 
 bool MenuPilot::press(const std::string& name, const std::string& purpose) {
     if (!(tap_ ? tap_(name) : input_->click(name))) return false;
+    if (purpose == "back" && name.find("RouteMap") != std::string::npos) ++backs_;
+    if (purpose == "allRoutes") allRoutes_ = true;
     lp::log::info("MENUS: " + name + " (" + purpose + ")");
     if (name == lastButton_)
         ++samePresses_;

@@ -72,7 +72,9 @@ class MenuPilot {
     int target_ = -1;
     int coachesWanted_ = 0;
     int samePresses_ = 0;
-    bool picked_ = false; // the target's card has been pressed in this visit // presses of lastButton_ in a row with nothing changing in reach
+    bool picked_ = false; // the target's card has been pressed in this visit
+    int backs_ = 0;       // times back from the route map to the shop for the target's card
+    bool allRoutes_ = false; // the route list has been asked for every train type's routes // presses of lastButton_ in a row with nothing changing in reach
     int pause_ = 0;       // frames to wait before the next press
     int64_t idle_ = 0;    // frames with nothing to press
     std::string lastButton_, lastPurpose_, why_, noWay_;

@@ -88,27 +88,33 @@ int inventoryPrice(const std::string& field, int scriptDefault) {
     return found >= 0 ? found : scriptDefault;
 }
 
-int routeKm(int level) {
+int routeKm(const fs::path& content, int level) {
     lp::content::Route route;
     std::vector<std::string> errors;
-    EXPECT_TRUE(lp::content::loadRoute(lp::app::defaultContentRoot(), "level" + std::to_string(level), route, errors));
+    EXPECT_TRUE(lp::content::loadRoute(content, "level" + std::to_string(level), route, errors));
     return static_cast<int>(route.lengthKm());
 }
 
 // Follows the balance through every drive's steps: each change is one of the game's prices or
 // rewards, worked out here, the balance never goes below 0 and the reports agree with each other.
-void checkMoney(const std::vector<json>& report, int startCoins, int startCoaches, int startLoan) {
+void checkMoney(const std::vector<json>& report, int startCoins, int startLoan,
+                const fs::path& content = lp::app::defaultContentRoot()) {
     const Route_Select_Inventory defaults;
     const int repair = inventoryPrice("Repair_Value", defaults.Repair_Value),
               wash = inventoryPrice("Wash_Value", defaults.Wash_Value),
               coach = inventoryPrice("Couch_Buy_Value", defaults.Couch_Buy_Value);
-    int coins = startCoins, coaches = startCoaches, loan = startLoan, lastFuel = 0;
+    int coins = startCoins, loan = startLoan, lastFuel = 0;
+    // Coaches of train types 1 to 4 as a new player has them; the band's train drives a level
+    // (levels 0-2 type 1, 3-5 type 2, ...), bought at the inventory's price.
+    int coaches[4] = {2, 4, 5, 6};
+    const int trainPrice[4] = {0, 40000, 55000, 75000};
     for (size_t i = 0; i + 1 < report.size(); ++i) {
         const json& d = report[i];
         SCOPED_TRACE(d.dump());
         EXPECT_EQ(d.at("coinsBefore").get<int>(), coins) << "the balance runs on from drive to drive";
         const int level = d.at("level").get<int>();
-        const int fuel = coaches * 15 * routeKm(level);
+        const int type = level / 3;
+        const int fuel = coaches[type] * 15 * routeKm(content, level);
         for (const json& s : d.at("steps")) {
             const std::string what = s.at("what");
             const int change = s.at("change");
@@ -123,7 +129,9 @@ void checkMoney(const std::vector<json>& report, int startCoins, int startCoache
                 EXPECT_EQ(change, -repair);
             } else if (what == "coach") {
                 EXPECT_EQ(change, -coach);
-                ++coaches;
+                ++coaches[type];
+            } else if (what == "train") {
+                EXPECT_EQ(change, -trainPrice[type]);
             } else if (what == "entryFee") {
                 EXPECT_EQ(change, -100);
             } else if (what == "fuel") {
@@ -167,7 +175,7 @@ TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThrough
     ASSERT_EQ(code, lp::app::kExitOk) << summary.dump() << "\n" << err;
     EXPECT_EQ(summary.at("completed"), json({0, 1, 2}));
 
-    checkMoney(report, 0, 2, 0);
+    checkMoney(report, 0, 0);
 
     // The same profile is played the same way again.
     fs::remove_all(dir);
@@ -202,7 +210,30 @@ TEST_F(CampaignCommandTest, ABalanceShortOfTheDriveBorrowsAndTheBonusPaysTheLoan
     ASSERT_EQ(report.size(), 2u) << out;
     EXPECT_FALSE(report[0].at("loans").empty());
     EXPECT_GT(report[0].at("loanRepaid").get<int>(), 0);
-    checkMoney(report, 500, 2, 0);
+    checkMoney(report, 500, 0);
+}
+
+TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarnedItsTrain) {
+    // The content with a short route for level 3, which train type 2 drives.
+    const fs::path content = dir / "content";
+    fs::copy(lp::app::defaultContentRoot(), content, fs::copy_options::recursive);
+    fs::copy_file(fs::path(LP_TEST_FIXTURES) / "campaign" / "level3.json", content / "routes" / "level3.json");
+    const fs::path profile = dir / "profile";
+    std::string out, err;
+    ASSERT_EQ(run({"--autopilot", "--json", "--content", content.string(), "--profile", profile.string()}, out, err),
+              lp::app::kExitOk)
+        << out << err;
+    const std::vector<json> report = lines(out);
+    ASSERT_GE(report.size(), 5u);
+    EXPECT_EQ(report.back().at("completed"), json({0, 1, 2, 3}));
+    // Level 0 pays the most: it is driven again until the balance buys the train and its drive.
+    const json& last = report[report.size() - 2];
+    EXPECT_EQ(last.at("level"), 3);
+    EXPECT_EQ(last.at("bought").at(0), json({{"item", "train"}, {"price", 40000}}));
+    EXPECT_TRUE(last.at("loans").empty());
+    for (size_t i = 3; i + 2 < report.size(); ++i)
+        EXPECT_EQ(report[i].at("level"), 0);
+    checkMoney(report, 0, 0, content);
 }
 
 TEST_F(CampaignCommandTest, AProfileWithNoWayOnEndsWithStatus1AndSaysWhy) {

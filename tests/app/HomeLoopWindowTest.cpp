@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,7 @@
 #include "app/DriveCommand.h"
 #include "app/GameSetup.h"
 #include "app/window/GameWindow.h"
+#include "app/window/Window.h"
 #include "game/Autopilot.h"
 #include "game/GameView.h"
 #include "game/MenuPilot.h"
@@ -238,6 +244,30 @@ TEST_F(HomeLoopWindowTest, TheFailurePanelSaysWhyAndWhatCameBack) {
     step();
     EXPECT_EQ(engine().sceneName(), "HomeScene");
     EXPECT_NE(engine().find("ShopPanel"), nullptr);
+}
+
+// The game's real start: `locopilot` with no arguments opens the home scene; `--level N` still
+// goes straight into a drive.
+TEST(HomeLoopWindowProgram, TheGameStartsOnTheHomeSceneAndALevelStartsItsDrive) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path shot = fs::temp_directory_path() / ("lp_home_start_" + std::to_string(::getpid()) + ".png");
+    for (const auto& [level, scene] : {std::pair<std::optional<int>, std::string>{std::nullopt, "HomeScene"},
+                                       std::pair<std::optional<int>, std::string>{1, "level1"}}) {
+        GameManager::resetAll();
+        lp::window::WindowOptions o;
+        o.session.memoryProfile = true;
+        o.level = level;
+        o.screenshot = shot.string();
+        o.frames = 3;
+        std::ostringstream out, err;
+        const int code = lp::window::runWindow(o, out, err);
+        if (code == 1 && err.str().find("cannot open the game window") != std::string::npos)
+            GTEST_SKIP() << "no OpenGL window here: " << err.str();
+        EXPECT_EQ(code, 0) << err.str();
+        EXPECT_NE(out.str().find("frames of " + scene + "."), std::string::npos) << out.str();
+    }
+    fs::remove(shot);
 }
 
 } // namespace

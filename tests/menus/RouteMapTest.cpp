@@ -137,7 +137,6 @@ TEST_F(RouteMapTest, ArrivalIsTestedBeforeTheStepWhichIsStillTaken) {
 
 // ---- Route screen ----
 
-
 TEST_F(RouteMapTest, TheRouteBandSetsTrainTypeLengthAndColour) {
     RouteTable::set(0, {"CST - KASARA", 121});
     auto* info = make("Routes")->addComponent<Route_Select_Info>();

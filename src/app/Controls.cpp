@@ -47,14 +47,17 @@ const std::vector<KeyBinding> kBindings = {
      "A",
      "OK, continue"},
     {{"Escape"}, {"b", "start"}, A::BackKey, {}, "Esc", "B / Start", "back, pause"},
-    // The inventory's confirmations, which the home scene's back key leaves open.
+    // The inventory's confirmations, which the home scene's back key leaves open, then back from
+    // the inventory to the route map. (Not on to the shop: in that frame the shop's back key
+    // would find the bare home screen and offer to leave.)
     {{"Escape"},
      {"b"},
      A::Click,
-     {"BT_Close_Fuel_Dialog_Can", "BT_Close_Coach_Conform_Can", "BT_Close_Buy_Canvas_Inventory"},
+     {"BT_Close_Fuel_Dialog_Can", "BT_Close_Coach_Conform_Can", "BT_Close_Buy_Canvas_Inventory",
+      "BT_Back_Inventory"},
      "Esc",
      "B",
-     "close a dialog"},
+     "close a dialog, back to the routes"},
 };
 
 bool inList(const std::vector<std::string>& l, const std::string& s) {

@@ -19,8 +19,8 @@ void fillRouteTable(const std::filesystem::path& contentRoot) {
         Route route;
         std::vector<std::string> errors;
         if (!loadRoute(contentRoot, name, route, errors) || route.stations.empty()) {
-            lp::log::warn("the route map leaves out " + name + ".json: " +
-                          (errors.empty() ? std::string("it has no stations") : errors.front()));
+            lp::log::warn("the route map leaves out " + name +
+                          ".json: " + (errors.empty() ? std::string("it has no stations") : errors.front()));
             continue;
         }
         RouteTable::set(level, {route.stations.front().name + " - " + route.stations.back().name,

@@ -12,6 +12,7 @@
 #include "drive/TrainDetectingScript.h"
 #include "menus/BACK_PRESSED.h"
 #include "menus/Calculated_TEXT_Lable.h"
+#include "menus/Dialog_Close.h"
 #include "menus/Engine_UPGRADE.h"
 #include "menus/FirstTime_Inventory_Demo.h"
 #include "menus/Level_Manager.h"
@@ -95,6 +96,7 @@ void registerGameTypes() {
     Route_Select_Info::bind();
     Route_Select_Inventory::bind();
     FirstTime_Inventory_Demo::bind();
+    Dialog_Close::bind();
     // presentation
 }
 

@@ -78,7 +78,8 @@ void Level_Manager::starCalculate() {
         PlayerPrefs::SetInt(Keys::lvlNeedStar(i), needStars(i));
     for (size_t i = 0; i < NeedStar_TXT.size(); ++i)
         if (NeedStar_TXT[i])
-            NeedStar_TXT[i]->text = std::to_string(PlayerPrefs::GetInt(Keys::lvlNeedStar(static_cast<int>(i))));
+            NeedStar_TXT[i]->text =
+                std::to_string(PlayerPrefs::GetInt(Keys::lvlNeedStar(static_cast<int>(i))));
 }
 
 void Level_Manager::Unlock_Animation() {
@@ -108,7 +109,8 @@ void Level_Manager::Update() {
             show(selected, true);
         }
     }
-    if (Total_Star_TXT) Total_Star_TXT->text = std::to_string(PlayerPrefs::GetInt(Keys::ALL_LVL_STAR)) + "/30";
+    if (Total_Star_TXT)
+        Total_Star_TXT->text = std::to_string(PlayerPrefs::GetInt(Keys::ALL_LVL_STAR)) + "/30";
 }
 
 // ---- Scene binding ----

@@ -27,18 +27,18 @@ class Level_Manager : public lp::ComponentOf<Level_Manager, lp::Behaviour> {
     static void bind();
 
     // ---- Set in the scene ----
-    lp::RectTransform* Level_Panel = nullptr;  // the card strip
-    float lft_riht = 0;                        // target left offset of the current slide
-    bool isnextpress = false;                  // a slide is in progress
-    std::vector<std::string> totalStar_Img;    // star pictures for 0..3 stars (asset names)
-    std::vector<lp::Image*> starLevel;         // each card's star picture
+    lp::RectTransform* Level_Panel = nullptr;     // the card strip
+    float lft_riht = 0;                           // target left offset of the current slide
+    bool isnextpress = false;                     // a slide is in progress
+    std::vector<std::string> totalStar_Img;       // star pictures for 0..3 stars (asset names)
+    std::vector<lp::Image*> starLevel;            // each card's star picture
     std::vector<lp::GameObject*> SelectedLvl_Obj; // each card's highlight frame
-    std::vector<lp::GameObject*> Lock_Obj;     // each card's lock
-    std::vector<lp::GameObject*> Star_Obj;     // each card's star row
-    std::vector<lp::Button*> LVL_BTN;          // the card buttons
-    lp::Label* Total_Star_TXT = nullptr;       // "12/30"
-    std::vector<lp::Label*> NeedStar_TXT;      // the stars each card asks for
-    int Achive_Star = 0;                       // stars over all cards
+    std::vector<lp::GameObject*> Lock_Obj;        // each card's lock
+    std::vector<lp::GameObject*> Star_Obj;        // each card's star row
+    std::vector<lp::Button*> LVL_BTN;             // the card buttons
+    lp::Label* Total_Star_TXT = nullptr;          // "12/30"
+    std::vector<lp::Label*> NeedStar_TXT;         // the stars each card asks for
+    int Achive_Star = 0;                          // stars over all cards
 
     void Start() override;
     void Update() override;

@@ -1,6 +1,7 @@
 #include "menus/Route_Select_Info.h"
 
 #include "drive/SceneCalls.h"
+#include "menus/Level_Manager.h"
 #include "menus/RouteTable.h"
 #include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
@@ -31,9 +32,11 @@ bool allRoutes() {
 Route_Select_Info::Band Route_Select_Info::band(int trainType) {
     switch (trainType) {
     case 1:
-        return {&Satabdi_RouteName_TXT, &Satabdi_RouteKM_TXT, &Satabdi_RouteName_String, &Satabdi_RouteKM_String};
+        return {&Satabdi_RouteName_TXT, &Satabdi_RouteKM_TXT, &Satabdi_RouteName_String,
+                &Satabdi_RouteKM_String};
     case 2:
-        return {&Duranto_RouteName_TXT, &Duranto_RouteKM_TXT, &Duranto_RouteName_String, &Duranto_RouteKM_String};
+        return {&Duranto_RouteName_TXT, &Duranto_RouteKM_TXT, &Duranto_RouteName_String,
+                &Duranto_RouteKM_String};
     case 3:
         return {&Garibrath_RouteName_TXT, &Garibrath_RouteKM_TXT, &Garibrath_RouteName_String,
                 &Garibrath_RouteKM_String};
@@ -135,12 +138,29 @@ void Route_Select_Info::Update() {
         show(Train_Route_Obj[group], true);
     }
 
+    // With every group shown the strip stays at its start; with one, that group slides to the
+    // front (to the target Unlock_Animation set), at the level map's pace.
+    if (Level_Panel) {
+        const float target = allRoutes() ? 0 : lft_riht;
+        float x = Level_Panel->position.x;
+        float y = Level_Panel->position.y;
+        if (x != target || y != 0) {
+            if (Level_Manager::slideStep(x, y, target)) {
+                isnextpress = false;
+                x = target;
+                y = 0;
+            }
+            Level_Panel->position = {x, y};
+        }
+    }
+
     if (level < 0 || level > 11) return;
     const int type = level / kRoutesPerType + 1;
     const Rgba c = trainColour(type);
     if (!Inventaty_BG.empty() && Inventaty_BG[0])
-        Inventaty_BG[0]->color = lp::Color{static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
-                                           static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f};
+        Inventaty_BG[0]->color =
+            lp::Color{static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
+                      static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f};
     TrainType_Index = type;
     Route_Select_Inventory::TRAIN_INDEX = type;
     const std::vector<int>& kms = *band(type).kmStrings;

@@ -58,8 +58,8 @@ class Route_Select_Info : public lp::ComponentOf<Route_Select_Info, lp::Behaviou
     // Level 0 without paying for fuel (a pending paid drive is refunded first).
     void Demo_Play();
     void BT_Sound();
-    // Records the scroll target of the selected route's group. The screen shows its four
-    // groups side by side, so its strip does not move.
+    // Sets the scroll target of the selected route's group. While only that group is shown
+    // (all routes off) the strip slides it to the front; with all four shown it stays put.
     void Unlock_Animation();
 
     // The scroll target of a level's group.

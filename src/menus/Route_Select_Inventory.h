@@ -132,7 +132,7 @@ class Route_Select_Inventory : public lp::ComponentOf<Route_Select_Inventory, lp
     static constexpr int kBankLimit = 100000;
     // What is missing before a drive may start, as the what-is-missing button says it.
     struct Readiness {
-        bool locked = false; // the route's card is not open
+        bool locked = false;                                             // the route's card is not open
         bool fuel = false, engine = false, repair = false, wash = false; // true: missing
         bool ready() const { return !locked && !fuel && !engine && !repair && !wash; }
     };

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "menus/Dialog_Close.h"
 #include "menus/FirstTime_Inventory_Demo.h"
 #include "menus/Level_Manager.h"
 #include "menus/RouteTable.h"
 #include "menus/Route_Select_Info.h"
 #include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
+#include "platform/Media.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Services.h"
 #include "platform/Widgets.h"
@@ -135,7 +137,6 @@ TEST_F(RouteMapTest, ArrivalIsTestedBeforeTheStepWhichIsStillTaken) {
 
 // ---- Route screen ----
 
-
 TEST_F(RouteMapTest, TheRouteBandSetsTrainTypeLengthAndColour) {
     RouteTable::set(0, {"CST - KASARA", 121});
     auto* info = make("Routes")->addComponent<Route_Select_Info>();
@@ -184,6 +185,23 @@ TEST_F(RouteMapTest, AllRoutesOffHidesEveryGroupForOneFrame) {
     EXPECT_FALSE(info->Train_Route_Obj[1]->activeSelf());
     EXPECT_EQ(Route_Select_Info::scrollTarget(7), -1356);
     EXPECT_EQ(Route_Select_Info::scrollTarget(12), 0);
+}
+
+TEST_F(RouteMapTest, TheOneGroupShownSlidesToTheFrontAndAllFourStayPut) {
+    auto* info = make("Routes")->addComponent<Route_Select_Info>();
+    info->Level_Panel = make("Strip")->addComponent<lp::RectTransform>();
+    engine.step(kStep);
+    GameManager::levelNo = 7;
+    info->Unlock_Animation();
+    EXPECT_TRUE(info->isnextpress);
+    for (int i = 0; i < 300; ++i)
+        engine.step(kStep);
+    EXPECT_FALSE(info->isnextpress);
+    EXPECT_EQ(info->Level_Panel->position.x, -1356);
+    info->All_Route_Diaplay(); // all four shown: back to the start
+    for (int i = 0; i < 300; ++i)
+        engine.step(kStep);
+    EXPECT_EQ(info->Level_Panel->position.x, 0);
 }
 
 // ---- Inventory ----
@@ -282,6 +300,37 @@ TEST_F(RouteMapTest, WalkthroughWaitsForTheDailyRewardAndNeverReturnsOnceFinishe
     engine.step(kStep);
     later->Tutorial_Start();
     EXPECT_FALSE(later->Tutorial_Obj->activeSelf());
+}
+
+// ---- Dialogs ----
+
+TEST_F(RouteMapTest, ADialogScalesOutBeforeItIsHiddenEvenWithTheGameStill) {
+    lp::GameObject* dialog = make("Dialog");
+    auto* close = dialog->addComponent<Dialog_Close>();
+    lp::GameObject* card = engine.createObject("Card", dialog);
+    auto* ani = card->addComponent<lp::Animation>();
+    lp::AnimationClip out;
+    out.name = "ScaleOut_Ani";
+    out.length = 0.2f;
+    ani->clips.push_back(out);
+    close->Card_Ani = ani;
+    engine.step(kStep);
+    lp::Time::setTimeScale(0);
+    close->Close();
+    EXPECT_TRUE(ani->isPlaying("ScaleOut_Ani"));
+    EXPECT_TRUE(dialog->activeSelf());
+    for (int i = 0; i < 6; ++i)
+        engine.step(kStep);
+    EXPECT_TRUE(dialog->activeSelf()); // 0.1 s in
+    for (int i = 0; i < 12; ++i)
+        engine.step(kStep);
+    EXPECT_FALSE(dialog->activeSelf());
+    lp::Time::setTimeScale(1);
+    // Without a card to animate it closes at once.
+    close->Card_Ani = nullptr;
+    dialog->setActive(true);
+    close->Close();
+    EXPECT_FALSE(dialog->activeSelf());
 }
 
 } // namespace

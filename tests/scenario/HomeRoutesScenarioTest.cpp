@@ -36,9 +36,14 @@ using Prefs = std::map<std::string, Value>;
 // enough for every purchase of level 0 (its fuel is 2 × 15 × 121 = 3630 coins) and the first
 // walkthrough done.
 Prefs readyPlayer() {
-    Prefs p = {{Keys::FIRST_TIME_INVENTORY, 100}, {Keys::TOTAL_XP, 25000},  {Keys::SELECTED_TRAIN, 1},
-               {Keys::TRAIN_REPAIR, 1},           {Keys::TRAIN_WASH, 1},    {Keys::FirstTime_Inventory_Demo, 100},
-               {Keys::LAST_VERSION_LEVEL_CHK, 100}, {Keys::CURRENT_SELECTED_LEVEL, 0}};
+    Prefs p = {{Keys::FIRST_TIME_INVENTORY, 100},
+               {Keys::TOTAL_XP, 25000},
+               {Keys::SELECTED_TRAIN, 1},
+               {Keys::TRAIN_REPAIR, 1},
+               {Keys::TRAIN_WASH, 1},
+               {Keys::FirstTime_Inventory_Demo, 100},
+               {Keys::LAST_VERSION_LEVEL_CHK, 100},
+               {Keys::CURRENT_SELECTED_LEVEL, 0}};
     const int coaches[] = {2, 4, 5, 6};
     for (int n = 1; n <= 4; ++n) {
         p[Keys::trainBuy(n)] = n == 1 ? 1 : 0;
@@ -86,7 +91,8 @@ class HomeRoutesScenario : public ::testing::Test {
 
     // Runs the home scene for `seconds` with the taps of inputs/INPUT.jsonl on a profile holding
     // `prefs`, tracing `watches` every frame.
-    Trace run(const Prefs& prefs, const std::string& input, double seconds, const std::vector<std::string>& watches) {
+    Trace run(const Prefs& prefs, const std::string& input, double seconds,
+              const std::vector<std::string>& watches) {
         {
             lp::PrefStore store(dir / "profile");
             for (const auto& [key, value] : prefs) {
@@ -125,10 +131,11 @@ class HomeRoutesScenario : public ::testing::Test {
 // ---- The route screen ----
 
 TEST_F(HomeRoutesScenario, RouteNamesAndLengthsComeFromTheRouteFiles) {
-    Trace t = run(readyPlayer(), "home_inventory_open", 1.5,
-                  {"text:Satabdi_RouteName_TXT_0", "text:Satabdi_RouteKM_TXT_0", "text:Satabdi_RouteName_TXT_1",
-                   "text:Satabdi_RouteKM_TXT_1", "text:Duranto_RouteName_TXT_0", "text:Duranto_RouteKM_TXT_0",
-                   "text:Fuel_Buy_TXT", "text:Total_Star_TXT"});
+    Trace t =
+        run(readyPlayer(), "home_inventory_open", 1.5,
+            {"text:Satabdi_RouteName_TXT_0", "text:Satabdi_RouteKM_TXT_0", "text:Satabdi_RouteName_TXT_1",
+             "text:Satabdi_RouteKM_TXT_1", "text:Duranto_RouteName_TXT_0", "text:Duranto_RouteKM_TXT_0",
+             "text:Fuel_Buy_TXT", "text:Total_Star_TXT"});
     const json& f = t.last();
     // Levels 0 and 1 have route files: their first and last stations and their length.
     EXPECT_EQ(f["text:Satabdi_RouteName_TXT_0"], "CST - KASARA");
@@ -152,16 +159,16 @@ TEST_F(HomeRoutesScenario, WhatIsMissingNamesEveryMissingItemInOrder) {
     p[Keys::TRAIN_REPAIR] = 0;
     p[Keys::TRAIN_WASH] = 0;
     Trace t = run(p, "home_missing_everything", 2,
-                  {"text:Inventory_Buy_required_TXT", "active:Inventory_Missing_Can", "interactable:BT_PLAY_CHECK",
-                   "active:Engine_Buy_Obj", "active:Engine_Tick_Obj", "active:Fuel_Buy_Obj", "active:Repair_Buy_Obj",
-                   "active:Wash_Buy_Obj"});
+                  {"text:Inventory_Buy_required_TXT", "active:Inventory_Missing_Can",
+                   "interactable:BT_PLAY_CHECK", "active:Engine_Buy_Obj", "active:Engine_Tick_Obj",
+                   "active:Fuel_Buy_Obj", "active:Repair_Buy_Obj", "active:Wash_Buy_Obj"});
     const json& f = t.last();
     EXPECT_EQ(f["GameManager.levelNo"], 3);
     EXPECT_EQ(f["text:Inventory_Buy_required_TXT"], "please buy Fuel/Engine/Repair/Wash before proceed");
     EXPECT_EQ(f["active:Inventory_Missing_Can"], true);
     EXPECT_EQ(f["interactable:BT_PLAY_CHECK"], false);
-    for (const char* mark : {"active:Engine_Buy_Obj", "active:Fuel_Buy_Obj", "active:Repair_Buy_Obj",
-                             "active:Wash_Buy_Obj"})
+    for (const char* mark :
+         {"active:Engine_Buy_Obj", "active:Fuel_Buy_Obj", "active:Repair_Buy_Obj", "active:Wash_Buy_Obj"})
         EXPECT_EQ(f[mark], true) << mark;
     EXPECT_EQ(f["active:Engine_Tick_Obj"], false);
 }
@@ -188,8 +195,8 @@ TEST_F(HomeRoutesScenario, OnlyTheWashMissingAndThenBought) {
 TEST_F(HomeRoutesScenario, ARouteBeyondTheOpenCardsAsksForThePreviousRoute) {
     // The shop opens cards 0 to 9 at every start; level 10 stays closed.
     Trace t = run(readyPlayer(), "home_missing_locked", 2,
-                  {"text:Inventory_Buy_required_TXT", "active:Inventory_Lock_Obj", "interactable:BT_PLAY_CHECK",
-                   "pref:UnlockedLevel"});
+                  {"text:Inventory_Buy_required_TXT", "active:Inventory_Lock_Obj",
+                   "interactable:BT_PLAY_CHECK", "pref:UnlockedLevel"});
     const json& f = t.last();
     EXPECT_EQ(f["pref:UnlockedLevel"], 9);
     EXPECT_EQ(f["GameManager.levelNo"], 10);
@@ -252,8 +259,8 @@ TEST_F(HomeRoutesScenario, TheLastCoachBelowTheLimitIsSoldAndRaisesTheFuel) {
     Prefs p = readyPlayer();
     p[Keys::trainCoach(1)] = 7;
     Trace t = run(p, "home_coach_buy", 2.2,
-                  {"pref:TRAIN_1_COACH", "pref:TOTAL_XP", "active:Coach_Conform_Can", "text:Coach_Increase_TXT",
-                   "text:Fuel_Buy_TXT", "text:Passanger_TXT"});
+                  {"pref:TRAIN_1_COACH", "pref:TOTAL_XP", "active:Coach_Conform_Can",
+                   "text:Coach_Increase_TXT", "text:Fuel_Buy_TXT", "text:Passanger_TXT"});
     const json& f = t.last();
     EXPECT_EQ(f["pref:TRAIN_1_COACH"], 8);
     EXPECT_EQ(f["pref:TOTAL_XP"], 25000 - 7000);
@@ -365,6 +372,36 @@ TEST_F(HomeRoutesScenario, TheFirstWalkthroughIsShownOnceAndRecorded) {
     const json& again = t.last();
     EXPECT_EQ(again["active:InventoryScreen"], true);
     EXPECT_EQ(again["active:Inventory_Demo"], false);
+}
+
+// ---- Keys ----
+
+TEST_F(HomeRoutesScenario, EnterGoesOnToTheDriveAndEscClosesTheFuelDialog) {
+    // Enter: the shop's routes, the route map's inventory, PLAY; Esc closes the fuel dialog;
+    // Enter opens it again and pays.
+    Trace t = run(readyPlayer(), "home_keys", 2.5,
+                  {"active:RouteMap", "active:InventoryScreen", "active:Fuel_Dialog_Can", "pref:TOTAL_XP"});
+    EXPECT_EQ(t.at(0.5)["active:RouteMap"], true);
+    EXPECT_EQ(t.at(0.8)["active:InventoryScreen"], true);
+    EXPECT_EQ(t.at(1.1)["active:Fuel_Dialog_Can"], true);
+    EXPECT_EQ(t.at(1.45)["active:Fuel_Dialog_Can"], false);
+    EXPECT_EQ(t.at(1.7)["active:Fuel_Dialog_Can"], true);
+    const json* loading = t.first([](const json& f) { return f["scene"] == "Loading"; });
+    ASSERT_NE(loading, nullptr) << t.log;
+    EXPECT_EQ((*loading)["pref:TOTAL_XP"], 25000 - kLevel0Fuel);
+}
+
+TEST_F(HomeRoutesScenario, EscGoesBackFromTheInventoryToTheRoutes) {
+    Trace t = run(readyPlayer(), "home_keys_back", 1.5,
+                  {"active:RouteMap", "active:InventoryScreen", "active:ShopPanel", "active:Exit_Can"});
+    EXPECT_EQ(t.at(0.8)["active:InventoryScreen"], true);
+    const json& routes = t.at(1.1);
+    EXPECT_EQ(routes["active:InventoryScreen"], false);
+    EXPECT_EQ(routes["active:RouteMap"], true);
+    // On the route map the back key has no screen of its own to close; it does not quit.
+    const json& f = t.last();
+    EXPECT_EQ(f["active:RouteMap"], true);
+    EXPECT_EQ(f["active:Exit_Can"], false);
 }
 
 } // namespace

@@ -111,9 +111,11 @@ bool UiRenderer::drawRouteSprite(const GameObject& o, const Image& img, const Re
         // A bank: a roof, four columns and a step.
         const Color ink = withAlpha({1, 1, 1, usable ? 1.0f : 0.55f}, a);
         const float u = rad * 0.55f;
-        tri({c.x - u * 1.1f, c.y + u * 0.35f}, {c.x + u * 1.1f, c.y + u * 0.35f}, {c.x, c.y + u * 0.95f}, ink);
+        tri({c.x - u * 1.1f, c.y + u * 0.35f}, {c.x + u * 1.1f, c.y + u * 0.35f}, {c.x, c.y + u * 0.95f},
+            ink);
         for (int i = 0; i < 4; ++i)
-            rect({c.x - u * 0.85f + static_cast<float>(i) * u * 0.5f, c.y - u * 0.55f, u * 0.22f, u * 0.8f}, ink);
+            rect({c.x - u * 0.85f + static_cast<float>(i) * u * 0.5f, c.y - u * 0.55f, u * 0.22f, u * 0.8f},
+                 ink);
         rect({c.x - u, c.y - u * 0.8f, u * 2, u * 0.22f}, ink);
         return true;
     }

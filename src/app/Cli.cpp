@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/CampaignCommand.h"
 #include "app/DriveCommand.h"
 #include "app/GameSetup.h"
 #include "app/Runner.h"
@@ -113,7 +114,8 @@ std::string playUsage(bool window) {
     const std::string levels = describeLevels(drivableLevels(defaultContentRoot()));
     if (window)
         return R"(usage: locopilot [--level N] [options]
-Opens the game window on the first level, or on level N (levels with a driving scene: )" +
+Opens the game window on the home scene (the menus), or on a drive of level N
+(levels with a driving scene: )" +
                levels + R"().
   --level N         start a drive of level N
   --scene NAME      show another scene (a scene name or a .json scene file)
@@ -430,6 +432,8 @@ const std::vector<Command>& commands() {
          validateCommand},
         {"drive", "drive a level headless with the built-in driver or an input file",
          [] { return driveUsage(); }, driveCommand},
+        {"campaign", "play the game through the menus, drive after drive, with the built-in player",
+         [] { return campaignUsage(); }, campaignCommand},
         {"help", "print the usage of every command", [] { return kHelpUsage; }, helpCommand},
     };
     return table;

@@ -28,33 +28,55 @@ const std::vector<KeyBinding> kBindings = {
     {{"R"}, {"rightstick"}, A::Click, {"WiperBtn"}, "R", "right stick", "wiper"},
     {{"L"}, {"leftstick"}, A::Click, {"LightBtn"}, "L", "left stick", "light"},
     {{"C"}, {"back"}, A::Click, {"CameraBtn"}, "C", "Back", "camera"},
-    // The turn lever when the screen has one (left, then back to straight), else the turn buttons.
+    // The turn lever when the screen has one (left, then back to straight), else the turn buttons;
+    // in the train shop, the gallery.
     {{"Left", "A"},
      {"leftshoulder", "dpleft"},
      A::Click,
-     {"BT_Left_Turn", "LBtn"},
+     {"BT_Left_Turn", "LBtn", "BT_PREV"},
      "Left / A",
      "LB",
      "left turn"},
     {{"Right", "D"},
      {"rightshoulder", "dpright"},
      A::Click,
-     {"BT_Right_Turn", "RBtn"},
+     {"BT_Right_Turn", "RBtn", "BT_NEXT"},
      "Right / D",
      "RB",
      "right turn"},
     {{"Return", "Keypad Enter"},
      {"a"},
      A::Click,
-     {"BT_XP_Require_Claim", "BT_FreeXP", "ResumeBtn", "Game_Start_Continue_Braking", "Game_Start_Continue_Junction",
-      "Game_Start_Continue_Signal", "Game_Start_Continue_Crossing", "Game_Start_Continue_Rain", "StartTutorialOkBtn",
-      "NextBtn", "FailHomeBtn", "ContinueBtn", "Close_DragScreen"},
+     {"BT_XP_Require_Claim", "BT_FreeXP_Not_Enough_Can", "RateUsBtn", "ResumeBtn", "Game_Start_Continue_Braking",
+      "Game_Start_Continue_Junction", "Game_Start_Continue_Signal", "Game_Start_Continue_Crossing",
+      "Game_Start_Continue_Rain", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn", "ContinueBtn", "Close_DragScreen",
+      // the train shop's dialogs (the one on top is the one not covered), then its routes button
+      "BT_Close_NotEnough", "BT_Train_Buy_Claim", "BT_LVL_Require_XP_Claim", "BT_LVL_Require_XP",
+      "BT_Setting_OUT_Animation", "BT_Info_OUT_Animation", "BT_Close_Exit", "BT_Close_Rate", "Next_BT",
+      // the first inventory walkthrough, the inventory's dialogs, then its play button and the
+      // route map's way to the inventory
+      "Inventory_Demo_Next_1", "Inventory_Demo_Next_2", "Complete_Inventory_Demo", "BT_OK_Inventory_Missing",
+      "BT_OK_BankLimit", "BT_OK_QuestClim", "BT_OK_ReturnFuel", "BT_OK_Comp_Prev_Route", "BT_OK_Bank_Loan",
+      "BT_OK_Quest_Claim", "BT_Close_NotEnough_XP_can_Inventory", "BT_Close_Bank_Or_Video_Can",
+      "BT_Close_Coach_Conform_Can", "BT_Train_Buy_Claim_Inventory", "BT_Final_Play", "BT_PLAY_CHECK",
+      "Next_BT_RouteMap"},
      "Enter",
      "A",
      "OK, continue"},
     {{"Escape"}, {"b", "start"}, A::BackKey, {}, "Esc", "B / Start", "back, pause"},
     {{"M"}, {}, A::Click, {"MusicBtn"}, "M", "Y (paused)", "music on/off", {"y"}},
     {{"N"}, {}, A::Click, {"SoundBtn"}, "N", "X (paused)", "sound effects on/off", {"x"}},
+    // The inventory's confirmations, which the home scene's back key leaves open, then back from
+    // the inventory to the route map. (Not on to the shop: in that frame the shop's back key
+    // would find the bare home screen and offer to leave.)
+    {{"Escape"},
+     {"b"},
+     A::Click,
+     {"BT_Close_Fuel_Dialog_Can", "BT_Close_Coach_Conform_Can", "BT_Close_Buy_Canvas_Inventory",
+      "BT_Back_Inventory"},
+     "Esc",
+     "B",
+     "close a dialog, back to the routes"},
 };
 
 bool inList(const std::vector<std::string>& l, const std::string& s) {

@@ -9,6 +9,7 @@
 #include "app/Controls.h"
 #include "content/RouteBuilder.h"
 #include "content/RouteInfo.h"
+#include "content/RouteTableFill.h"
 #include "game/GameTypes.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -133,6 +134,7 @@ std::unique_ptr<GameSession> makeSession(const SessionOptions& options, std::str
         s->contentRoots.push_back(fileRoot);
     }
     content::addRouteSource(s->engine, root); // "levelN" from routes/levelN.json
+    content::fillRouteTable(root);            // the route map's names and lengths
     SceneFiles::addSource(s->engine, s->contentRoots);
     if (options.soundObject) spawnSoundObject(s->engine, s->contentRoots);
     return s;

@@ -172,7 +172,8 @@ struct SceneWriter {
                 {"changeSoundButtons", json::array({"sound_on", "sound_off", "music_on", "music_off"})},
                 {"buttonClip", "switch_click"},
                 {"soundButton", "HUD/AudioSwitches/SoundBtn"},
-                {"musicButton", "HUD/AudioSwitches/MusicBtn"}};
+                {"musicButton", "HUD/AudioSwitches/MusicBtn"},
+                {"_ratedialog", "HUD/RateDialog"}};
         auto sound = [](const char* name, const char* clip) {
             return json{{"name", name},
                         {"components", json::array({{{"type", "AudioSource"}, {"clip", clip}}})}};

@@ -126,6 +126,11 @@ void GeneralFunctions::backKey() {
     // A dialog of the sound manager (the paid retry, not enough coins) lies over everything:
     // back closes it first.
     if (Sound_Manager::instance && Sound_Manager::instance->closeOpenDialog()) return;
+    // The rate dialog over a result panel: back means not now.
+    if (_ratedialog && _ratedialog->activeInHierarchy()) {
+        _ratedialog->setActive(false);
+        return;
+    }
     // The exit confirmation: back means stay.
     if (isBackBtnPressed) {
         gameExit(false);

@@ -80,7 +80,7 @@ class GeneralFunctions : public lp::ComponentOf<GeneralFunctions, lp::Behaviour>
     void OnDestroy() override;
 
     // ---- commands (buttons) ----
-    // The back key (Escape) in a drive: closes the exit confirmation, leaves a finished drive
+    // The back key (Escape) in a drive: closes the rate dialog or the exit confirmation, leaves a finished drive
     // for the menus (settling a crash first), resumes a paused drive, closes the opening
     // tutorial panel, or else pauses.
     void backKey();

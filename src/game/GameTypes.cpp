@@ -10,8 +10,18 @@
 #include "drive/Loading_Script.h"
 #include "drive/Station_Distance_Count.h"
 #include "drive/TrainDetectingScript.h"
+#include "menus/BACK_PRESSED.h"
 #include "menus/Calculated_TEXT_Lable.h"
+#include "menus/Dialog_Close.h"
+#include "menus/Engine_UPGRADE.h"
+#include "menus/FirstTime_Inventory_Demo.h"
+#include "menus/Level_Manager.h"
+#include "menus/RateUS_Share.h"
+#include "menus/Route_Select_Info.h"
+#include "menus/Route_Select_Inventory.h"
 #include "menus/TextLabelUpdateScript.h"
+#include "menus/Train_Img.h"
+#include "menus/Train_Info.h"
 #include "presentation/MusicPlayer.h"
 #include "presentation/Sound_Manager.h"
 #include "trackside/AccuracyPlus_HornBT.h"
@@ -91,6 +101,16 @@ void registerGameTypes() {
     // menus
     TextLabelUpdateScript::bind();
     Calculated_TEXT_Lable::bind();
+    Engine_UPGRADE::bind();
+    Train_Info::bind();
+    Train_Img::bind();
+    BACK_PRESSED::bind();
+    RateUS_Share::bind();
+    Level_Manager::bind();
+    Route_Select_Info::bind();
+    Route_Select_Inventory::bind();
+    FirstTime_Inventory_Demo::bind();
+    Dialog_Close::bind();
     // presentation
     Sound_Manager::bind();
     MusicPlayer::bind();

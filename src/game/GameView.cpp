@@ -9,7 +9,9 @@
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Station_Distance_Count.h"
+#include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Object.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Widgets.h"
@@ -152,7 +154,49 @@ void readLever(const Slider* s, LeverView& l) {
     l.interactable = s->interactable;
 }
 
+void readHome(const Engine& e, HomeView& h) {
+    h.present = true;
+    h.loan = PlayerPrefs::GetInt(Keys::Total_Borrow_Money);
+    h.unlockedLevel = PlayerPrefs::GetInt(Keys::UnlockedLevel);
+    h.selectedLevel = GameManager::levelNo;
+    h.selectedTrain = PlayerPrefs::GetInt(Keys::SELECTED_TRAIN);
+    h.repaired = PlayerPrefs::GetInt(Keys::TRAIN_REPAIR) == 1;
+    h.washed = PlayerPrefs::GetInt(Keys::TRAIN_WASH) == 1;
+    h.firstRunDone = PlayerPrefs::GetInt(Keys::FIRST_TIME_INVENTORY) != 0;
+    h.pendingDrive = PlayerPrefs::GetInt(Keys::ROUTE_COMP_OR_NOT_CHK) == 1;
+    h.savedStop = PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP);
+    h.savedLevel = PlayerPrefs::GetInt(Keys::SAVE_LAST_LVL_EXIT);
+    h.completedLevel = PlayerPrefs::GetInt(Keys::LVL_COMPLETE);
+    for (int n = Keys::kFirstTrain; n <= Keys::kLastTrain && n <= static_cast<int>(h.trains.size()); ++n) {
+        TrainTypeView& t = h.trains[static_cast<size_t>(n - 1)];
+        t.owned = PlayerPrefs::GetInt(Keys::trainBuy(n)) == 1;
+        t.coaches = PlayerPrefs::GetInt(Keys::trainCoach(n));
+        t.coachMax = PlayerPrefs::GetInt(Keys::trainCoachMax(n));
+    }
+    for (size_t n = 0; n < h.entryPaid.size(); ++n)
+        h.entryPaid[n] = PlayerPrefs::GetInt(Keys::levelFreeEntry(static_cast<int>(n))) != 0;
+    const Input* input = Input::current();
+    e.forEachObject([&](GameObject& o) {
+        if (const auto* inv = o.getComponent<Route_Select_Inventory>(); inv && h.washPrice < 0) {
+            h.repairPrice = inv->Repair_Value;
+            h.washPrice = inv->Wash_Value;
+            h.coachPrice = inv->Couch_Buy_Value;
+            h.fuelPrice = static_cast<int>(inv->Fuel_Value);
+        }
+        const Button* b = o.getComponent<Button>();
+        if (!b || !b->interactable || !b->isActiveAndEnabled()) return;
+        const RectTransform* rt = o.getComponent<RectTransform>();
+        if (!rt) return;
+        if (input && input->handlerAt(rt->canvasRect().center()) != &o) return;
+        h.buttons.push_back(o.name());
+    });
+}
+
 } // namespace
+
+bool HomeView::canPress(const std::string& name) const {
+    return std::find(buttons.begin(), buttons.end(), name) != buttons.end();
+}
 
 View readView(ViewParts parts) {
     View v;
@@ -161,6 +205,8 @@ View readView(ViewParts parts) {
     v.scene = e->sceneName();
     v.frame = e->frameCount();
     v.coins = PlayerPrefs::GetInt(Keys::TOTAL_XP);
+
+    if (v.scene == kHomeScene) readHome(*e, v.home);
 
     DriveView& d = v.drive;
     readTrack(*e, d);

@@ -1,6 +1,6 @@
 #pragma once
 // The one interface between the game and its front ends: the window (and later the browser),
-// the headless runner, the drive command and the built-in driver.
+// the headless runner, the drive and campaign commands and the built-in driver and menu player.
 //
 // Front ends act on the game only through the input path (lp::Input: pointer and keys, and the
 // HUD's widgets pressed, held or slid by object name, all delivered in the frame's input step)
@@ -11,6 +11,7 @@
 //   lp::game::View v = lp::game::readView();
 //   if (v.drive.present) hud.draw(v.drive.speed, v.drive.limitMax, ...);
 //   input.slider(v.drive.lever.object, v.drive.lever.value + step); // the lever, as a finger
+//   if (v.home.present && v.home.canPress("BT_BUY_Wash")) input.click("BT_BUY_Wash");
 #include <array>
 #include <cstdint>
 #include <string>
@@ -122,11 +123,43 @@ struct SceneryView {
     std::vector<const std::vector<Vec3>*> sideTracks;
 };
 
+// One train type as the menus offer it.
+struct TrainTypeView {
+    bool owned = false;
+    int coaches = 0, coachMax = 0;
+};
+
+// The home scene's menus (present only in the home scene): the saved figures its screens show
+// and the buttons a finger can press now.
+struct HomeView {
+    bool present = false;
+    int loan = 0;          // outstanding bank loan, coins
+    int unlockedLevel = 0; // the highest level card that is open
+    int selectedLevel = 0; // the level the menus have selected
+    int selectedTrain = 0; // the train type of the last or next drive
+    bool repaired = false, washed = false;
+    bool firstRunDone = false; // the first-run values (a new player's coins and train) are in
+    bool pendingDrive = false; // a paid drive neither completed nor failed (refunded by the inventory)
+    int savedStop = 0;         // a drive saved at a station (0: none) ...
+    int savedLevel = 0;        // ... and its level
+    int completedLevel = 0;    // the highest level recorded as completed
+    std::array<TrainTypeView, 4> trains{}; // train types 1 to 4
+    std::array<bool, 12> entryPaid{};      // the entry fee of level n has been paid
+    // What the pre-drive inventory asks, coins (-1: the scene has no inventory to say so):
+    // repair, wash, one coach, and the fuel of the drive it shows.
+    int repairPrice = -1, washPrice = -1, coachPrice = -1, fuelPrice = -1;
+    // Buttons that are shown, interactable and on top at their centre (a tap there reaches
+    // them), by object name, in scene order.
+    std::vector<std::string> buttons;
+    bool canPress(const std::string& name) const;
+};
+
 struct View {
     std::string scene; // the current scene's name
     int64_t frame = 0;
     int coins = 0; // the coin balance
     DriveView drive;
+    HomeView home;
     SceneryView scenery; // filled only when asked for (it walks the whole scene)
 };
 
@@ -136,6 +169,9 @@ enum class ViewParts { Drive, DriveAndScenery };
 // A copy of what the front ends may see, taken from the current engine now. The scenery is
 // for drawing: the window asks for it once a frame; the headless front ends do without.
 View readView(ViewParts parts = ViewParts::Drive);
+
+// The home scene's name.
+inline constexpr const char* kHomeScene = "HomeScene";
 
 // Names of the HUD's objects that the front ends press by the input path.
 inline constexpr const char* kPauseButton = "PauseBtn";

@@ -4,6 +4,7 @@
 
 #include "drive/Station_Distance_Count.h"
 #include "menus/LabelTexts.h"
+#include "menus/Route_Select_Inventory.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Registry.h"
 #include "state/GameManager.h"
@@ -26,8 +27,8 @@ std::string plainReal(float v) {
 }
 
 std::optional<std::string> engineCost() {
-    if (!Calculated_TEXT_Lable::inventoryTrainIndex) return std::nullopt;
-    switch (Calculated_TEXT_Lable::inventoryTrainIndex()) {
+    const auto& hook = Calculated_TEXT_Lable::inventoryTrainIndex;
+    switch (hook ? hook() : Route_Select_Inventory::TRAIN_INDEX) {
     case 1:
         return "0";
     case 2:

@@ -18,7 +18,7 @@ class Calculated_TEXT_Lable : public lp::ComponentOf<Calculated_TEXT_Lable, lp::
     // The text for a label of that object name now, or nothing to leave the label as it is.
     static std::optional<std::string> textFor(const std::string& objectName);
 
-    // The train type chosen on the pre-drive inventory screen, for "Engine_Cost_TXT_Borrow".
-    // The inventory screen installs it; until then that label is left as it is.
+    // The train type chosen on the pre-drive inventory screen, for "Engine_Cost_TXT_Borrow":
+    // Route_Select_Inventory::TRAIN_INDEX unless a test installs another source here.
     static inline std::function<int()> inventoryTrainIndex;
 };

@@ -29,12 +29,17 @@ std::string encodeQueryValue(const std::string& text) {
 
 } // namespace
 
-std::string GameManager::productPageURL(const std::string& packageId, const std::string& storeHost) {
-    return "https://" + storeHost + "/store/apps/details?id=" + encodeQueryValue(packageId);
+std::string GameManager::productPageURL(const std::string& packageId, const std::string& host) {
+    return "https://" + host + "/store/apps/details?id=" + encodeQueryValue(packageId);
 }
 
-void GameManager::initialise(const std::string& packageId, const std::string& storeHost) {
-    gameURL = productPageURL(packageId, storeHost);
+std::string GameManager::developerPageURL(const std::string& company, const std::string& host) {
+    return "https://" + host + "/store/apps/developer?id=" + encodeQueryValue(company);
+}
+
+void GameManager::initialise(const std::string& packageId, const std::string& host) {
+    storeHost = host;
+    gameURL = productPageURL(packageId, host);
 }
 
 void GameManager::setFirstTimeRun() {
@@ -135,5 +140,6 @@ void GameManager::resetAll() {
     failReason.clear();
     msgDisplay.clear();
     totalTimeDisplay.clear();
+    storeHost = kStoreHost;
     gameURL = productPageURL(kDefaultPackageId, kStoreHost);
 }

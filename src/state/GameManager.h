@@ -63,12 +63,18 @@ class GameManager {
     static inline std::string totalTimeDisplay; // "mm:ss"
 
     // The product page of this game in the store, opened by the rate button.
-    static std::string productPageURL(const std::string& packageId, const std::string& storeHost);
+    static std::string productPageURL(const std::string& packageId, const std::string& host);
     static inline std::string gameURL = productPageURL(kDefaultPackageId, kStoreHost);
+    // The store's page of a developer (the company name), opened by the more-games button.
+    static std::string developerPageURL(const std::string& company, const std::string& storeHost);
+    // The store's host, as initialise() was given it.
+    static inline std::string storeHost = kStoreHost;
+    // The game's name in the store, in the share text.
+    static constexpr const char* kProductName = "Loco Pilot";
 
     // Called once at start-up with the package identifier the device reports.
     static void initialise(const std::string& packageId = kDefaultPackageId,
-                           const std::string& storeHost = kStoreHost);
+                           const std::string& host = kStoreHost);
 
     // ---- Saved settings and progress ----
     static void setFirstTimeRun(); // marks the first run as done (writes 1 once)

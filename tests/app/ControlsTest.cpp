@@ -60,10 +60,15 @@ class ControlsTest : public ::testing::Test {
     std::unique_ptr<lp::app::GameSession> session;
 };
 
-TEST_F(ControlsTest, EveryObjectOfTheTableIsInTheDrivingHud) {
+TEST_F(ControlsTest, EveryObjectOfTheTableIsInTheDrivingHudOrTheHomeScene) {
+    std::vector<std::string> notInDrive;
     for (const lp::app::KeyBinding& b : lp::app::keyBindings())
         for (const std::string& name : b.objects)
-            EXPECT_TRUE(session->engine.findIncludingInactive(name)) << name;
+            if (!session->engine.findIncludingInactive(name)) notInDrive.push_back(name);
+    std::string error;
+    ASSERT_TRUE(session->engine.loadSceneNow("HomeScene", &error)) << error;
+    for (const std::string& name : notInDrive)
+        EXPECT_TRUE(session->engine.findIncludingInactive(name)) << name;
 }
 
 TEST_F(ControlsTest, ControllerButtonsStandForKeys) {

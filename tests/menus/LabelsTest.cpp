@@ -8,6 +8,7 @@
 #include "drive/Station_Distance_Count.h"
 #include "game/GameTypes.h"
 #include "menus/Calculated_TEXT_Lable.h"
+#include "menus/Route_Select_Inventory.h"
 #include "menus/TextLabelUpdateScript.h"
 #include "platform/Engine.h"
 #include "platform/PlayerPrefs.h"
@@ -31,6 +32,7 @@ class LabelsTest : public ::testing::Test {
         Station_Distance_Count::TOTAL_Dist = 0;
         GamePlayManager::Train_Slider_Val = 0;
         Calculated_TEXT_Lable::inventoryTrainIndex = nullptr;
+        Route_Select_Inventory::TRAIN_INDEX = 1;
         lp::registerEngineTypes();
         lp::registerGameTypes();
     }
@@ -170,7 +172,7 @@ TEST_F(LabelsTest, CalculatedTextLableShowsFiguresAndBalancesByObjectName) {
         {"M_Passenger_TXT", "240"},
         {"M_Ticketrate_TXT", "15"},
         {"M_EarnProfit_TXT", "You may earn up to <color=#AAFF08>3600</color> coin with this drive"},
-        {"Engine_Cost_TXT_Borrow", "unchanged"}, // no inventory screen to ask
+        {"Engine_Cost_TXT_Borrow", "0"}, // the inventory's train type 1
         {"Accuracy", "unchanged"},
     };
     for (const Row& r : rows)
@@ -189,6 +191,12 @@ TEST_F(LabelsTest, EngineCostFollowsTheInventorysTrain) {
         train = std::stoi(r.name);
         EXPECT_EQ(shown<Calculated_TEXT_Lable>("Engine_Cost_TXT_Borrow"), r.text) << r.name;
     }
+    // In the game the inventory screen's own train type is read.
+    Calculated_TEXT_Lable::inventoryTrainIndex = nullptr;
+    const int before = Route_Select_Inventory::TRAIN_INDEX;
+    Route_Select_Inventory::TRAIN_INDEX = 3;
+    EXPECT_EQ(shown<Calculated_TEXT_Lable>("Engine_Cost_TXT_Borrow"), "55000");
+    Route_Select_Inventory::TRAIN_INDEX = before;
 }
 
 TEST_F(LabelsTest, ALabelScriptWithoutALabelDoesNothing) {

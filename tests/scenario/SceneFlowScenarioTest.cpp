@@ -1,7 +1,7 @@
 // The chain of scenes on real content: a whole drive of the driving fixture
 // (tests/fixtures/scenes/fixture_drive.json), its completion panel's next button, the loading
-// screen of content/scenes/Loading.json and the next level's driving scene built from its route
-// file. The session is the game's own (lp::app::makeSession) with a profile folder on disk, so the
+// screen of content/scenes/Loading.json, the home scene that opens the screen the hand-over flag
+// names, and the next level's driving scene built from its route file. The session is the game's own (lp::app::makeSession) with a profile folder on disk, so the
 // hand-over flags cross the scene change through the preference store as they do in the game.
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "app/GameSetup.h"
 #include "app/Runner.h"
 #include "drive/GamePlayManager.h"
+#include "drive/GeneralFunctions.h"
 #include "drive/Loading_Script.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -86,13 +87,17 @@ class SceneFlowScenario : public ::testing::Test {
         auto* l = o ? o->getComponent<lp::Label>() : nullptr;
         return l ? l->text : "<no label " + object + ">";
     }
+    bool shown(const std::string& object) {
+        lp::GameObject* o = engine().findIncludingInactive(object);
+        return o && o->activeInHierarchy();
+    }
     static bool isTip(const std::string& t) {
         return std::find(Loading_Script::kTips.begin(), Loading_Script::kTips.end(), t) !=
                Loading_Script::kTips.end();
     }
 };
 
-TEST_F(SceneFlowScenario, NextAfterACompletedDriveGoesThroughTheLoadingScreenTowardsHome) {
+TEST_F(SceneFlowScenario, NextAfterACompletedDriveGoesThroughTheLoadingScreenToTheHomeRouteScreen) {
     open();
     std::string error;
     ASSERT_TRUE(engine().loadSceneNow("fixture_drive", &error)) << error;
@@ -131,20 +136,88 @@ TEST_F(SceneFlowScenario, NextAfterACompletedDriveGoesThroughTheLoadingScreenTow
     EXPECT_EQ(text("ProgressTxt"), "50 %");
     EXPECT_FLOAT_EQ(engine().find("ProgressBar")->getComponent<lp::Image>()->fillAmount, 0.5f);
 
-    // The next button leads home to the route screen. There is no home scene in this build: the
-    // bar fills, the loading screen stays up and says why, and nothing else happens.
+    // The next button leads home to the route screen: the bar fills, the home scene comes in,
+    // its start-up clears the flag, hides the first panel and shows the route screen with the
+    // next level selected.
     step(200);
-    EXPECT_EQ(engine().sceneName(), "Loading");
-    EXPECT_TRUE(log.contains("SCENE: no scene named 'HomeScene'"));
-    EXPECT_TRUE(log.contains("LOADING: cannot open the scene 'HomeScene'"));
-    EXPECT_EQ(PlayerPrefs::GetInt(Keys::NEXT_LVL_CLICK), 1) << "left for the home scene to clear";
+    ASSERT_EQ(engine().sceneName(), "HomeScene");
+    EXPECT_EQ(PlayerPrefs::GetInt(Keys::NEXT_LVL_CLICK), 0) << "consumed by the home scene";
+    EXPECT_EQ(GameManager::levelNo, 1);
+    EXPECT_TRUE(shown("RouteMap"));
+    EXPECT_FALSE(shown("ShopPanel"));
+    EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
 
-    // The hand-over reached the player's profile on disk.
+    // The hand-over reached the player's profile on disk, and was cleared there too.
     engine().quit();
     session.reset();
     lp::PrefStore saved(dir);
-    EXPECT_EQ(saved.getInt(Keys::NEXT_LVL_CLICK), 1);
+    EXPECT_EQ(saved.getInt(Keys::NEXT_LVL_CLICK), 0);
     EXPECT_EQ(saved.getInt(Keys::CURRENT_SELECTED_LEVEL), 1);
+}
+
+// The other two ways out of a drive: home through the loading screen to the first panel, and the
+// upgrade button straight into the home scene's train shop. Each flag is consumed on the way.
+TEST_F(SceneFlowScenario, HomeAndUpgradeLeaveTheDriveForTheScreenTheyName) {
+    struct Case {
+        const char* command;
+        const char* flag;
+        bool throughLoading;
+        const char* shownPanel;
+    };
+    for (const Case c : {Case{"homeBtn", Keys::HOME_BTN_CLICK, true, "ShopPanel"},
+                         Case{"upgradeBtn", Keys::Upgrade_SCR_CLICK, false, "ShopPanel"}}) {
+        SCOPED_TRACE(c.command);
+        open();
+        GameManager::levelNo = 1;
+        std::string error;
+        ASSERT_TRUE(engine().loadSceneNow("level1", &error)) << error;
+        step(10);
+        ASSERT_NE(GeneralFunctions::instance, nullptr);
+        GeneralFunctions::instance->buttonClicked(c.command);
+        step();
+        EXPECT_EQ(engine().sceneName(), c.throughLoading ? "Loading" : "HomeScene");
+        step(c.throughLoading ? 120 : 1);
+        ASSERT_EQ(engine().sceneName(), "HomeScene");
+        EXPECT_EQ(PlayerPrefs::GetInt(c.flag), 0);
+        EXPECT_EQ(PlayerPrefs::GetInt(Keys::NEXT_LVL_CLICK), 0);
+        EXPECT_TRUE(shown(c.shownPanel));
+        EXPECT_EQ(GameManager::levelNo, 0) << "the level stored as selected";
+        session->engine.quit();
+        session.reset();
+    }
+}
+
+// The home scene's way out of the game: the back key on the bare home screen asks, the dialog's
+// stay button closes it, its exit button quits through the game's quit path.
+TEST_F(SceneFlowScenario, TheHomeScreensExitDialogStaysOrQuits) {
+    {
+        // No drive left pending: its refund notice would come up over the home screen first.
+        lp::PrefStore prefs(dir);
+        prefs.setInt(Keys::ROUTE_COMP_OR_NOT_CHK, 0);
+        ASSERT_TRUE(prefs.flush());
+    }
+    open();
+    std::string error;
+    ASSERT_TRUE(engine().loadSceneNow("HomeScene", &error)) << error;
+    step(30);
+    session->input->keyDown("Escape");
+    step();
+    session->input->keyUp("Escape");
+    step(30);
+    ASSERT_TRUE(shown("Exit_Can"));
+    ASSERT_TRUE(session->input->click("BT_Close_Exit"));
+    step(30);
+    EXPECT_FALSE(shown("Exit_Can"));
+    EXPECT_FALSE(engine().quitRequested());
+
+    session->input->keyDown("Escape");
+    step();
+    session->input->keyUp("Escape");
+    step(30);
+    ASSERT_TRUE(shown("Exit_Can"));
+    ASSERT_TRUE(session->input->click("gameExit"));
+    step();
+    EXPECT_TRUE(engine().quitRequested());
 }
 
 TEST_F(SceneFlowScenario, TheLoadingScreenLeadsIntoTheSelectedLevelsRouteWhenItsCounterIsFull) {

@@ -2,6 +2,7 @@
 #include "app/window/TextCase.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 
@@ -103,6 +104,7 @@ ImageStyle styleFor(const std::string& sprite, bool onButton, bool onSlider) {
     if (has(s, "bar") || has(s, "fill") || has(s, "meter")) return ImageStyle::Meter;
     if (has(s, "hand")) return ImageStyle::Hand;
     if (has(s, "blade")) return ImageStyle::Blade;
+    if (has(s, "star") && !onButton) return ImageStyle::Star;
     if (onButton) return ImageStyle::Button;
     if (has(s, "panel") || has(s, "popup") || has(s, "dialog") || has(s, "_bg") || has(s, "background") ||
         has(s, "frame") || s == "bg")
@@ -467,6 +469,7 @@ void UiRenderer::drawTurnLever(const std::string& texture, const Rect& r, float 
 
 void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r, float alphaMul,
                            bool pressed) {
+    if (drawMenuSprite(o, img, r, alphaMul, pressed)) return;
     const Button* button = o.getComponent<Button>();
     const TouchPad* pad = o.getComponent<TouchPad>();
     const Slider* slider = o.getComponent<Slider>();
@@ -570,6 +573,9 @@ void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r,
              withAlpha({0.6f, 0.6f, 0.65f, 0.9f}, alphaMul));
         return;
     }
+    case ImageStyle::Star:
+        star(r, !has(key, "empty"), alphaMul * tint.a);
+        return;
     case ImageStyle::Plain:
         if (img.filled) {
             Color c = withAlpha(tint, alphaMul);
@@ -581,6 +587,34 @@ void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r,
             rect(r, withAlpha(tint, alphaMul));
         }
         return;
+    }
+}
+
+void UiRenderer::star(Rect r, bool lit, float alphaMul) {
+    const Vec2 c = r.center();
+    const float outer = std::min(r.w, r.h) * 0.5f;
+    auto points = [&](float scale, float inner) {
+        std::array<Vec2, 10> p{};
+        for (int i = 0; i < 10; ++i) {
+            const float a = kPi * 0.5f + static_cast<float>(i) * kPi / 5;
+            const float rad = outer * scale * (i % 2 == 0 ? 1.0f : inner);
+            p[static_cast<size_t>(i)] = {c.x + rad * std::cos(a), c.y + rad * std::sin(a)};
+        }
+        return p;
+    };
+    auto fill = [&](const std::array<Vec2, 10>& p, Vec2 centre, Color col) {
+        for (size_t i = 0; i < p.size(); ++i)
+            tri(centre, p[i], p[(i + 1) % p.size()], col);
+    };
+    // A dark rim, then the body; a lit star gets a lighter upper half as its sheen.
+    fill(points(1.0f, 0.46f), c, withAlpha({0.12f, 0.08f, 0.02f, 0.9f}, alphaMul));
+    const Color body = lit ? Color{1.0f, 0.78f, 0.16f, 1} : Color{0.2f, 0.23f, 0.3f, 0.95f};
+    fill(points(0.86f, 0.46f), c, withAlpha(body, alphaMul));
+    if (lit) {
+        auto p = points(0.86f, 0.46f);
+        const Color sheen = withAlpha({1, 0.95f, 0.7f, 0.55f}, alphaMul);
+        for (size_t i : {size_t(8), size_t(9), size_t(0), size_t(1)})
+            tri({c.x, c.y + outer * 0.08f}, p[i], p[(i + 1) % p.size()], sheen);
     }
 }
 

@@ -25,7 +25,7 @@ struct Letterbox {
 };
 
 // How a picture is drawn, chosen from its asset name and the widget it is on.
-enum class ImageStyle { Plain, Panel, Button, Lamp, Meter, Hand, Lever, Blade };
+enum class ImageStyle { Plain, Panel, Button, Lamp, Meter, Hand, Lever, Blade, Star };
 ImageStyle styleFor(const std::string& sprite, bool onButton, bool onSlider);
 // The caption drawn on a button that has no label of its own ("HORN", "◀ LEFT", ...).
 std::string captionFor(const std::string& sprite, const std::string& objectName);
@@ -59,6 +59,8 @@ class UiRenderer {
     void circle(Vec2 c, float radius, Color col, int seg = 28);
     void pie(Vec2 c, float radius, float amount, Color col);
     void tri(Vec2 a, Vec2 b, Vec2 c, Color col);
+    // A five-pointed star filling `r` (a lit one gold with a sheen, an empty one a dark socket).
+    void star(Rect r, bool lit, float alphaMul);
     void glyphQuad(float x0, float y0, float x1, float y1, const Font::Glyph& g, Color c, float shear);
     void text(const std::string& richText, Rect r, float size, const std::string& align, Color base,
               float alphaMul);
@@ -66,6 +68,17 @@ class UiRenderer {
     void drawSlider(const Slider& s, const Rect& r, Color tint, float alphaMul);
     // A three-position turn lever ("gear_left", "gear_straight", "gear_right" pictures).
     void drawTurnLever(const std::string& texture, const Rect& r, float alphaMul);
+    // The menus' pictures, sprites named "menu_..." (UiMenuArt.cpp); false for other sprites.
+    bool drawMenuSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
+    void drawTrainPicture(int trainType, Rect r, float alpha);
+    void gradient(Rect r, Color bottom, Color top);
+    void coin(Vec2 c, float radius, float alpha);
+    void menuStar(Vec2 c, float radius, Color col);
+    // The route map's and the inventory's pictures (UiRouteArt.cpp): card stars, selection
+    // frames, toggles, ticks, the checklist icons; false for other sprites.
+    bool drawRouteSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
+    // A thick line from a to b.
+    void line(Vec2 a, Vec2 b, float width, Color col);
 
     Font font_;
     gl::GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;

@@ -52,7 +52,7 @@ bool displayKnown() {
 } // namespace
 
 std::vector<std::string> defaultScenes() {
-    return {"level0"};
+    return {"HomeScene", "level0"};
 }
 
 int runWindow(const WindowOptions& o) {

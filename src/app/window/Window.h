@@ -32,7 +32,8 @@ struct WindowOptions {
     bool vsync = true;
 };
 
-// The scenes tried when none is asked for, in order: the first level.
+// The scenes tried when none is asked for, in order: the home scene (the game's menus), then the
+// first level.
 std::vector<std::string> defaultScenes();
 
 // Opens the window, runs the game until the window is closed (or the game quits, or the

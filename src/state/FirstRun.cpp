@@ -1,10 +1,10 @@
-#include "content/FirstRun.h"
+#include "state/FirstRun.h"
 
 #include "platform/PlayerPrefs.h"
 #include "state/Keys.h"
 #include "state/SavedNumbers.h"
 
-namespace lp::content {
+namespace lp::economy {
 
 namespace {
 
@@ -104,4 +104,4 @@ DriveStart startPaidDrive(const DriveFigures& figures, int trainType) {
     return s;
 }
 
-} // namespace lp::content
+} // namespace lp::economy

@@ -1,0 +1,266 @@
+#include "game/MenuPilot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "content/FirstRun.h"
+#include "game/GameView.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+
+namespace lp::game {
+
+namespace {
+
+// Frames between two presses: the panels scale in and out in 0.4 s.
+constexpr int kPressPause = 30;
+// Frames with nothing to press before the menus count as a dead end.
+constexpr int64_t kIdleLimit = 60 * 20;
+// Presses of one button in a row that change nothing before the menus count as a dead end.
+constexpr int kSamePressLimit = 8;
+// Times the player goes back from the route map to the shop for a locked card.
+constexpr int kBackLimit = 3;
+
+bool startsWith(const std::string& s, const std::string& head) {
+    return s.size() >= head.size() && s.compare(0, head.size(), head) == 0;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A level card: a button bound to the level choice, named after it with the level's number
+// ("levelSelect_4"), or a card named after the level ("Level_4", "LevelCard_4").
+bool isLevelCard(const std::string& name, int level) {
+    const std::string n = std::to_string(level);
+    if (name.size() <= n.size() || name.compare(name.size() - n.size(), n.size(), n) != 0) return false;
+    const char before = name[name.size() - n.size() - 1];
+    if (std::isdigit(static_cast<unsigned char>(before))) return false;
+    const std::string l = lower(name);
+    return startsWith(l, "levelselect") || startsWith(l, "level_") || startsWith(l, "levelcard");
+}
+
+// Buttons that close a dialog the plan has no use for, or lead on through a walkthrough.
+bool isCloser(const std::string& name) {
+    const std::string l = lower(name);
+    for (const char* part : {"close", "ok_bt", "okbtn", "bt_ok", "cancel", "cross", "demo_next", "complete_inventory_demo"})
+        if (l.find(part) != std::string::npos) return true;
+    return l == "ok";
+}
+
+} // namespace
+
+int trainPrice(int trainType) {
+    switch (trainType) {
+    case 1:
+        return 0;
+    case 2:
+        return 40000;
+    case 3:
+        return 55000;
+    case 4:
+        return 75000;
+    default:
+        return 0;
+    }
+}
+
+MenuPilot::MenuPilot(Input& input, Tap tap) : input_(&input), tap_(std::move(tap)) {}
+
+void MenuPilot::newVisit() {
+    picked_ = false;
+    why_.clear();
+    idle_ = 0;
+    samePresses_ = 0;
+}
+
+void MenuPilot::setTarget(int level) {
+    if (level == target_) return;
+    target_ = level;
+    picked_ = false;
+    backs_ = 0;
+    allRoutes_ = false;
+    why_.clear();
+    idle_ = 0;
+}
+
+const std::string* MenuPilot::find(const View& v, const std::string& button) const {
+    for (const std::string& b : v.home.buttons)
+        if (b == button || startsWith(b, button + "_") || startsWith(b, button)) return &b;
+    return nullptr;
+}
+
+std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
+    const HomeView& h = v.home;
+    std::vector<Want> w;
+    // The first inventory walkthrough covers the inventory until it is read through.
+    w.push_back({"Inventory_Demo_Next", "walkthrough"});
+    w.push_back({"Complete_Inventory_Demo", "walkthrough"});
+    const int type = lp::content::trainTypeForLevel(target_);
+    const bool knownType = type >= 1 && type <= static_cast<int>(h.trains.size());
+    const TrainTypeView train = knownType ? h.trains[static_cast<size_t>(type - 1)] : TrainTypeView{};
+    const int coins = v.coins;
+    const int fuel = std::max(0, h.fuelPrice);
+    const int loanRoom = kBankLimit - h.loan;
+    auto coinsWord = [](int n) { return std::to_string(n) + (n == 1 ? " coin" : " coins"); };
+    // A purchase the balance does not cover: the bank's loan for the fuel tops the balance up
+    // to the fuel price, which is the one way the menus lend for the drive.
+    // A press of the item's own buy button with too few coins brings up the not-enough dialog,
+    // which offers that loan.
+    auto shortOf = [&](const std::string& item, int price, const std::string& buyButton) {
+        if (coins < fuel && fuel - coins <= loanRoom) {
+            w.push_back({"BT_Borrow_From_Bank", "loan"});
+            w.push_back({"BT_Fuel_Borrow_Video_Money", "open"});
+            w.push_back({buyButton, "open"});
+            return;
+        }
+        // The inventory has not worked out the drive's fuel yet: on to it first.
+        if (fuel <= 0) return;
+        noWay_ = "the balance of " + coinsWord(coins) + " does not pay for the " + item + " (" +
+                 coinsWord(price) + ") and the bank lends no more (the loan is " + coinsWord(h.loan) +
+                 " of at most " + coinsWord(kBankLimit) + ")";
+    };
+
+    // Until the inventory has opened once, a new player has neither coins nor a train: the way
+    // there comes first.
+    if (!h.firstRunDone) {
+        if (knownType && !train.owned && coins >= trainPrice(type)) {
+            w.push_back({"BT_Train_Buy_Claim", "train"});
+            w.push_back({"BT_Train_Buy", "open"});
+        }
+    } else if (h.selectedLevel != target_) {
+        // The route first: its card passes the choice to the screens after it. A card that is
+        // not open (or not on this screen) sends the player back to the train shop, whose
+        // opening opens the level cards, and on again.
+        w.push_back({"levelSelect", "select"});
+        if (!std::any_of(h.buttons.begin(), h.buttons.end(), [&](const std::string& b) { return isLevelCard(b, target_); })) {
+            // The route list shows the routes of every train type once asked to.
+            if (!allRoutes_) w.push_back({"All_Route_Diaplay", "allRoutes"});
+            if (backs_ >= kBackLimit) {
+                noWay_ = "the card of level " + std::to_string(target_) + " stays locked";
+                return w;
+            }
+            w.push_back({"BT_Back", "back"});
+        }
+    } else if (h.unlockedLevel < target_) {
+        // The inventory does not start a level above the open ones; the train shop opens them all
+        // when it comes up, so back to it and on again.
+        if (backs_ >= kBackLimit) {
+            noWay_ = "level " + std::to_string(target_) + " stays locked (open up to level " +
+                     std::to_string(h.unlockedLevel) + ")";
+            return w;
+        }
+        w.push_back({"BT_Back", "back"});
+    } else if (!picked_ && std::any_of(h.buttons.begin(), h.buttons.end(),
+                                       [&](const std::string& b) { return isLevelCard(b, target_); })) {
+        // Selected from an earlier visit: its card is pressed again on the way, as a player does.
+        w.push_back({"levelSelect", "select"});
+    } else if (knownType && !train.owned) {
+        const int price = trainPrice(type);
+        if (coins >= price) {
+            w.push_back({"BT_Train_Buy_Claim", "train"});
+            w.push_back({"BT_Train_Buy", "open"});
+        } else if (price - coins <= loanRoom) {
+            // The train's own loan: the buy button offers the difference when the balance is short.
+            w.push_back({"BT_Borrow_From_Bank", "loan"});
+            w.push_back({"BT_Train_Buy", "open"});
+        } else {
+            noWay_ = "train type " + std::to_string(type) + " costs " + coinsWord(price) + "; the balance is " +
+                     coinsWord(coins) + " and the bank lends at most " + coinsWord(loanRoom) + " more";
+            return w;
+        }
+    } else if (!h.repaired) {
+        if (coins >= h.repairPrice)
+            w.push_back({"BT_BUY_Repair", "repair"});
+        else
+            shortOf("repair", h.repairPrice, "BT_BUY_Repair");
+    } else if (!h.washed) {
+        if (coins >= h.washPrice)
+            w.push_back({"BT_BUY_Wash", "wash"});
+        else
+            shortOf("wash", h.washPrice, "BT_BUY_Wash");
+    } else if (train.coaches < std::min(coachesWanted_, train.coachMax) && h.coachPrice >= 0 &&
+               coins - h.coachPrice >= fuel) {
+        w.push_back({"BT_Coach_BUY", "coach"});
+        w.push_back({"BT_Coach_BUY_Conform_Open", "open"});
+        w.push_back({"BT_Coach_TrainIndex_Check_" + std::to_string(type), "open"});
+    } else if (coins < fuel) {
+        shortOf("fuel", fuel, "BT_BUY_Fuel");
+    } else {
+        // The level's entry fee where the menus ask for it, then the drive.
+        if (target_ >= 0 && target_ < static_cast<int>(h.entryPaid.size()) &&
+            !h.entryPaid[static_cast<size_t>(target_)] && coins >= kEntryFee + fuel)
+            w.push_back({"BT_LVL_Require_XP_Claim", "entryFee"});
+        w.push_back({"BT_Final_Play", "fuel"});
+        w.push_back({"BT_PLAY_CHECK", "open"});
+    }
+    // The way to the screen that sells it.
+    w.push_back({"Next_BT", "open"});
+    return w;
+}
+
+bool MenuPilot::press(const std::string& name, const std::string& purpose) {
+    if (!(tap_ ? tap_(name) : input_->click(name))) return false;
+    if (purpose == "back" && name.find("RouteMap") != std::string::npos) ++backs_;
+    if (purpose == "allRoutes") allRoutes_ = true;
+    lp::log::info("MENUS: " + name + " (" + purpose + ")");
+    if (name == lastButton_)
+        ++samePresses_;
+    else
+        samePresses_ = 1;
+    lastButton_ = name;
+    lastPurpose_ = purpose;
+    pause_ = kPressPause;
+    idle_ = 0;
+    return true;
+}
+
+void MenuPilot::beforeFrame(const View& v) {
+    if (!v.home.present || stuck()) return;
+    if (v.home.buttons != lastButtons_) {
+        lastButtons_ = v.home.buttons;
+        samePresses_ = 0;
+        idle_ = 0;
+    }
+    if (pause_ > 0) {
+        --pause_;
+        return;
+    }
+    if (samePresses_ >= kSamePressLimit) {
+        why_ = "pressing " + lastButton_ + " again and again changes nothing";
+        return;
+    }
+    noWay_.clear();
+    const std::vector<Want> list = wants(v);
+    if (!noWay_.empty()) {
+        why_ = noWay_;
+        return;
+    }
+    for (const Want& want : list) {
+        if (want.purpose == "select") {
+            for (const std::string& b : v.home.buttons)
+                if (isLevelCard(b, target_) && press(b, "select")) {
+                    picked_ = true;
+                    return;
+                }
+            continue;
+        }
+        if (const std::string* b = find(v, want.button); b && press(*b, want.purpose)) return;
+    }
+    // Nothing of the plan is in reach: close what covers it.
+    for (const std::string& b : v.home.buttons)
+        if (isCloser(b) && press(b, "close")) return;
+    if (idle_ == 0) {
+        std::string all;
+        for (const std::string& b : v.home.buttons)
+            all += " " + b;
+        lp::log::info("MENUS: nothing to press for level " + std::to_string(target_) + "; in reach:" + all);
+    }
+    if (++idle_ >= kIdleLimit)
+        why_ = "nothing on the home screens leads on to level " + std::to_string(target_);
+}
+
+} // namespace lp::game

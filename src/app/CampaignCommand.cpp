@@ -49,9 +49,10 @@ class Campaign {
         for (int l : levels_) {
             lp::content::Route route;
             std::vector<std::string> errors;
-            routeKm_.push_back(lp::content::loadRoute(s.contentRoots.front(), "level" + std::to_string(l), route, errors)
-                                   ? static_cast<int>(route.lengthKm())
-                                   : 0);
+            routeKm_.push_back(
+                lp::content::loadRoute(s.contentRoots.front(), "level" + std::to_string(l), route, errors)
+                    ? static_cast<int>(route.lengthKm())
+                    : 0);
         }
     }
 
@@ -85,7 +86,7 @@ class Campaign {
 
     std::string scene_;
     std::optional<lp::game::View> last_; // the previous frame's view
-    lp::game::HomeView lastHome_;         // the home screens as last seen
+    lp::game::HomeView lastHome_;        // the home screens as last seen
     int target_ = -1;
     CampaignDrive drive_; // the drive being prepared or driven
     bool driveOpen_ = false;
@@ -119,7 +120,8 @@ void Campaign::chooseTarget(const lp::game::View& v) {
     // The train is bought when the balance also pays for getting it ready and its first drive.
     int reserve = std::max(0, v.home.washPrice) + lp::game::kEntryFee;
     if (type >= 1) {
-        const size_t at = static_cast<size_t>(std::find(levels_.begin(), levels_.end(), next) - levels_.begin());
+        const size_t at =
+            static_cast<size_t>(std::find(levels_.begin(), levels_.end(), next) - levels_.begin());
         const int coaches = v.home.trains[static_cast<size_t>(type - 1)].coaches;
         if (at < routeKm_.size()) reserve += coaches * lp::content::kFuelPerCoachKm * routeKm_[at];
     }
@@ -139,9 +141,10 @@ void Campaign::chooseTarget(const lp::game::View& v) {
             chosen = best;
         } else if (v.home.loan + std::max(0, lp::game::trainPrice(type) - v.coins) > lp::game::kBankLimit) {
             stop(kExitFailed, "level " + std::to_string(next) + " needs train type " + std::to_string(type) +
-                                  " for " + std::to_string(lp::game::trainPrice(type)) + " coins; the balance is " +
-                                  std::to_string(v.coins) + ", no completed route earns anything and the bank lends " +
-                                  "at most " + std::to_string(lp::game::kBankLimit) + " in all");
+                                  " for " + std::to_string(lp::game::trainPrice(type)) +
+                                  " coins; the balance is " + std::to_string(v.coins) +
+                                  ", no completed route earns anything and the bank lends " + "at most " +
+                                  std::to_string(lp::game::kBankLimit) + " in all");
             return;
         }
     }
@@ -159,8 +162,8 @@ int Campaign::coachesWanted(const lp::game::View& v) const {
     const lp::game::TrainTypeView& t = v.home.trains[static_cast<size_t>(type - 1)];
     int64_t bonus = 0;
     for (size_t i = 0; i < levels_.size(); ++i) {
-        const bool done =
-            std::find(result_.completed.begin(), result_.completed.end(), levels_[i]) != result_.completed.end();
+        const bool done = std::find(result_.completed.begin(), result_.completed.end(), levels_[i]) !=
+                          result_.completed.end();
         if (bandTrain(levels_[i]) == type && (!done || levels_[i] == target_))
             bonus += static_cast<int64_t>(routeKm_[i]) * lp::content::kFuelPerCoachKm / 2;
     }
@@ -214,16 +217,17 @@ void Campaign::homeFrame(const lp::game::View& v) {
     lastHome_ = v.home;
     menus_.beforeFrame(v);
     if (menus_.stuck())
-        stop(kExitFailed, "the menus leave no way on to level " + std::to_string(target_) + ": " + menus_.why() +
-                              " (balance " + std::to_string(v.coins) + ", loan " + std::to_string(v.home.loan) + ")");
+        stop(kExitFailed, "the menus leave no way on to level " + std::to_string(target_) + ": " +
+                              menus_.why() + " (balance " + std::to_string(v.coins) + ", loan " +
+                              std::to_string(v.home.loan) + ")");
 }
 
 void Campaign::endDrive(const lp::game::View& v) {
     drive_.coinsAfter = v.coins;
     drive_.loanRepaid = std::max(0, lastHome_.loan - v.home.loan);
     result_.drives.push_back(drive_);
-    if (drive_.result == "completed" &&
-        std::find(result_.completed.begin(), result_.completed.end(), drive_.level) == result_.completed.end())
+    if (drive_.result == "completed" && std::find(result_.completed.begin(), result_.completed.end(),
+                                                  drive_.level) == result_.completed.end())
         result_.completed.push_back(drive_.level);
     if (lines_) *lines_ << campaignDriveJson(drive_) << "\n" << std::flush;
     driveOpen_ = false;
@@ -291,7 +295,8 @@ CampaignResult Campaign::run() {
     };
     hooks.afterFrame = [&](int64_t) { return !stopped_; };
     result_.frames = runFrames(session_, limit, options_.dt, hooks);
-    if (!stopped_) stop(kExitFailed, "the campaign did not end in " + std::to_string(result_.frames) + " frames");
+    if (!stopped_)
+        stop(kExitFailed, "the campaign did not end in " + std::to_string(result_.frames) + " frames");
     const lp::game::View v = lp::game::readView();
     result_.coinsEnd = v.coins;
     result_.loanEnd = v.home.present ? v.home.loan : lastHome_.loan;
@@ -318,7 +323,8 @@ std::string campaignDriveJson(const CampaignDrive& d) {
     nlohmann::ordered_json j;
     j["level"] = d.level;
     j["result"] = d.result;
-    j["failReason"] = d.result == "failed" ? nlohmann::ordered_json(d.failReason) : nlohmann::ordered_json(nullptr);
+    j["failReason"] =
+        d.result == "failed" ? nlohmann::ordered_json(d.failReason) : nlohmann::ordered_json(nullptr);
     j["accuracy"] = d.accuracy;
     j["coinsBefore"] = d.coinsBefore;
     j["coinsAfter"] = d.coinsAfter;
@@ -418,7 +424,8 @@ bool parseLevels(const std::string& text, CampaignOptions& o, std::string& error
     long long a = 0, b = 0;
     const std::string first = dash == std::string::npos ? text : text.substr(0, dash);
     const std::string second = dash == std::string::npos ? text : text.substr(dash + 1);
-    if (!parseInt(first, a) || !parseInt(second, b) || a < 0 || b < a || b > std::numeric_limits<int>::max()) {
+    if (!parseInt(first, a) || !parseInt(second, b) || a < 0 || b < a ||
+        b > std::numeric_limits<int>::max()) {
         error = "--levels: expected A-B with 0 <= A <= B (or one level N), got '" + text + "'";
         return false;
     }
@@ -463,11 +470,13 @@ int campaignCommand(const std::vector<std::string>& args, std::ostream& out, std
         }
     }
     if (!error.empty()) return usageError(err, "campaign", error);
-    if (!autopilot) return usageError(err, "campaign", "only the built-in player plays a campaign: give --autopilot");
+    if (!autopilot)
+        return usageError(err, "campaign", "only the built-in player plays a campaign: give --autopilot");
     {
         const fs::path root = o.session.contentRoot.empty() ? defaultContentRoot() : o.session.contentRoot;
         std::error_code ec;
-        if (!fs::is_directory(root, ec)) return usageError(err, "campaign", "no content folder " + root.string());
+        if (!fs::is_directory(root, ec))
+            return usageError(err, "campaign", "no content folder " + root.string());
         if (levelsAsked(root, o).empty())
             return usageError(err, "campaign",
                               "no level asked for has a route (levels with one: " +
@@ -482,14 +491,16 @@ int campaignCommand(const std::vector<std::string>& args, std::ostream& out, std
         for (const CampaignDrive& d : res.drives) {
             out << "Level " << d.level << ": " << d.result;
             if (d.result == "failed") out << " (" << d.failReason << ")";
-            out << ", accuracy " << d.accuracy << "%, coins " << d.coinsBefore << " -> " << d.coinsAfter << "\n";
+            out << ", accuracy " << d.accuracy << "%, coins " << d.coinsBefore << " -> " << d.coinsAfter
+                << "\n";
             for (const MoneyStep& s : d.steps)
-                out << "  " << s.what << " " << (s.change > 0 ? "+" : "") << s.change << " -> " << s.coins << "\n";
+                out << "  " << s.what << " " << (s.change > 0 ? "+" : "") << s.change << " -> " << s.coins
+                    << "\n";
         }
         if (res.exitCode == kExitOk)
-            out << "Campaign complete: levels " << describeLevels(res.completed) << " in " << res.drives.size()
-                << (res.drives.size() == 1 ? " drive" : " drives") << ", " << res.coinsEnd << " coins, loan "
-                << res.loanEnd << "\n";
+            out << "Campaign complete: levels " << describeLevels(res.completed) << " in "
+                << res.drives.size() << (res.drives.size() == 1 ? " drive" : " drives") << ", "
+                << res.coinsEnd << " coins, loan " << res.loanEnd << "\n";
         else
             out << "Campaign stopped: " << res.why << "\n";
         if (!res.saved) out << "Progress could not be saved\n";

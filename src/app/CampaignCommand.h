@@ -37,8 +37,8 @@ struct CampaignOptions {
     SessionOptions session;
     std::optional<int> firstLevel, lastLevel; // unset: every level with a route
     float dt = kDefaultStep;
-    double driveSeconds = 3600;  // game time one drive may take at most
-    int maxDrives = 40;          // drives at most before the campaign gives up
+    double driveSeconds = 3600; // game time one drive may take at most
+    int maxDrives = 40;         // drives at most before the campaign gives up
     bool json = false;
 };
 

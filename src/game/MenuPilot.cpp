@@ -46,7 +46,8 @@ bool isLevelCard(const std::string& name, int level) {
 // Buttons that close a dialog the plan has no use for, or lead on through a walkthrough.
 bool isCloser(const std::string& name) {
     const std::string l = lower(name);
-    for (const char* part : {"close", "ok_bt", "okbtn", "bt_ok", "cancel", "cross", "demo_next", "complete_inventory_demo"})
+    for (const char* part :
+         {"close", "ok_bt", "okbtn", "bt_ok", "cancel", "cross", "demo_next", "complete_inventory_demo"})
         if (l.find(part) != std::string::npos) return true;
     return l == "ok";
 }
@@ -136,7 +137,8 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
         // not open (or not on this screen) sends the player back to the train shop, whose
         // opening opens the level cards, and on again.
         w.push_back({"levelSelect", "select"});
-        if (!std::any_of(h.buttons.begin(), h.buttons.end(), [&](const std::string& b) { return isLevelCard(b, target_); })) {
+        if (!std::any_of(h.buttons.begin(), h.buttons.end(),
+                         [&](const std::string& b) { return isLevelCard(b, target_); })) {
             // The route list shows the routes of every train type once asked to.
             if (!allRoutes_) w.push_back({"All_Route_Diaplay", "allRoutes"});
             if (backs_ >= kBackLimit) {
@@ -168,8 +170,9 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
             w.push_back({"BT_Borrow_From_Bank", "loan"});
             w.push_back({"BT_Train_Buy", "open"});
         } else {
-            noWay_ = "train type " + std::to_string(type) + " costs " + coinsWord(price) + "; the balance is " +
-                     coinsWord(coins) + " and the bank lends at most " + coinsWord(loanRoom) + " more";
+            noWay_ = "train type " + std::to_string(type) + " costs " + coinsWord(price) +
+                     "; the balance is " + coinsWord(coins) + " and the bank lends at most " +
+                     coinsWord(loanRoom) + " more";
             return w;
         }
     } else if (!h.repaired) {

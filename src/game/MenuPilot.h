@@ -26,9 +26,9 @@ namespace lp::game {
 struct View;
 
 // Prices of the menus that are fixed in the game (the scene sets the others).
-inline constexpr int kEntryFee = 100;         // a level's entry fee, paid once
-inline constexpr int kBankLimit = 100000;     // most a player may owe the bank
-int trainPrice(int trainType);                // the inventory's price of a train type (0: type 1)
+inline constexpr int kEntryFee = 100;     // a level's entry fee, paid once
+inline constexpr int kBankLimit = 100000; // most a player may owe the bank
+int trainPrice(int trainType);            // the inventory's price of a train type (0: type 1)
 
 class MenuPilot {
   public:
@@ -72,11 +72,12 @@ class MenuPilot {
     int target_ = -1;
     int coachesWanted_ = 0;
     int samePresses_ = 0;
-    bool picked_ = false; // the target's card has been pressed in this visit
-    int backs_ = 0;       // times back from the route map to the shop for the target's card
-    bool allRoutes_ = false; // the route list has been asked for every train type's routes // presses of lastButton_ in a row with nothing changing in reach
-    int pause_ = 0;       // frames to wait before the next press
-    int64_t idle_ = 0;    // frames with nothing to press
+    bool picked_ = false;    // the target's card has been pressed in this visit
+    int backs_ = 0;          // times back from the route map to the shop for the target's card
+    bool allRoutes_ = false; // the route list has been asked for every train type's routes // presses of
+                             // lastButton_ in a row with nothing changing in reach
+    int pause_ = 0;          // frames to wait before the next press
+    int64_t idle_ = 0;       // frames with nothing to press
     std::string lastButton_, lastPurpose_, why_, noWay_;
     std::vector<std::string> lastButtons_;
 };

@@ -2,9 +2,9 @@
 // own buttons, with every change of the balance checked against the game's prices and rewards
 // worked out here from the content (route lengths, the inventory's prices) and the drive rules.
 #include <algorithm>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,7 +33,8 @@ class CampaignCommandTest : public ::testing::Test {
     fs::path dir;
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("lp_campaign_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() /
+              ("lp_campaign_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         GameManager::resetAll();
@@ -59,9 +60,12 @@ class CampaignCommandTest : public ::testing::Test {
 };
 
 TEST_F(CampaignCommandTest, BadArgumentsAreRefusedWithStatus2) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--json"}, {"--autopilot", "--levels", "2-1"}, {"--autopilot", "--levels", "x"},
-          {"--autopilot", "--levels", "7-8"}, {"--autopilot", "--frobnicate"}, {"--autopilot", "extra"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--json"},
+                                                 {"--autopilot", "--levels", "2-1"},
+                                                 {"--autopilot", "--levels", "x"},
+                                                 {"--autopilot", "--levels", "7-8"},
+                                                 {"--autopilot", "--frobnicate"},
+                                                 {"--autopilot", "extra"}}) {
         std::string out, err;
         EXPECT_EQ(run(args, out, err), lp::app::kExitUsage) << args.back();
         EXPECT_NE(err.find("locopilot campaign: "), std::string::npos) << err;
@@ -170,10 +174,14 @@ void checkMoney(const std::vector<json>& report, int startCoins, int startLoan,
 void writeProfile(const fs::path& dir, const std::vector<std::pair<std::string, int>>& values) {
     lp::PrefStore prefs(dir);
     for (const auto& [key, value] :
-         std::vector<std::pair<std::string, int>>{{Keys::FIRST_TIME_INVENTORY, 100}, {Keys::trainBuy(1), 1},
-                                                  {Keys::trainCoach(1), 2}, {Keys::trainCoachMax(1), 8},
-                                                  {Keys::trainSpeed(1), 100}, {Keys::trainBrake(1), 5},
-                                                  {Keys::trainControl(1), 6}, {Keys::SELECTED_TRAIN, 1},
+         std::vector<std::pair<std::string, int>>{{Keys::FIRST_TIME_INVENTORY, 100},
+                                                  {Keys::trainBuy(1), 1},
+                                                  {Keys::trainCoach(1), 2},
+                                                  {Keys::trainCoachMax(1), 8},
+                                                  {Keys::trainSpeed(1), 100},
+                                                  {Keys::trainBrake(1), 5},
+                                                  {Keys::trainControl(1), 6},
+                                                  {Keys::SELECTED_TRAIN, 1},
                                                   {Keys::FirstTime_Inventory_Demo, 100}})
         prefs.setInt(key, value);
     for (const auto& [key, value] : values)
@@ -196,7 +204,8 @@ TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThrough
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string again, err2;
-    EXPECT_EQ(run({"--autopilot", "--json", "--levels", "0-2", "--profile", dir.string()}, again, err2), code);
+    EXPECT_EQ(run({"--autopilot", "--json", "--levels", "0-2", "--profile", dir.string()}, again, err2),
+              code);
     EXPECT_EQ(again, out);
 }
 
@@ -204,7 +213,8 @@ TEST_F(CampaignCommandTest, ABalanceShortOfTheDriveBorrowsAndTheBonusPaysTheLoan
     // 500 coins: the wash and the fuel are paid with the bank's money.
     writeProfile(dir, {{Keys::TOTAL_XP, 500}, {Keys::TRAIN_REPAIR, 1}, {Keys::TRAIN_WASH, 0}});
     std::string out, err;
-    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0", "--profile", dir.string()}, out, err), lp::app::kExitOk)
+    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0", "--profile", dir.string()}, out, err),
+              lp::app::kExitOk)
         << out << err;
     const std::vector<json> report = lines(out);
     ASSERT_EQ(report.size(), 2u) << out;
@@ -218,13 +228,19 @@ TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarn
     // some drives short of that train's 40000 coins.
     const fs::path content = dir / "content";
     fs::copy(lp::app::defaultContentRoot(), content, fs::copy_options::recursive);
-    fs::copy_file(fs::path(LP_TEST_FIXTURES) / "campaign" / "level3.json", content / "routes" / "level3.json");
+    fs::copy_file(fs::path(LP_TEST_FIXTURES) / "campaign" / "level3.json",
+                  content / "routes" / "level3.json");
     const fs::path profile = dir / "profile";
-    writeProfile(profile, {{Keys::TOTAL_XP, 36000}, {Keys::TRAIN_REPAIR, 1}, {Keys::trainCoach(2), 4},
-                           {Keys::trainCoachMax(2), 8}, {Keys::trainSpeed(2), 140}, {Keys::trainBrake(2), 8},
+    writeProfile(profile, {{Keys::TOTAL_XP, 36000},
+                           {Keys::TRAIN_REPAIR, 1},
+                           {Keys::trainCoach(2), 4},
+                           {Keys::trainCoachMax(2), 8},
+                           {Keys::trainSpeed(2), 140},
+                           {Keys::trainBrake(2), 8},
                            {Keys::trainControl(2), 8}});
     std::string out, err;
-    ASSERT_EQ(run({"--autopilot", "--json", "--content", content.string(), "--profile", profile.string()}, out, err),
+    ASSERT_EQ(run({"--autopilot", "--json", "--content", content.string(), "--profile", profile.string()},
+                  out, err),
               lp::app::kExitOk)
         << out << err;
     const std::vector<json> report = lines(out);

@@ -16,8 +16,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Controls.h"
@@ -100,7 +100,8 @@ class HomeLoopWindowTest : public ::testing::Test {
         std::vector<uint8_t> rgb;
         int width = 0, height = 0;
         EXPECT_TRUE(window->readPixels(rgb, width, height));
-        const size_t i = (static_cast<size_t>(w.y) * static_cast<size_t>(width) + static_cast<size_t>(w.x)) * 3;
+        const size_t i =
+            (static_cast<size_t>(w.y) * static_cast<size_t>(width) + static_cast<size_t>(w.x)) * 3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 
@@ -127,7 +128,8 @@ TEST_F(HomeLoopWindowTest, AFingerGoesFromTheHomeScreensIntoADrive) {
     // which button to press next; each press is a tap through the window's own mouse events.
     std::string error;
     ASSERT_TRUE(engine().loadSceneNow(lp::game::kHomeScene, &error)) << error;
-    if (lp::game::readView().home.washPrice < 0) GTEST_SKIP() << "the inventory screen is not in the content yet";
+    if (lp::game::readView().home.washPrice < 0)
+        GTEST_SKIP() << "the inventory screen is not in the content yet";
     std::vector<std::string> tapped;
     lp::game::MenuPilot menus(*session->input, [&](const std::string& name) {
         lp::GameObject* o = engine().find(name);
@@ -191,7 +193,8 @@ TEST_F(HomeLoopWindowTest, TheCompletionPanelShowsTheStarsAndTheEarningsOfTheDri
     // (fuel + half the fuel at 100 %), the bonuses and their total.
     EXPECT_EQ(text("FUEL_PRICE_TXT"), std::to_string(prep.fuel));
     EXPECT_EQ(text("Lvl_Acc_Earn_Coin"), std::to_string(prep.fuel + prep.fuel / 2));
-    EXPECT_EQ(text("Lvl_Total_Earning"), std::to_string(prep.fuel + prep.fuel / 2 + d.hornEarn + d.wiperEarn));
+    EXPECT_EQ(text("Lvl_Total_Earning"),
+              std::to_string(prep.fuel + prep.fuel / 2 + d.hornEarn + d.wiperEarn));
     EXPECT_EQ(text("TotalEarnCaption"), "Total earned");
     EXPECT_EQ(text("TotalEarnUnit"), "coins");
     EXPECT_EQ(text("Accuracy_TXT"), "100 %");
@@ -233,7 +236,8 @@ TEST_F(HomeLoopWindowTest, TheFailurePanelSaysWhyAndWhatCameBack) {
     EXPECT_EQ(text("Lvl_Total_Earning"), std::to_string(prep.fuel + d.hornEarn + d.wiperEarn));
     EXPECT_EQ(text("FailTotalCaption"), "Total returned");
     for (const char* b : {"FailHomeBtn", "RetryBtn", "UpgradeBtn"})
-        EXPECT_TRUE(session->input->handlerAt(engine().find(b)->getComponent<lp::RectTransform>()->canvasRect().center()) ==
+        EXPECT_TRUE(session->input->handlerAt(
+                        engine().find(b)->getComponent<lp::RectTransform>()->canvasRect().center()) ==
                     engine().find(b))
             << b << " cannot be tapped";
     saveForDocs("failed.png");
@@ -251,7 +255,8 @@ TEST_F(HomeLoopWindowTest, TheFailurePanelSaysWhyAndWhatCameBack) {
 TEST(HomeLoopWindowProgram, TheGameStartsOnTheHomeSceneAndALevelStartsItsDrive) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const fs::path shot = fs::temp_directory_path() / ("lp_home_start_" + std::to_string(::getpid()) + ".png");
+    const fs::path shot =
+        fs::temp_directory_path() / ("lp_home_start_" + std::to_string(::getpid()) + ".png");
     for (const auto& [level, scene] : {std::pair<std::optional<int>, std::string>{std::nullopt, "HomeScene"},
                                        std::pair<std::optional<int>, std::string>{1, "level1"}}) {
         GameManager::resetAll();

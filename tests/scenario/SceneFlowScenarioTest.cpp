@@ -1,8 +1,9 @@
 // The chain of scenes on real content: a whole drive of the driving fixture
 // (tests/fixtures/scenes/fixture_drive.json), its completion panel's next button, the loading
 // screen of content/scenes/Loading.json, the home scene that opens the screen the hand-over flag
-// names, and the next level's driving scene built from its route file. The session is the game's own (lp::app::makeSession) with a profile folder on disk, so the
-// hand-over flags cross the scene change through the preference store as they do in the game.
+// names, and the next level's driving scene built from its route file. The session is the game's own
+// (lp::app::makeSession) with a profile folder on disk, so the hand-over flags cross the scene change through
+// the preference store as they do in the game.
 #include <algorithm>
 #include <filesystem>
 #include <memory>

@@ -2,9 +2,10 @@
 # index.data (the content, packed). The renderers are the desktop window's own; the window,
 # SDL and FreeType parts are replaced by src/app/web.
 file(GLOB LP_WEB_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
-set(LP_WEB_SHARED_SOURCES
-  src/app/window/SceneRenderer.cpp src/app/window/UiRenderer.cpp src/app/window/Meshes.cpp
-  src/app/window/Font.cpp src/app/window/Gl.cpp src/app/window/AudioMixer.cpp src/app/window/Synth.cpp)
+# Every renderer file of the window is shared; only the SDL window itself is not.
+file(GLOB LP_WEB_SHARED_SOURCES CONFIGURE_DEPENDS src/app/window/*.cpp)
+list(REMOVE_ITEM LP_WEB_SHARED_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/app/window/Window.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/app/window/GameWindow.cpp)
 add_executable(locopilot_web ${LP_WEB_SOURCES} ${LP_WEB_SHARED_SOURCES})
 target_link_libraries(locopilot_web PRIVATE lp_app)
 # Text is drawn by the browser (src/app/web/CanvasFont.cpp), not FreeType.

@@ -429,6 +429,22 @@ TEST_F(HomeRoutesScenario, EnterGoesOnToTheDriveAndEscClosesTheFuelDialog) {
     EXPECT_EQ((*loading)["pref:TOTAL_XP"], 25000 - kLevel0Fuel);
 }
 
+TEST_F(HomeRoutesScenario, KeysOpenTheRouteInformationPayTheEntryFeeAndGoOnToTheDrive) {
+    Trace t = run(readyPlayer(), "home_keys_route_info", 2.7,
+                  {"active:RouteInfo_Can", "active:LVL_Require_XP_Canvas", "active:InventoryScreen",
+                   "active:Fuel_Dialog_Can", "pref:TOTAL_XP"});
+    EXPECT_EQ(t.at(0.8)["active:RouteInfo_Can"], true);
+    EXPECT_EQ(t.at(1.1)["active:RouteInfo_Can"], false); // Esc closes it
+    EXPECT_EQ(t.at(1.4)["active:RouteInfo_Can"], true);
+    EXPECT_EQ(t.at(1.7)["active:LVL_Require_XP_Canvas"], true);
+    EXPECT_EQ(t.at(2.0)["active:InventoryScreen"], true);
+    EXPECT_EQ(t.at(2.0)["pref:TOTAL_XP"], 25000 - 100);
+    EXPECT_EQ(t.at(2.3)["active:Fuel_Dialog_Can"], true);
+    const json* loading = t.first([](const json& f) { return f["scene"] == "Loading"; });
+    ASSERT_NE(loading, nullptr) << t.log;
+    EXPECT_EQ((*loading)["pref:TOTAL_XP"], 25000 - 100 - kLevel0Fuel);
+}
+
 TEST_F(HomeRoutesScenario, EscGoesBackFromTheInventoryToTheRoutes) {
     Trace t = run(readyPlayer(), "home_keys_back", 1.5,
                   {"active:RouteMap", "active:InventoryScreen", "active:ShopPanel", "active:Exit_Can"});

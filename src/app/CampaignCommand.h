@@ -14,9 +14,11 @@
 //
 // With --json one line per drive:
 //   {"level":1,"result":"completed","failReason":null,"accuracy":100,"coinsBefore":26215,
-//    "coinsAfter":26545,"fuel":660,"earned":1990,"bought":[{"item":"wash","price":1000}],
-//    "loans":[],"loanRepaid":0,"steps":[{"what":"wash","change":-1000,"coins":25215},
-//    {"what":"fuel","change":-660,"coins":24555},{"what":"earnings","change":1990,"coins":26545}]}
+//    "coinsAfter":26445,"fuel":660,"earned":1990,"bought":[{"item":"entry fee","price":100},
+//    {"item":"wash","price":1000}],"loans":[],"loanRepaid":0,"steps":[{"what":"entry fee",
+//    "change":-100,"coins":26115},{"what":"wash","change":-1000,"coins":25115},{"what":"fuel",
+//    "change":-660,"coins":24455},{"what":"earnings","change":1990,"coins":26445}]}
+// The entry fee of a level is paid once, on its first drive, through the route information.
 // and a last summary line
 //   {"summary":true,"result":"completed","why":null,"levels":[0,1,2],"completed":[0,1,2],
 //    "drives":3,"coins":27440,"loan":0,"frames":52579,"saved":true}.
@@ -44,7 +46,7 @@ struct CampaignOptions {
 
 // One change of the coin balance and what caused it.
 struct MoneyStep {
-    std::string what; // "firstRun", "wash", "repair", "coach", "train", "entryFee", "fuel",
+    std::string what; // "firstRun", "wash", "repair", "coach", "train", "entry fee", "fuel",
                       // "loan", "refund", "earnings", ...
     int change = 0;
     int coins = 0; // the balance after it

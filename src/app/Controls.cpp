@@ -63,6 +63,8 @@ const std::vector<KeyBinding> kBindings = {
      "Enter",
      "A",
      "OK, continue"},
+    // On the route map, the selected route's information (its PLAY then takes the entry fee).
+    {{"I"}, {"y"}, A::Click, {"LVL_START_BT"}, "I", "Y", "route information"},
     {{"Escape"}, {"b", "start"}, A::BackKey, {}, "Esc", "B / Start", "back, pause"},
     {{"M"}, {}, A::Click, {"MusicBtn"}, "M", "Y (paused)", "music on/off", {"y"}},
     {{"N"}, {}, A::Click, {"SoundBtn"}, "N", "X (paused)", "sound effects on/off", {"x"}},

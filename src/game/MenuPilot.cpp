@@ -160,6 +160,16 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
                                        [&](const std::string& b) { return isLevelCard(b, target_); })) {
         // Selected from an earlier visit: its card is pressed again on the way, as a player does.
         w.push_back({"levelSelect", "select"});
+    } else if (target_ >= 0 && target_ < static_cast<int>(h.entryPaid.size()) &&
+               !h.entryPaid[static_cast<size_t>(target_)] && coins >= kEntryFee &&
+               std::any_of(h.buttons.begin(), h.buttons.end(), [](const std::string& b) {
+                   return b == "LVL_START_BT" || startsWith(b, "BT_LVL_Require_XP");
+               })) {
+        // The level's entry fee, once, through the route information: its PLAY asks for the fee
+        // and paying goes on to the inventory.
+        w.push_back({"BT_LVL_Require_XP_Claim", "entry fee"});
+        w.push_back({"BT_LVL_Require_XP", "open"});
+        w.push_back({"LVL_START_BT", "open"});
     } else if (knownType && !train.owned) {
         const int price = trainPrice(type);
         if (coins >= price) {
@@ -193,10 +203,6 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
     } else if (coins < fuel) {
         shortOf("fuel", fuel, "BT_BUY_Fuel");
     } else {
-        // The level's entry fee where the menus ask for it, then the drive.
-        if (target_ >= 0 && target_ < static_cast<int>(h.entryPaid.size()) &&
-            !h.entryPaid[static_cast<size_t>(target_)] && coins >= kEntryFee + fuel)
-            w.push_back({"BT_LVL_Require_XP_Claim", "entryFee"});
         w.push_back({"BT_Final_Play", "fuel"});
         w.push_back({"BT_PLAY_CHECK", "open"});
     }

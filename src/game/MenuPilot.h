@@ -48,7 +48,7 @@ class MenuPilot {
     void beforeFrame(const View& v);
 
     // The button pressed last and what it was for ("wash", "repair", "coach", "train",
-    // "entryFee", "fuel", "loan", "select", "open"...).
+    // "entry fee", "fuel", "loan", "select", "open"...).
     const std::string& lastButton() const { return lastButton_; }
     const std::string& lastPurpose() const { return lastPurpose_; }
     // True once no button leads on; why() says what is missing.

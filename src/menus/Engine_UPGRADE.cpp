@@ -345,7 +345,14 @@ void Engine_UPGRADE::BT_FreeXP() {
 void Engine_UPGRADE::BT_LVL_Require_XP() {
     const int level = GameManager::levelNo;
     if (PlayerPrefs::GetInt(Keys::levelFreeEntry(level)) != 0) {
-        if (lp::Engine* e = lp::Engine::current()) e->loadScene("Loading");
+        // On to the inventory, where PLAY pays the fuel and starts the drive. Loading the drive
+        // from here would start it unpaid, and its end would pay back the fuel price an earlier
+        // drive left in "LAST_FUEL_VALUE": coins from nothing.
+        show(RouteInfo_Can, false);
+        if (Inventory_Screen) {
+            Inventory_Screen->setActive(true);
+            SceneCalls::callOnObject(Inventory_Screen->name(), "Tutorial_Start");
+        }
         return;
     }
     if (balance() >= kEntryFee) {
@@ -444,6 +451,7 @@ void Engine_UPGRADE::bind() {
         .field("Train_Buy_Require_TXT", &Engine_UPGRADE::Train_Buy_Require_TXT)
         .field("Signal_Info_Obj", &Engine_UPGRADE::Signal_Info_Obj)
         .field("Train_Name_TXT", &Engine_UPGRADE::Train_Name_TXT)
+        .field("Inventory_Screen", &Engine_UPGRADE::Inventory_Screen)
         .method("BT_NEXT", &Engine_UPGRADE::BT_NEXT)
         .method("BT_PREV", &Engine_UPGRADE::BT_PREV)
         .method("BT_Train_Buy", &Engine_UPGRADE::BT_Train_Buy)

@@ -69,6 +69,9 @@ class Engine_UPGRADE : public lp::ComponentOf<Engine_UPGRADE, lp::Behaviour> {
     float TOTAL_UPGRADE_SLOT = 6;
     lp::GameObject* Signal_Info_Obj = nullptr;
     lp::Label* Train_Name_TXT = nullptr; // name of the shown train type (may be absent)
+    // The pre-drive inventory's screen: a route whose entry fee is paid goes on there from the
+    // route information, to buy its fuel (may be absent).
+    lp::GameObject* Inventory_Screen = nullptr;
 
     // The shown train type; 1 at start-up.
     static inline int TRAIN_INDEX = 1;

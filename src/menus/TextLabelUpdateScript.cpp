@@ -5,6 +5,7 @@
 #include "drive/GamePlayManager.h"
 #include "drive/Station_Distance_Count.h"
 #include "menus/LabelTexts.h"
+#include "menus/Route_Select_Inventory.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Registry.h"
 #include "state/GameManager.h"
@@ -37,6 +38,8 @@ const LabelTexts::Table& table() {
         {"ObservationLbl", [] { return GM::msgDisplay; }},
         {"totalTimeDisplay", [] { return GM::totalTimeDisplay; }},
         {"totalStationDisplay", [] { return "Stop - " + to_string(GM::totalStartion); }},
+        // The selected route's length, as the route screen passes it to the inventory.
+        {"Route_KM_TXT", [] { return "Length - " + to_string(Route_Select_Inventory::Total_Route_KM) + " km"; }},
         {"totalSignalDisplay", [] { return "Signal - " + to_string(GM::totalSignal); }},
         {"Level_From_To_Station", [] { return GM::fromStationName + " To " + GM::toStationName; }},
         {"Level_No_Show",

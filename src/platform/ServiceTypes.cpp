@@ -37,6 +37,10 @@ void registerWatchPrefixes() {
         auto* i = componentOn<Image>(n);
         return i ? json(i->fillAmount) : json(nullptr);
     });
+    Watch::addPrefix("sprite:", [](const std::string& n) -> json {
+        auto* i = componentOn<Image>(n);
+        return i ? json(i->sprite) : json(nullptr);
+    });
     Watch::addPrefix("interactable:", [](const std::string& n) -> json {
         auto* b = componentOn<Button>(n);
         return b ? json(b->interactable) : json(nullptr);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +109,7 @@ void checkMoney(const std::vector<json>& report, int startCoins, int startLoan,
               wash = inventoryPrice("Wash_Value", defaults.Wash_Value),
               coach = inventoryPrice("Couch_Buy_Value", defaults.Couch_Buy_Value);
     int coins = startCoins, loan = startLoan, lastFuel = 0;
+    std::map<int, int> feesPaid; // entry fees paid, by level
     // Coaches of train types 1 to 4 as a new player has them; the band's train drives a level
     // (levels 0-2 type 1, 3-5 type 2, ...), bought at the inventory's price.
     int coaches[4] = {2, 4, 5, 6};
@@ -136,8 +138,9 @@ void checkMoney(const std::vector<json>& report, int startCoins, int startLoan,
                 ++coaches[type];
             } else if (what == "train") {
                 EXPECT_EQ(change, -trainPrice[type]);
-            } else if (what == "entryFee") {
+            } else if (what == "entry fee") {
                 EXPECT_EQ(change, -100);
+                ++feesPaid[level];
             } else if (what == "fuel") {
                 EXPECT_EQ(change, -fuel);
                 lastFuel = fuel;
@@ -168,6 +171,9 @@ void checkMoney(const std::vector<json>& report, int startCoins, int startLoan,
     }
     EXPECT_EQ(report.back().at("coins").get<int>(), coins);
     EXPECT_EQ(report.back().at("loan").get<int>(), loan);
+    // Every level driven paid its entry fee once, however often it was driven.
+    for (size_t i = 0; i + 1 < report.size(); ++i)
+        EXPECT_EQ(feesPaid[report[i].at("level").get<int>()], 1) << "level " << report[i].at("level");
 }
 
 // Writes a player who has been through the first run, with the figures given.
@@ -249,7 +255,9 @@ TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarn
     // Level 0 pays the most: it is driven again until the balance buys the train and its drive.
     const json& last = report[report.size() - 2];
     EXPECT_EQ(last.at("level"), 3);
-    EXPECT_EQ(last.at("bought").at(0), json({{"item", "train"}, {"price", 40000}}));
+    // Its entry fee first, through the route information, then the train in the inventory.
+    EXPECT_EQ(last.at("bought").at(0), json({{"item", "entry fee"}, {"price", 100}}));
+    EXPECT_EQ(last.at("bought").at(1), json({{"item", "train"}, {"price", 40000}}));
     EXPECT_TRUE(last.at("loans").empty());
     for (size_t i = 3; i + 2 < report.size(); ++i)
         EXPECT_EQ(report[i].at("level"), 0);

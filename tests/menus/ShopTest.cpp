@@ -158,11 +158,16 @@ TEST_F(ShopTest, ASelectionOutsideTheGalleryHasATypeAndAPrice) {
     EXPECT_EQ(PlayerPrefs::GetInt(Keys::trainBuy(4)), 1);
 }
 
-TEST_F(ShopTest, EntryFeeIsPaidOnceAndAPaidLevelStartsAtOnce) {
+TEST_F(ShopTest, EntryFeeIsPaidOnceAndAPaidLevelGoesOnToTheInventory) {
     firstRun(150);
     engine.addSceneSource([](lp::Engine&, const std::string& name, std::string&) { return name == "Loading"; });
     GameManager::levelNo = 3;
     Engine_UPGRADE* s = shop();
+    s->RouteInfo_Can = engine.createObject("RouteInfo");
+    s->Inventory_Screen = engine.createObject("InventoryScreen");
+    s->Inventory_Screen->setActive(false);
+    s->LVL_START_BT();
+    EXPECT_TRUE(s->RouteInfo_Can->activeSelf());
     s->BT_LVL_Require_XP();
     EXPECT_TRUE(s->LVL_Require_XP_Canvas->activeSelf());
     s->BT_LVL_Require_XP_Claim();
@@ -170,9 +175,12 @@ TEST_F(ShopTest, EntryFeeIsPaidOnceAndAPaidLevelStartsAtOnce) {
     EXPECT_EQ(PlayerPrefs::GetInt(Keys::levelFreeEntry(3)), 1);
     s->BT_LVL_Require_XP_Claim(); // too few coins now: nothing
     EXPECT_EQ(coins(), 50);
+    // Paid: on to the inventory, whose PLAY pays the fuel; the drive is not loaded from here.
     s->BT_LVL_Require_XP();
     engine.step(kStep);
-    EXPECT_EQ(engine.sceneName(), "Loading");
+    EXPECT_NE(engine.sceneName(), "Loading");
+    EXPECT_FALSE(s->RouteInfo_Can->activeSelf());
+    EXPECT_TRUE(s->Inventory_Screen->activeSelf());
     EXPECT_EQ(coins(), 50);
 }
 

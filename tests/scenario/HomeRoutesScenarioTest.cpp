@@ -288,6 +288,44 @@ TEST_F(HomeRoutesScenario, PlayPaysTheFuelRecordsTheDriveAndLoads) {
     EXPECT_EQ((*loading)["pref:M_Pasengers"], 120);
 }
 
+TEST_F(HomeRoutesScenario, TheRouteInformationTakesTheEntryFeeOnceAndGoesOnToTheFuel) {
+    // From the route map's ROUTE INFO: PLAY charges the entry fee when it is due and then opens
+    // the inventory, whose PLAY pays the fuel. A drive reached this way never starts unpaid:
+    // its end pays back "LAST_FUEL_VALUE", which must be this drive's fuel, not the price an
+    // earlier drive left there.
+    struct Case {
+        const char* input;
+        int entryPaid;
+        int fee;
+    };
+    for (const Case c : {Case{"home_route_info_fee", 0, 100}, Case{"home_route_info_paid", 1, 0}}) {
+        SCOPED_TRACE(c.input);
+        fs::remove_all(dir / "profile"); // a new player each time: the first case's drive is pending
+        fs::create_directories(dir / "profile");
+        Prefs p = readyPlayer();
+        p[Keys::LAST_FUEL_VALUE] = 1200;
+        p[Keys::levelFreeEntry(0)] = c.entryPaid;
+        Trace t = run(p, c.input, 2.5,
+                      {"pref:TOTAL_XP", "pref:LAST_FUEL_VALUE", "pref:ROUTE_COMP_OR_NOT_CHK",
+                       "pref:LEVEL_0_FREE_ENTRY", "active:RouteInfo_Can", "text:Route_KM_TXT",
+                       "text:Level_From_To_Station", "text:totalStationDisplay", "active:InventoryScreen"});
+        const json& info = t.at(1.0);
+        EXPECT_EQ(info["active:RouteInfo_Can"], true);
+        EXPECT_EQ(info["text:Route_KM_TXT"], "Length - 121 km");
+        const json& inventory = t.at(1.7);
+        EXPECT_EQ(inventory["scene"], "HomeScene");
+        EXPECT_EQ(inventory["active:RouteInfo_Can"], false);
+        EXPECT_EQ(inventory["active:InventoryScreen"], true);
+        EXPECT_EQ(inventory["pref:TOTAL_XP"], 25000 - c.fee);
+        EXPECT_EQ(inventory["pref:LEVEL_0_FREE_ENTRY"], 1);
+        const json* loading = t.first([](const json& f) { return f["scene"] == "Loading"; });
+        ASSERT_NE(loading, nullptr) << t.log;
+        EXPECT_EQ((*loading)["pref:LAST_FUEL_VALUE"], kLevel0Fuel);
+        EXPECT_EQ((*loading)["pref:ROUTE_COMP_OR_NOT_CHK"], 1);
+        EXPECT_EQ((*loading)["pref:TOTAL_XP"], 25000 - c.fee - kLevel0Fuel);
+    }
+}
+
 TEST_F(HomeRoutesScenario, ASavedStopOnAnotherRouteRedirectsThePlayButton) {
     Prefs p = readyPlayer();
     p[Keys::SAVE_LAST_STOP] = 3;
@@ -389,6 +427,22 @@ TEST_F(HomeRoutesScenario, EnterGoesOnToTheDriveAndEscClosesTheFuelDialog) {
     const json* loading = t.first([](const json& f) { return f["scene"] == "Loading"; });
     ASSERT_NE(loading, nullptr) << t.log;
     EXPECT_EQ((*loading)["pref:TOTAL_XP"], 25000 - kLevel0Fuel);
+}
+
+TEST_F(HomeRoutesScenario, KeysOpenTheRouteInformationPayTheEntryFeeAndGoOnToTheDrive) {
+    Trace t = run(readyPlayer(), "home_keys_route_info", 2.7,
+                  {"active:RouteInfo_Can", "active:LVL_Require_XP_Canvas", "active:InventoryScreen",
+                   "active:Fuel_Dialog_Can", "pref:TOTAL_XP"});
+    EXPECT_EQ(t.at(0.8)["active:RouteInfo_Can"], true);
+    EXPECT_EQ(t.at(1.1)["active:RouteInfo_Can"], false); // Esc closes it
+    EXPECT_EQ(t.at(1.4)["active:RouteInfo_Can"], true);
+    EXPECT_EQ(t.at(1.7)["active:LVL_Require_XP_Canvas"], true);
+    EXPECT_EQ(t.at(2.0)["active:InventoryScreen"], true);
+    EXPECT_EQ(t.at(2.0)["pref:TOTAL_XP"], 25000 - 100);
+    EXPECT_EQ(t.at(2.3)["active:Fuel_Dialog_Can"], true);
+    const json* loading = t.first([](const json& f) { return f["scene"] == "Loading"; });
+    ASSERT_NE(loading, nullptr) << t.log;
+    EXPECT_EQ((*loading)["pref:TOTAL_XP"], 25000 - 100 - kLevel0Fuel);
 }
 
 TEST_F(HomeRoutesScenario, EscGoesBackFromTheInventoryToTheRoutes) {

@@ -214,6 +214,37 @@ TEST_F(ShopScenario, ExactlyTheUpgradePriceIsEnough) {
     EXPECT_EQ(t.at(0.25)["active:NotEnough_XP_can"], false);
 }
 
+// The settings panel's switches show the saved settings as it opens and each press turns its
+// setting over ("SoundOnOff" and "MusicOnOff" are 0 when on).
+TEST_F(ShopScenario, SettingsSwitchesShowAndTurnOverTheSoundAndTheMusic) {
+    struct Case {
+        int sound, music;
+        const char *soundShown, *musicShown, *soundAfter, *musicAfter;
+    };
+    for (const Case c : {Case{0, 0, "menu_switch_sound_on", "menu_switch_music_on", "menu_switch_sound_off",
+                              "menu_switch_music_off"},
+                         Case{1, 1, "menu_switch_sound_off", "menu_switch_music_off", "menu_switch_sound_on",
+                              "menu_switch_music_on"}}) {
+        SCOPED_TRACE("sound " + std::to_string(c.sound) + ", music " + std::to_string(c.music));
+        seed(1000, [&](lp::PrefStore& p) {
+            p.setInt(Keys::SoundOnOff, c.sound);
+            p.setInt(Keys::MusicOnOff, c.music);
+        });
+        Trace t = run("shop_settings_switches",
+                      {"sprite:soundOnOff", "sprite:musicOnOff", "pref:SoundOnOff", "pref:MusicOnOff",
+                       "active:Setting_Canvas"});
+        const json& opened = t.at(0.3);
+        EXPECT_EQ(opened["active:Setting_Canvas"], true);
+        EXPECT_EQ(opened["sprite:soundOnOff"], c.soundShown);
+        EXPECT_EQ(opened["sprite:musicOnOff"], c.musicShown);
+        const json& end = t.last();
+        EXPECT_EQ(end["sprite:soundOnOff"], c.soundAfter);
+        EXPECT_EQ(end["sprite:musicOnOff"], c.musicAfter);
+        EXPECT_EQ(end["pref:SoundOnOff"], 1 - c.sound);
+        EXPECT_EQ(end["pref:MusicOnOff"], 1 - c.music);
+    }
+}
+
 // Back on the bare shop: the exit dialog twice, the rate dialog the third time; once rated, the
 // exit dialog always. A dialog over the shop closes by the back key only once the first
 // inventory walkthrough is done.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "content/RouteInfo.h"
+#include "content/RouteScenery.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/SceneFile.h"
@@ -663,6 +664,7 @@ json sceneDocument(const Route& route) {
     w.tunnels();
     w.crossings();
     w.scenery();
+    addRouteScenery(route, line, w.objects);
     w.routeInfo(line);
     return json{{"scene", route.scene}, {"objects", std::move(w.objects)}};
 }

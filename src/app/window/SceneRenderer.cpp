@@ -308,6 +308,7 @@ bool SceneRenderer::init(std::string& error) {
     if (!groundProgram_) return false;
     skyProgram_ = buildProgram(kSkyVs, kSkyFs, attrs, 1, error);
     if (!skyProgram_) return false;
+    if (!crowd_.init(error)) return false;
     auto U = [&](const char* n) { return GetUniformLocation(worldProgram_, n); };
     u_ = {U("uModel"),    U("uViewProj"),   U("uTint"),     U("uLamp"),   U("uGlow"),
           U("uAlpha"),    U("uSunDir"),     U("uSunColor"), U("uAmbSky"), U("uAmbGround"),
@@ -536,6 +537,11 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
 
     beginOpaque(air);
     drawTrackAndModels(draws.opaque);
+    crowd_.draw(view.scenery.figures, viewProj_,
+                {sunDirection, eye_.pos, eye_.fwd, eye_.drawDistance, air.fogDensity, air.horizon}, realTime);
+    stats_.figuresDrawn = crowd_.drawn();
+    stats_.drawCalls += crowd_.drawCalls();
+    stats_.triangles += crowd_.triangles();
     drawGround(draws, air);
     drawSky(air);
     addBoardTexts();

@@ -4,7 +4,8 @@
 // Each iteration is one whole frame: input, engine step (every figure's script), 3D scene with
 // the figures, interface, and waiting for the drawing to finish. Counters: "fps", "figures"
 // (people and vehicles drawn in the last frame, on screen or near it), "figures_in_scene"
-// (all of the level's), draw calls and triangles.
+// (all of the level's), draw calls and triangles. With argument 0 the same frame is drawn with
+// the crowds and traffic switched off, for their cost.
 //
 //   build-bench/window_fps_crowd --benchmark_min_time=5 --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameSetup.h"
 #include "app/LevelStart.h"
@@ -30,6 +32,7 @@ struct Fixture {
     std::string error;
     bool ok = false;
     size_t figuresInScene = 0;
+    std::vector<lp::GameObject*> crowds; // the "Crowd" and "Traffic" objects
 
     Fixture() {
         lp::app::SessionOptions o;
@@ -42,7 +45,10 @@ struct Fixture {
         c.resizable = false;
         if (!window.open(c, error)) return;
         int level = lp::app::beginLevelDrive(0, lp::app::defaultContentRoot());
-        // A drive of level 0 saved at its second station, DADAR.
+        // A driver past the first drive's lessons, with a drive of level 0 saved at its second
+        // station, DADAR.
+        lp::PlayerPrefs::SetInt("First_Tutorial", 100);
+        lp::PlayerPrefs::SetInt("First_Tutorial_START_TIME", 100);
         lp::PlayerPrefs::SetInt("SAVE_LAST_STOP", 1);
         lp::PlayerPrefs::SetInt("SAVE_LAST_LVL_EXIT", 0);
         lp::PlayerPrefs::SetInt("SAVE_LAST_Accuracy", 100);
@@ -52,6 +58,8 @@ struct Fixture {
         for (int i = 0; i < 60 * 6; ++i)
             session->engine.step(1.0f / 60);
         figuresInScene = lp::game::readView(lp::game::ViewParts::DriveAndScenery).scenery.figures.size();
+        for (lp::GameObject* o : session->engine.currentScene()->roots())
+            if (o->name() == "Crowd" || o->name() == "Traffic") crowds.push_back(o);
         ok = true;
     }
 };
@@ -67,6 +75,10 @@ void BM_WindowFrameWithCrowd(benchmark::State& state) {
         state.SkipWithError(("no window: " + f.error).c_str());
         return;
     }
+    // Argument 1: the crowds and the traffic as the level has them; 0: switched off, the same
+    // frame without them, to tell their cost from the rest.
+    for (lp::GameObject* o : f.crowds)
+        o->setActive(state.range(0) != 0);
     double t = 0;
     for (auto _ : state) {
         f.window.pollEvents();
@@ -83,7 +95,7 @@ void BM_WindowFrameWithCrowd(benchmark::State& state) {
     state.counters["draws"] = f.window.sceneStats().drawCalls + f.window.uiDrawCalls();
     state.counters["triangles"] = static_cast<double>(f.window.sceneStats().triangles);
 }
-BENCHMARK(BM_WindowFrameWithCrowd)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowFrameWithCrowd)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "app/window/CrowdRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "platform/Object.h"
 
@@ -25,7 +27,8 @@ const Color kTyre = rgb(0.07f, 0.07f, 0.08f);
 const Color kGlass = rgb(0.16f, 0.22f, 0.28f);
 const Color kChrome = rgb(0.7f, 0.7f, 0.72f);
 
-// A limb or any bar from a to b, `t` thick either side.
+// A limb or any bar from a to b, `t` thick either side; its ends are left open (they lie in the
+// joints).
 void bar(MeshData& m, Vec3 a, Vec3 b, float t, Color c, float paint) {
     Vec3 d = b - a;
     float len = std::sqrt(dot(d, d));
@@ -34,7 +37,8 @@ void bar(MeshData& m, Vec3 a, Vec3 b, float t, Color c, float paint) {
     Vec3 ref = std::fabs(ay.z) < 0.9f ? Vec3::forward() : Vec3::right();
     Vec3 ax = cross(ay, ref).normalized();
     Vec3 az = cross(ax, ay);
-    m.box((a + b) * 0.5f, {t, len * 0.5f, t}, c, paint, ax, ay, az);
+    m.box((a + b) * 0.5f, {t, len * 0.5f, t}, c, paint, ax, ay, az,
+          MeshData::kAll & ~(MeshData::kPosY | MeshData::kNegY));
 }
 
 // A person, as joint positions (facing +z, feet at y = 0 when standing, 1.7 tall).
@@ -48,7 +52,9 @@ struct Body {
     bool skirt = true; // a woman's sari falls straight (standing and walking)
 };
 
-MeshData buildPerson(const Body& b, bool female) {
+// `far`: the same pose in fewer triangles, for figures a long way off (no hands, shoes or neck,
+// a box for the head).
+MeshData buildPerson(const Body& b, bool female, bool far) {
     MeshData m;
     const Vec3 side = Vec3::right();
     const Vec3 front = cross(side, b.up);
@@ -57,7 +63,7 @@ MeshData buildPerson(const Body& b, bool female) {
     for (int s = 0; s < 2; ++s) {
         bar(m, hip[s], b.knee[s], 0.075f, Color::white(), legPaint);
         bar(m, b.knee[s], b.foot[s], 0.065f, Color::white(), female ? kSkin : legPaint);
-        m.box(b.foot[s] + front * 0.05f, {0.055f, 0.04f, 0.11f}, kShoe, kFixed, side, b.up, front);
+        if (!far) m.box(b.foot[s] + front * 0.05f, {0.055f, 0.04f, 0.11f}, kShoe, kFixed, side, b.up, front);
     }
     if (female && b.skirt) {
         // The sari: a wrap from the waist to the ankles, wider at the hem.
@@ -66,23 +72,27 @@ MeshData buildPerson(const Body& b, bool female) {
     }
     // Torso and shoulders.
     m.box(b.pelvis + b.up * 0.27f, {0.18f, 0.29f, 0.11f}, Color::white(), kShirt, side, b.up, front);
-    if (female) // the sari's drape over one shoulder
+    if (female && !far) // the sari's drape over one shoulder
         bar(m, b.pelvis + side * 0.16f + front * 0.12f, b.pelvis + b.up * 0.52f - side * 0.15f + front * 0.12f,
             0.05f, Color::white(), kLegs);
     const Vec3 shoulder[2] = {b.pelvis + b.up * 0.5f - side * 0.23f, b.pelvis + b.up * 0.5f + side * 0.23f};
     for (int s = 0; s < 2; ++s) {
         bar(m, shoulder[s], b.elbow[s], 0.055f, Color::white(), kShirt);
         bar(m, b.elbow[s], b.hand[s], 0.045f, Color::white(), kSkin);
-        m.box(b.hand[s], {0.04f, 0.04f, 0.04f}, Color::white(), kSkin, side, b.up, front);
+        if (!far) m.box(b.hand[s], {0.04f, 0.04f, 0.04f}, Color::white(), kSkin, side, b.up, front);
     }
     // Neck, head and hair.
     const Vec3 head = b.pelvis + b.up * 0.72f;
-    bar(m, b.pelvis + b.up * 0.56f, head, 0.04f, Color::white(), kSkin);
-    m.sphere(head, 0.11f, 5, 8, Color::white(), kSkin);
+    if (far) {
+        m.box(head, {0.1f, 0.11f, 0.1f}, Color::white(), kSkin, side, b.up, front);
+    } else {
+        bar(m, b.pelvis + b.up * 0.56f, head, 0.04f, Color::white(), kSkin);
+        m.sphere(head, 0.11f, 4, 7, Color::white(), kSkin);
+    }
     // Hair: a cap over the crown and the back of the head, the face left clear.
     m.box(head + b.up * 0.085f - front * 0.015f, {0.115f, 0.045f, 0.105f}, kHair, kFixed, side, b.up, front);
-    m.box(head + b.up * 0.01f - front * 0.075f, {0.112f, 0.07f, 0.045f}, kHair, kFixed, side, b.up, front);
-    if (female) m.box(head - b.up * 0.12f - front * 0.09f, {0.09f, 0.12f, 0.035f}, kHair, kFixed, side, b.up, front);
+    if (!far) m.box(head + b.up * 0.01f - front * 0.075f, {0.112f, 0.07f, 0.045f}, kHair, kFixed, side, b.up, front);
+    if (female && !far) m.box(head - b.up * 0.12f - front * 0.09f, {0.09f, 0.12f, 0.035f}, kHair, kFixed, side, b.up, front);
     m.computeBounds();
     return m;
 }
@@ -363,15 +373,15 @@ FigureShape figureShape(const game::FigureView& f, double time, float phase) {
     return FigureShape::Stand;
 }
 
-const MeshData& figureMesh(FigureShape s, bool female) {
-    static std::map<std::pair<int, bool>, std::unique_ptr<MeshData>> cache;
-    if (s == FigureShape::Car || s == FigureShape::Autorickshaw || s == FigureShape::Bus) female = false;
-    auto& slot = cache[{static_cast<int>(s), female}];
+const MeshData& figureMesh(FigureShape s, bool female, bool far) {
+    static std::map<std::tuple<int, bool, bool>, std::unique_ptr<MeshData>> cache;
+    if (s == FigureShape::Car || s == FigureShape::Autorickshaw || s == FigureShape::Bus) female = far = false;
+    auto& slot = cache[{static_cast<int>(s), female, far}];
     if (!slot) {
         MeshData m = s == FigureShape::Car            ? buildCar()
                      : s == FigureShape::Autorickshaw ? buildAutorickshaw()
                      : s == FigureShape::Bus          ? buildBus()
-                                                      : buildPerson(pose(s), female);
+                                                      : buildPerson(pose(s), female, far);
         slot = std::make_unique<MeshData>(std::move(m));
     }
     return *slot;
@@ -396,9 +406,9 @@ bool CrowdRenderer::init(std::string& error) {
     auto U = [&](const char* n) { return GetUniformLocation(program_, n); };
     u_ = {U("uViewProj"), U("uSunDir"), U("uEye"), U("uFogDensity"), U("uFogColor")};
     GenBuffers(1, &instances_);
-    for (int f = 0; f < 2; ++f)
+    for (int v = 0; v < kVariants; ++v)
         for (int s = 0; s < static_cast<int>(FigureShape::Count); ++s)
-            shapes_[f][s] = upload(figureMesh(static_cast<FigureShape>(s), f == 1));
+            shapes_[v][s] = upload(figureMesh(static_cast<FigureShape>(s), (v & 1) != 0, (v & 2) != 0));
     return true;
 }
 
@@ -434,14 +444,34 @@ void CrowdRenderer::draw(const std::vector<game::FigureView>& figures, const Mat
     for (auto& row : batch_)
         for (auto& b : row)
             b.clear();
+    // The sides of what the camera sees, as planes a·x + d >= 0 inside.
+    float planes[4][4];
+    for (int i = 0; i < 4; ++i) {
+        int row = i / 2;
+        float sgn = i % 2 ? -1.0f : 1.0f;
+        for (int k = 0; k < 4; ++k)
+            planes[i][k] = viewProj.at(3, k) + sgn * viewProj.at(row, k);
+        float len = std::sqrt(planes[i][0] * planes[i][0] + planes[i][1] * planes[i][1] + planes[i][2] * planes[i][2]);
+        if (len > 0)
+            for (float& v : planes[i])
+                v /= len;
+    }
     for (const game::FigureView& f : figures) {
         if (!f.object) continue;
         const Transform& t = f.object->transform();
         Vec3 pos = t.position();
         Vec3 to = pos - light.eye;
         float dist2 = dot(to, to);
-        if (dist2 > light.drawDistance * light.drawDistance) continue;
-        if (dot(to, light.forward) < -12) continue; // behind the camera
+        const bool person = f.model == "person";
+        // People are small: past this they are a few pixels in the fog.
+        const float reach = person ? std::min(light.drawDistance, kPersonDistance) : light.drawDistance;
+        if (dist2 > reach * reach) continue;
+        const float radius = f.model == "bus" ? 7.0f : person ? 1.2f : 3.0f;
+        Vec3 c = pos + Vec3::up() * (radius * 0.5f);
+        bool inside = true;
+        for (const auto& pl : planes)
+            inside = inside && pl[0] * c.x + pl[1] * c.y + pl[2] * c.z + pl[3] >= -radius;
+        if (!inside) continue;
         const uint64_t h = mix(f.object->id() * 0x9E3779B97F4A7C15ull + 17);
         const bool female = f.model == "person" && (h & 1) != 0;
         // Far away a gesture or a step is not seen: the plain pose is enough.
@@ -466,7 +496,8 @@ void CrowdRenderer::draw(const std::vector<game::FigureView>& figures, const Mat
             put(in.shirt, choose(kShirts, h >> 3));
         put(in.legs, female ? choose(kShirts, h >> 19) : choose(kLegsColours, h >> 19));
         put(in.skin, choose(kSkins, h >> 29));
-        batch_[female ? 1 : 0][static_cast<int>(s)].push_back(in);
+        const bool far = person && dist2 > kNearDistance * kNearDistance;
+        batch_[(female ? 1 : 0) | (far ? 2 : 0)][static_cast<int>(s)].push_back(in);
     }
     all_.clear();
     for (auto& row : batch_)
@@ -482,11 +513,11 @@ void CrowdRenderer::draw(const std::vector<game::FigureView>& figures, const Mat
     BindBuffer(ARRAY_BUFFER, instances_);
     BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(all_.size() * sizeof(Instance)), all_.data(), STREAM_DRAW);
     size_t first = 0;
-    for (int fe = 0; fe < 2; ++fe)
+    for (int v = 0; v < kVariants; ++v)
         for (int s = 0; s < static_cast<int>(FigureShape::Count); ++s) {
-            const auto& b = batch_[fe][s];
+            const auto& b = batch_[v][s];
             if (b.empty()) continue;
-            const Shape& g = shapes_[fe][s];
+            const Shape& g = shapes_[v][s];
             BindVertexArray(g.vao);
             BindBuffer(ARRAY_BUFFER, instances_);
             const size_t base = first * sizeof(Instance);

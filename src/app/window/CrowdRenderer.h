@@ -23,8 +23,14 @@ enum class FigureShape {
 // the legs), with `phase` (0..1) setting it apart from its neighbours; `female` picks the sari.
 FigureShape figureShape(const game::FigureView& f, double time, float phase);
 
-// The mesh of a shape (for a woman in a sari when `female`). Built on first use and kept.
-const MeshData& figureMesh(FigureShape s, bool female);
+// The mesh of a shape (for a woman in a sari when `female`; in fewer triangles, for people far
+// off, when `far`). Built on first use and kept.
+const MeshData& figureMesh(FigureShape s, bool female, bool far = false);
+
+// People nearer than this are drawn in full detail, farther ones simpler, and none beyond
+// kPersonDistance (scene units).
+inline constexpr float kNearDistance = 45;
+inline constexpr float kPersonDistance = 260;
 
 struct CrowdLight {
     Vec3 sunDirection;
@@ -63,8 +69,10 @@ class CrowdRenderer {
     struct {
         gl::GLint viewProj, sunDir, eye, fogDensity, fogColor;
     } u_{};
-    Shape shapes_[2][static_cast<int>(FigureShape::Count)];
-    std::vector<Instance> batch_[2][static_cast<int>(FigureShape::Count)];
+    // By variant (bit 0: a woman, bit 1: far off) and shape.
+    static constexpr int kVariants = 4;
+    Shape shapes_[kVariants][static_cast<int>(FigureShape::Count)];
+    std::vector<Instance> batch_[kVariants][static_cast<int>(FigureShape::Count)];
     std::vector<Instance> all_;
     int drawn_ = 0, drawCalls_ = 0;
     int64_t triangles_ = 0;

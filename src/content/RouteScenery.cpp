@@ -196,6 +196,29 @@ json placed(const char* name, Vec3 pos, float yaw, json children) {
                 {"children", std::move(children)}};
 }
 
+// The cab camera looks around when the player drags across the screen where no button is: a
+// full-screen touch pad under the whole HUD, its drag bound to the camera's TouchScreen_Control.
+void addLookAround(nlohmann::json& objects) {
+    json* cab = nullptr;
+    for (json& o : objects)
+        if (o.value("name", "") == "Train" && o.contains("children"))
+            for (json& c : o["children"])
+                if (c.value("name", "") == "DrivingCameras" && c.contains("children"))
+                    for (json& cam : c["children"])
+                        if (cam.value("name", "") == "DriveCam0") cab = &cam;
+    if (!cab || !Registry::find("TouchScreen_Control")) return;
+    (*cab)["components"].push_back(json{{"type", "TouchScreen_Control"}});
+    json pad{{"name", "LookPad"},
+             {"components",
+              json::array({json{{"type", "RectTransform"}, {"size", json::array({1280, 720})}},
+                           json{{"type", "TouchPad"},
+                                {"sensitivity", 0.02},
+                                {"onDrag", json::array({json{{"target", "Train/DrivingCameras/DriveCam0"},
+                                                             {"method", "PlayerRotation"}}})}}})}};
+    // Drawn and hit-tested in the order of the objects: first, so every widget lies over it.
+    objects.insert(objects.begin(), pad);
+}
+
 } // namespace
 
 void addRouteScenery(const Route& route, const TrackLine& line, nlohmann::json& objects) {
@@ -206,6 +229,7 @@ void addRouteScenery(const Route& route, const TrackLine& line, nlohmann::json& 
         objects.push_back(placed("Crowd", line.at(s.distance), line.headingAt(s.distance), w.crowd(s)));
     for (const auto& c : route.crossings)
         objects.push_back(placed("Traffic", line.at(c.distance), line.headingAt(c.distance), w.traffic()));
+    addLookAround(objects);
 }
 
 } // namespace lp::content

@@ -10,6 +10,8 @@
 //       NEW_Anim_Char_1..5) with that pose's flag;
 //   "Traffic" at each level crossing, in the crossing's frame, with "TrafficRoad" (a long road
 //       along the crossing's x axis) and "Car", "Autorickshaw" and "Bus" objects with MoveCar.
+//   "LookPad", a full-screen touch pad under the HUD whose drag turns the cab camera
+//       (TouchScreen_Control on Train/DrivingCameras/DriveCam0): the player looks around.
 // The same route gives the same crowds.
 #include <nlohmann/json.hpp>
 
@@ -27,7 +29,8 @@ inline constexpr int kCrowdRush = 90;
 // that turns back after 30 s at 7 units a second.
 inline constexpr float kTrafficRoadHalf = 250.0f;
 
-// Appends the crowds and the traffic of `route` to the scene document's object list.
+// Appends the crowds and the traffic of `route` to the scene document's object list, and the
+// cab's look-around pad before everything else.
 void addRouteScenery(const Route& route, const TrackLine& line, nlohmann::json& objects);
 
 } // namespace lp::content

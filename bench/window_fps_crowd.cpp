@@ -1,6 +1,6 @@
 // Frames per second of the game window with the crowds drawn: level 0 taken up at DADAR, its
-// busiest platform at rush hour, the train standing at the platform with the driver's view
-// along it, 1280×720 off-screen with the software renderer on two threads (LP_NUM_THREADS=2).
+// busiest platform at rush hour, the train standing at the platform with the driver looking
+// out along it (docs/crowd.png), 1280×720 off-screen with the software renderer on two threads (LP_NUM_THREADS=2).
 // Each iteration is one whole frame: input, engine step (every figure's script), 3D scene with
 // the figures, interface, and waiting for the drawing to finish. Counters: "fps", "figures"
 // (people and vehicles drawn in the last frame, on screen or near it), "figures_in_scene"
@@ -54,9 +54,12 @@ struct Fixture {
         lp::PlayerPrefs::SetInt("SAVE_LAST_Accuracy", 100);
         if (!session->engine.loadSceneNow("level" + std::to_string(level), &error)) return;
         window.attach(session->engine, session->input.get());
-        // Past the start signal: the driving camera looks along the platform.
-        for (int i = 0; i < 60 * 6; ++i)
+        // Past the start signal, the driver looking out of the cab along the platform (as in
+        // docs/crowd.png).
+        for (int i = 0; i < 60 * 6; ++i) {
+            if (i == 60 * 5 + 30) session->input->drag("LookPad", 300, 60);
             session->engine.step(1.0f / 60);
+        }
         figuresInScene = lp::game::readView(lp::game::ViewParts::DriveAndScenery).scenery.figures.size();
         for (lp::GameObject* o : session->engine.currentScene()->roots())
             if (o->name() == "Crowd" || o->name() == "Traffic") crowds.push_back(o);

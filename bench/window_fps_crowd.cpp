@@ -1,11 +1,11 @@
 // Frames per second of the game window with the crowds drawn: level 0 taken up at DADAR, its
 // busiest platform at rush hour, the train standing at the platform with the driver looking
-// out along it (docs/crowd.png), 1280×720 off-screen with the software renderer on two threads (LP_NUM_THREADS=2).
-// Each iteration is one whole frame: input, engine step (every figure's script), 3D scene with
-// the figures, interface, and waiting for the drawing to finish. Counters: "fps", "figures"
-// (people and vehicles drawn in the last frame, on screen or near it), "figures_in_scene"
-// (all of the level's), draw calls and triangles. With argument 0 the same frame is drawn with
-// the crowds and traffic switched off, for their cost.
+// out along it (docs/crowd.png), 1280×720 off-screen with the software renderer on two threads
+// (LP_NUM_THREADS=2). Each iteration is one whole frame: input, engine step (every figure's script), 3D scene
+// with the figures, interface, and waiting for the drawing to finish. Counters: "fps", "figures" (people and
+// vehicles drawn in the last frame, on screen or near it), "figures_in_scene" (all of the level's), draw
+// calls and triangles. With argument 0 the same frame is drawn with the crowds and traffic switched off, for
+// their cost.
 //
 //   build-bench/window_fps_crowd --benchmark_min_time=5 --benchmark_repetitions=5
 #include <benchmark/benchmark.h>

@@ -406,7 +406,8 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
             if (const json* c = p.member(s, path, "crowd", false)) {
                 if (p.string(*c, path + "/crowd", st.crowd) && st.crowd != "quiet" && st.crowd != "normal" &&
                     st.crowd != "rush")
-                    p.fail(path + "/crowd", "expected \"quiet\", \"normal\" or \"rush\", got " + inQuotes(st.crowd));
+                    p.fail(path + "/crowd",
+                           "expected \"quiet\", \"normal\" or \"rush\", got " + inQuotes(st.crowd));
             }
             if (const json* k = p.member(s, path, "km", true)) {
                 if (p.number(*k, path + "/km", st.km)) {

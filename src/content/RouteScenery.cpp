@@ -34,24 +34,34 @@ const std::vector<Pose> kWalk = {
     {"NEW_Anim_Char_4", "Walk", "walk"},        {"NEW_Anim_Char_5", "walk", "walk"},
 };
 const std::vector<Pose> kTalk = {
-    {"Character_Animation", "Stand_Talk", "talk"},   {"Character_Animation", "Mitting", "meeting"},
+    {"Character_Animation", "Stand_Talk", "talk"},      {"Character_Animation", "Mitting", "meeting"},
     {"NEW_Anim_Char_1", "Standing_talk", "stand_talk"}, {"NEW_Anim_Char_1", "Standing_anger", "stand_anger"},
     {"NEW_Anim_Char_2", "Standing_talk", "stand_talk"}, {"NEW_Anim_Char_3", "Standing_talk", "stand_tank"},
     {"NEW_Anim_Char_4", "Standing_talk", "stand_talk"}, {"NEW_Anim_Char_5", "stand_talk", "stand_talk"},
 };
 const std::vector<Pose> kWait = {
-    {"Character_Animation", "Idle", "idle"},         {"Character_Animation", "Phone_Talk", "talk_on_phone"},
-    {"NEW_Anim_Char_1", "idle_standing1", "idlestand1"}, {"NEW_Anim_Char_1", "idle_standing2", "idlestand2"},
-    {"NEW_Anim_Char_1", "Phone_Talk", "talk_phone"}, {"NEW_Anim_Char_2", "idle_standing1", "stand_idle"},
-    {"NEW_Anim_Char_2", "Phone_Talk", "talk_phone"}, {"NEW_Anim_Char_2", "stand_steel_pos", "stand_steel_pos"},
-    {"NEW_Anim_Char_3", "idle_standing1", "idle_stand"}, {"NEW_Anim_Char_4", "talk_phone", "talk_phone"},
+    {"Character_Animation", "Idle", "idle"},
+    {"Character_Animation", "Phone_Talk", "talk_on_phone"},
+    {"NEW_Anim_Char_1", "idle_standing1", "idlestand1"},
+    {"NEW_Anim_Char_1", "idle_standing2", "idlestand2"},
+    {"NEW_Anim_Char_1", "Phone_Talk", "talk_phone"},
+    {"NEW_Anim_Char_2", "idle_standing1", "stand_idle"},
+    {"NEW_Anim_Char_2", "Phone_Talk", "talk_phone"},
+    {"NEW_Anim_Char_2", "stand_steel_pos", "stand_steel_pos"},
+    {"NEW_Anim_Char_3", "idle_standing1", "idle_stand"},
+    {"NEW_Anim_Char_4", "talk_phone", "talk_phone"},
 };
 const std::vector<Pose> kBench = {
-    {"Character_Animation", "Setting", "sitting"},      {"Character_Animation", "Setting_Talk", "sit_talk"},
-    {"NEW_Anim_Char_2", "seat_idle", "seat_idle"},      {"NEW_Anim_Char_3", "idle_seating", "idle_seating"},
-    {"NEW_Anim_Char_3", "laughing_seating", "laughing_seating"}, {"NEW_Anim_Char_4", "seat_talk1", "seat_talk1"},
-    {"NEW_Anim_Char_4", "seat_talk2", "seat_talk2"},    {"NEW_Anim_Char_4", "seat_idle", "seat_idle"},
-    {"NEW_Anim_Char_5", "seat_talk", "seat_talk"},      {"NEW_Anim_Char_5", "seat_idle", "seat_idle"},
+    {"Character_Animation", "Setting", "sitting"},
+    {"Character_Animation", "Setting_Talk", "sit_talk"},
+    {"NEW_Anim_Char_2", "seat_idle", "seat_idle"},
+    {"NEW_Anim_Char_3", "idle_seating", "idle_seating"},
+    {"NEW_Anim_Char_3", "laughing_seating", "laughing_seating"},
+    {"NEW_Anim_Char_4", "seat_talk1", "seat_talk1"},
+    {"NEW_Anim_Char_4", "seat_talk2", "seat_talk2"},
+    {"NEW_Anim_Char_4", "seat_idle", "seat_idle"},
+    {"NEW_Anim_Char_5", "seat_talk", "seat_talk"},
+    {"NEW_Anim_Char_5", "seat_idle", "seat_idle"},
 };
 const std::vector<Pose> kBenchLying = {
     {"NEW_Anim_Char_3", "sleeping_on_banch", "sleeping_on_banch"},
@@ -91,8 +101,8 @@ struct Writer {
                {"position", vec(pos)},
                {"rotation", json::array({0, round3(yaw), 0})},
                {"scale", json::array({round3(scale), round3(scale), round3(scale)})},
-               {"components",
-                json::array({json{{"type", "Animation"}, {"clips", clips}}, json{{"type", p.type}, {p.flag, true}}})}};
+               {"components", json::array({json{{"type", "Animation"}, {"clips", clips}},
+                                           json{{"type", p.type}, {p.flag, true}}})}};
         return o;
     }
 
@@ -120,12 +130,14 @@ struct Writer {
         for (float pz : kPieces)
             for (float bz : {pz - 6, pz + 6})
                 for (float seat : {-0.5f, 0.5f}) {
-                    if (static_cast<int>(people.size()) >= count / 3 || !rng.chance(s.crowd == "rush" ? 0.85 : 0.4))
+                    if (static_cast<int>(people.size()) >= count / 3 ||
+                        !rng.chance(s.crowd == "rush" ? 0.85 : 0.4))
                         continue;
                     if (rng.chance(0.12))
                         people.push_back(figure(pick(kBenchLying), {kBenchX, kPlatformTop, bz}, 0, scale()));
                     else
-                        people.push_back(figure(pick(kBench), {kBenchX, kPlatformTop, bz + seat}, -90, scale()));
+                        people.push_back(
+                            figure(pick(kBench), {kBenchX, kPlatformTop, bz + seat}, -90, scale()));
                 }
         while (static_cast<int>(people.size()) < count) {
             double what = rng.unit();
@@ -165,9 +177,10 @@ struct Writer {
                   {"position", json::array({0, -0.42, 0})},
                   {"scale", json::array({2 * kTrafficRoadHalf, 0.1, 6})},
                   {"components",
-                   json::array({json{{"type", "Renderer"},
-                                     {"mesh", "box"},
-                                     {"materials", json::array({json{{"name", "Road"}, {"color", "#3c3c3c"}}})}}})}};
+                   json::array(
+                       {json{{"type", "Renderer"},
+                             {"mesh", "box"},
+                             {"materials", json::array({json{{"name", "Road"}, {"color", "#3c3c3c"}}})}}})}};
         children.push_back(road);
         // Each vehicle keeps to one side of the line: it starts by the crossing heading away, or
         // far out heading in, and turns back before it reaches the barriers.

@@ -70,7 +70,8 @@ void readScenery(const Engine& e, SceneryView& s) {
             s.rainEffects.push_back(r->Rain_Particle_Obj);
         if (auto* f = o.getComponent<SceneryFigure>(); f && f->isActiveAndEnabled()) {
             std::string model = "person";
-            if (f->isVehicle()) model = o.name() == "Bus" ? "bus" : o.name() == "Autorickshaw" ? "autorickshaw" : "car";
+            if (f->isVehicle())
+                model = o.name() == "Bus" ? "bus" : o.name() == "Autorickshaw" ? "autorickshaw" : "car";
             s.figures.push_back({&o, model, f->pose(), f->walking()});
         }
         if (o.name() == "Rain" &&

@@ -108,8 +108,8 @@ struct StopView {
 // object's transform; a figure walking back has its depth scale negated (mirrored).
 struct FigureView {
     const GameObject* object = nullptr;
-    std::string model; // "person", "car", "autorickshaw" or "bus"
-    std::string pose;  // the clip a person plays ("walk", "sitting", "talk_phone", ...); "" for a vehicle
+    std::string model;   // "person", "car", "autorickshaw" or "bus"
+    std::string pose;    // the clip a person plays ("walk", "sitting", "talk_phone", ...); "" for a vehicle
     bool moving = false; // walking or driving
 };
 

@@ -20,5 +20,6 @@ const std::vector<Character_Animation::Pose>& Character_Animation::poses() {
 // ---- Scene binding ----
 
 void Character_Animation::bind() {
-    bindFigure(lp::Registry::add<Character_Animation>("Character_Animation").field("TrainSelectScreen", &Character_Animation::TrainSelectScreen));
+    bindFigure(lp::Registry::add<Character_Animation>("Character_Animation")
+                   .field("TrainSelectScreen", &Character_Animation::TrainSelectScreen));
 }

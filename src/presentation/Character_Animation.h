@@ -18,10 +18,11 @@ class Character_Animation : public WalkingFigure<Character_Animation> {
     bool Mitting = false;
     bool Phone_Talk = false;
     bool Walk = false;
-    bool TrainSelectScreen = false; // a figure of the train-selection screen: resumes its pose when shown again
+    bool TrainSelectScreen =
+        false; // a figure of the train-selection screen: resumes its pose when shown again
 
     static constexpr bool kVehicle = false;
-    static constexpr float kSpeed = 2;            // per second
+    static constexpr float kSpeed = 2; // per second
     static constexpr double kReversalSeconds = 9;
     static constexpr const char* kFallbackClip = "idle";
     static constexpr const char* kWalkClip = "walking";

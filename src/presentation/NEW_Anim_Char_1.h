@@ -19,7 +19,7 @@ class NEW_Anim_Char_1 : public WalkingFigure<NEW_Anim_Char_1> {
     bool Standing_anger = false;
 
     static constexpr bool kVehicle = false;
-    static constexpr float kSpeed = 2;            // per second
+    static constexpr float kSpeed = 2; // per second
     static constexpr double kReversalSeconds = 9;
     static constexpr const char* kFallbackClip = "idlestand1";
     static constexpr const char* kWalkClip = "walk";

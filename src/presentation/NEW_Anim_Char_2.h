@@ -19,7 +19,7 @@ class NEW_Anim_Char_2 : public WalkingFigure<NEW_Anim_Char_2> {
     bool stand_steel_pos = false;
 
     static constexpr bool kVehicle = false;
-    static constexpr float kSpeed = 2;            // per second
+    static constexpr float kSpeed = 2; // per second
     static constexpr double kReversalSeconds = 9;
     static constexpr const char* kFallbackClip = "stand_idle";
     static constexpr const char* kWalkClip = "walk";

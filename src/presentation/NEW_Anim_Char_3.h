@@ -20,7 +20,7 @@ class NEW_Anim_Char_3 : public WalkingFigure<NEW_Anim_Char_3> {
     bool laying_on_banch = false;
 
     static constexpr bool kVehicle = false;
-    static constexpr float kSpeed = 2;            // per second
+    static constexpr float kSpeed = 2; // per second
     static constexpr double kReversalSeconds = 9;
     static constexpr const char* kFallbackClip = "idle_stand";
     static constexpr const char* kWalkClip = "walk";

@@ -15,5 +15,6 @@ const std::vector<NEW_Anim_Char_4::Pose>& NEW_Anim_Char_4::poses() {
 // ---- Scene binding ----
 
 void NEW_Anim_Char_4::bind() {
-    bindFigure(lp::Registry::add<NEW_Anim_Char_4>("NEW_Anim_Char_4").field("stand_idle", &NEW_Anim_Char_4::stand_idle));
+    bindFigure(lp::Registry::add<NEW_Anim_Char_4>("NEW_Anim_Char_4")
+                   .field("stand_idle", &NEW_Anim_Char_4::stand_idle));
 }

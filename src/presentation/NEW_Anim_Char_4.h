@@ -20,7 +20,7 @@ class NEW_Anim_Char_4 : public WalkingFigure<NEW_Anim_Char_4> {
     bool stand_idle = false; // kept for the scenes; no pose tests it
 
     static constexpr bool kVehicle = false;
-    static constexpr float kSpeed = 2;            // per second
+    static constexpr float kSpeed = 2; // per second
     static constexpr double kReversalSeconds = 9;
     static constexpr const char* kFallbackClip = "stand_idle";
     static constexpr const char* kWalkClip = "walk";

@@ -23,7 +23,7 @@ class NEW_Anim_Char_5 : public WalkingFigure<NEW_Anim_Char_5> {
     bool laying_on_ground_idle = false;
 
     static constexpr bool kVehicle = false;
-    static constexpr float kSpeed = 2;            // per second
+    static constexpr float kSpeed = 2; // per second
     static constexpr double kReversalSeconds = 9;
     static constexpr const char* kFallbackClip = "stand_talk";
     static constexpr const char* kWalkClip = "walk";

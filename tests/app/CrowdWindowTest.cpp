@@ -51,8 +51,8 @@ TEST(CrowdWindow, AWholeCrowdTakesAFewDrawCalls) {
     cam->addComponent<lp::Camera>()->fieldOfView = 60;
     // 200 people in rows before the camera, every other one walking, and a bus.
     for (int i = 0; i < 200; ++i)
-        person(engine, {-4.75f + 0.5f * static_cast<float>(i % 20), 0, 1.5f * static_cast<float>(i / 20)}, i % 2 ? "walking" : "talk",
-               i % 2 == 1);
+        person(engine, {-4.75f + 0.5f * static_cast<float>(i % 20), 0, 1.5f * static_cast<float>(i / 20)},
+               i % 2 ? "walking" : "talk", i % 2 == 1);
     lp::GameObject* bus = engine.createObject("Bus");
     bus->transform().setPosition({0, 0, 40});
     bus->addComponent(lp::Registry::find("MoveCar")->create());

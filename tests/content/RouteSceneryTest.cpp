@@ -52,7 +52,8 @@ TEST(RouteScenery, EveryPlatformHasItsCrowdAndEveryCrossingItsTraffic) {
             rush += s.crowd == "rush";
             for (const json& p : people) {
                 // On the platforms (x 2.1 to 7.1 and z -80 to 40 in the station's frame, top 0.9).
-                float x = num(p, "position", 0, 0), y = num(p, "position", 1, 0), z = num(p, "position", 2, 0);
+                float x = num(p, "position", 0, 0), y = num(p, "position", 1, 0),
+                      z = num(p, "position", 2, 0);
                 EXPECT_NEAR(y, 0.9f, 1e-3);
                 EXPECT_GT(x, 2.3f);
                 EXPECT_LT(x, 6.9f);

@@ -70,7 +70,8 @@ TEST(OrbitCamera, StartsBehindAndAboveTheTargetAtItsFixedDistance) {
     EXPECT_NEAR(std::sqrt(rel.x * rel.x + rel.z * rel.z), 12, 1e-3);
     EXPECT_NEAR(rel.y, 2, 1e-3);
     // The camera looks at the target's side of the circle: the target lies ahead of it.
-    EXPECT_GT(lp::dot(s.cam->transform().forward(), s.train->transform().position() - s.cam->transform().position()),
+    EXPECT_GT(lp::dot(s.cam->transform().forward(),
+                      s.train->transform().position() - s.cam->transform().position()),
               0);
 }
 

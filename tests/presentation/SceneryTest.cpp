@@ -94,7 +94,7 @@ TEST(SpinningObject, TurnsPerFrameOnlyWithADirectionAndRandomRotationStartsIt) {
     EXPECT_TRUE(lp::approx(still->transform().localRotation().eulerAngles(), {0, 0, 0}, 1e-3f));
     EXPECT_TRUE(lp::approx(random->transform().localRotation().eulerAngles(), {0, 0, 0}, 1e-3f));
     EXPECT_NEAR(fan->transform().localRotation().eulerAngles().z, 180, 0.05); // 3 a frame, 60 frames
-    s.run(1.5f);                                                             // past the first change at 2 s
+    s.run(1.5f);                                                              // past the first change at 2 s
     EXPECT_TRUE(r2->Left);
     EXPECT_GT(random->transform().localRotation().eulerAngles().y, 1);
     Rotate_OBJ::draw = nullptr;

@@ -44,8 +44,8 @@ void bar(MeshData& m, Vec3 a, Vec3 b, float t, Color c, float paint) {
 // A person, as joint positions (facing +z, feet at y = 0 when standing, 1.7 tall).
 struct Body {
     Vec3 pelvis{0, 0.9f, 0};
-    Vec3 up = Vec3::up();                                     // along the spine
-    Vec3 knee[2] = {{-0.1f, 0.48f, 0}, {0.1f, 0.48f, 0}};     // left, right
+    Vec3 up = Vec3::up();                                 // along the spine
+    Vec3 knee[2] = {{-0.1f, 0.48f, 0}, {0.1f, 0.48f, 0}}; // left, right
     Vec3 foot[2] = {{-0.1f, 0.05f, 0}, {0.1f, 0.05f, 0}};
     Vec3 elbow[2] = {{-0.27f, 1.13f, 0}, {0.27f, 1.13f, 0}};
     Vec3 hand[2] = {{-0.28f, 0.86f, 0.03f}, {0.28f, 0.86f, 0.03f}};
@@ -73,8 +73,8 @@ MeshData buildPerson(const Body& b, bool female, bool far) {
     // Torso and shoulders.
     m.box(b.pelvis + b.up * 0.27f, {0.18f, 0.29f, 0.11f}, Color::white(), kShirt, side, b.up, front);
     if (female && !far) // the sari's drape over one shoulder
-        bar(m, b.pelvis + side * 0.16f + front * 0.12f, b.pelvis + b.up * 0.52f - side * 0.15f + front * 0.12f,
-            0.05f, Color::white(), kLegs);
+        bar(m, b.pelvis + side * 0.16f + front * 0.12f,
+            b.pelvis + b.up * 0.52f - side * 0.15f + front * 0.12f, 0.05f, Color::white(), kLegs);
     const Vec3 shoulder[2] = {b.pelvis + b.up * 0.5f - side * 0.23f, b.pelvis + b.up * 0.5f + side * 0.23f};
     for (int s = 0; s < 2; ++s) {
         bar(m, shoulder[s], b.elbow[s], 0.055f, Color::white(), kShirt);
@@ -91,8 +91,11 @@ MeshData buildPerson(const Body& b, bool female, bool far) {
     }
     // Hair: a cap over the crown and the back of the head, the face left clear.
     m.box(head + b.up * 0.085f - front * 0.015f, {0.115f, 0.045f, 0.105f}, kHair, kFixed, side, b.up, front);
-    if (!far) m.box(head + b.up * 0.01f - front * 0.075f, {0.112f, 0.07f, 0.045f}, kHair, kFixed, side, b.up, front);
-    if (female && !far) m.box(head - b.up * 0.12f - front * 0.09f, {0.09f, 0.12f, 0.035f}, kHair, kFixed, side, b.up, front);
+    if (!far)
+        m.box(head + b.up * 0.01f - front * 0.075f, {0.112f, 0.07f, 0.045f}, kHair, kFixed, side, b.up,
+              front);
+    if (female && !far)
+        m.box(head - b.up * 0.12f - front * 0.09f, {0.09f, 0.12f, 0.035f}, kHair, kFixed, side, b.up, front);
     m.computeBounds();
     return m;
 }
@@ -272,7 +275,7 @@ uint64_t mix(uint64_t z) {
     return z ^ (z >> 31);
 }
 
-const Color kShirts[] = {rgb(0.93f, 0.45f, 0.1f), rgb(0.85f, 0.12f, 0.15f), rgb(0.18f, 0.35f, 0.75f),
+const Color kShirts[] = {rgb(0.93f, 0.45f, 0.1f),  rgb(0.85f, 0.12f, 0.15f), rgb(0.18f, 0.35f, 0.75f),
                          rgb(0.92f, 0.92f, 0.88f), rgb(0.15f, 0.55f, 0.3f),  rgb(0.9f, 0.35f, 0.6f),
                          rgb(0.95f, 0.8f, 0.2f),   rgb(0.55f, 0.75f, 0.9f),  rgb(0.5f, 0.2f, 0.55f),
                          rgb(0.2f, 0.65f, 0.65f),  rgb(0.96f, 0.96f, 0.96f), rgb(0.75f, 0.6f, 0.4f)};
@@ -356,7 +359,9 @@ FigureShape figureShape(const game::FigureView& f, double time, float phase) {
     if (f.model == "autorickshaw") return FigureShape::Autorickshaw;
     if (f.model == "bus") return FigureShape::Bus;
     const std::string& p = f.pose;
-    auto beat = [&](double rate) { return static_cast<int64_t>(std::floor(time * rate + phase * 8)) % 2 == 0; };
+    auto beat = [&](double rate) {
+        return static_cast<int64_t>(std::floor(time * rate + phase * 8)) % 2 == 0;
+    };
     if (among(p, {"walk", "walking"}))
         return f.moving ? (beat(3.2) ? FigureShape::WalkA : FigureShape::WalkB) : FigureShape::Stand;
     if (among(p, {"sit_talk", "seat_talk", "seat_talk1", "seat_talk2", "laughing_seating"}))
@@ -375,7 +380,8 @@ FigureShape figureShape(const game::FigureView& f, double time, float phase) {
 
 const MeshData& figureMesh(FigureShape s, bool female, bool far) {
     static std::map<std::tuple<int, bool, bool>, std::unique_ptr<MeshData>> cache;
-    if (s == FigureShape::Car || s == FigureShape::Autorickshaw || s == FigureShape::Bus) female = far = false;
+    if (s == FigureShape::Car || s == FigureShape::Autorickshaw || s == FigureShape::Bus)
+        female = far = false;
     auto& slot = cache[{static_cast<int>(s), female, far}];
     if (!slot) {
         MeshData m = s == FigureShape::Car            ? buildCar()
@@ -400,7 +406,8 @@ CrowdRenderer::~CrowdRenderer() {
 }
 
 bool CrowdRenderer::init(std::string& error) {
-    const char* attrs[] = {"aPos", "aNormal", "aColor", "iM0", "iM1", "iM2", "iM3", "iShirt", "iLegs", "iSkin"};
+    const char* attrs[] = {"aPos", "aNormal", "aColor", "iM0",   "iM1",
+                           "iM2",  "iM3",     "iShirt", "iLegs", "iSkin"};
     program_ = buildProgram(kCrowdVs, kCrowdFs, attrs, 10, error);
     if (!program_) return false;
     auto U = [&](const char* n) { return GetUniformLocation(program_, n); };
@@ -436,8 +443,8 @@ CrowdRenderer::Shape CrowdRenderer::upload(const MeshData& m) {
     return g;
 }
 
-void CrowdRenderer::draw(const std::vector<game::FigureView>& figures, const Mat4& viewProj, const CrowdLight& light,
-                         double time) {
+void CrowdRenderer::draw(const std::vector<game::FigureView>& figures, const Mat4& viewProj,
+                         const CrowdLight& light, double time) {
     drawn_ = drawCalls_ = 0;
     triangles_ = 0;
     if (!program_ || figures.empty()) return;
@@ -451,7 +458,8 @@ void CrowdRenderer::draw(const std::vector<game::FigureView>& figures, const Mat
         float sgn = i % 2 ? -1.0f : 1.0f;
         for (int k = 0; k < 4; ++k)
             planes[i][k] = viewProj.at(3, k) + sgn * viewProj.at(row, k);
-        float len = std::sqrt(planes[i][0] * planes[i][0] + planes[i][1] * planes[i][1] + planes[i][2] * planes[i][2]);
+        float len = std::sqrt(planes[i][0] * planes[i][0] + planes[i][1] * planes[i][1] +
+                              planes[i][2] * planes[i][2]);
         if (len > 0)
             for (float& v : planes[i])
                 v /= len;
@@ -475,7 +483,8 @@ void CrowdRenderer::draw(const std::vector<game::FigureView>& figures, const Mat
         const uint64_t h = mix(f.object->id() * 0x9E3779B97F4A7C15ull + 17);
         const bool female = f.model == "person" && (h & 1) != 0;
         // Far away a gesture or a step is not seen: the plain pose is enough.
-        FigureShape s = figureShape(f, dist2 > 160.0f * 160.0f ? 0.0 : time, static_cast<float>((h >> 8) % 1000) / 1000);
+        FigureShape s =
+            figureShape(f, dist2 > 160.0f * 160.0f ? 0.0 : time, static_cast<float>((h >> 8) % 1000) / 1000);
         // A figure going back is mirrored along its depth; the shapes are symmetric, so it is
         // drawn turned round instead (which keeps its faces the right way out).
         Vec3 sc = t.lossyScale();
@@ -511,7 +520,8 @@ void CrowdRenderer::draw(const std::vector<game::FigureView>& figures, const Mat
     Uniform1f(u_.fogDensity, light.fogDensity);
     Uniform3f(u_.fogColor, light.fog.r, light.fog.g, light.fog.b);
     BindBuffer(ARRAY_BUFFER, instances_);
-    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(all_.size() * sizeof(Instance)), all_.data(), STREAM_DRAW);
+    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(all_.size() * sizeof(Instance)), all_.data(),
+               STREAM_DRAW);
     size_t first = 0;
     for (int v = 0; v < kVariants; ++v)
         for (int s = 0; s < static_cast<int>(FigureShape::Count); ++s) {
@@ -522,11 +532,15 @@ void CrowdRenderer::draw(const std::vector<game::FigureView>& figures, const Mat
             BindBuffer(ARRAY_BUFFER, instances_);
             const size_t base = first * sizeof(Instance);
             for (GLuint c = 0; c < 4; ++c)
-                VertexAttribPointer(3 + c, 4, FLOAT, 0, sizeof(Instance),
-                                    reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
-            VertexAttribPointer(7, 4, FLOAT, 0, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, shirt)));
-            VertexAttribPointer(8, 4, FLOAT, 0, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, legs)));
-            VertexAttribPointer(9, 4, FLOAT, 0, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, skin)));
+                VertexAttribPointer(
+                    3 + c, 4, FLOAT, 0, sizeof(Instance),
+                    reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+            VertexAttribPointer(7, 4, FLOAT, 0, sizeof(Instance),
+                                reinterpret_cast<void*>(base + offsetof(Instance, shirt)));
+            VertexAttribPointer(8, 4, FLOAT, 0, sizeof(Instance),
+                                reinterpret_cast<void*>(base + offsetof(Instance, legs)));
+            VertexAttribPointer(9, 4, FLOAT, 0, sizeof(Instance),
+                                reinterpret_cast<void*>(base + offsetof(Instance, skin)));
             DrawElementsInstanced(TRIANGLES, g.count, UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.size()));
             ++drawCalls_;
             triangles_ += static_cast<int64_t>(g.count / 3) * static_cast<int64_t>(b.size());

@@ -15,8 +15,23 @@ namespace lp::window {
 
 // The shapes of the figures, by what the figure is doing.
 enum class FigureShape {
-    Stand, WalkA, WalkB, Talk, Phone, Akimbo, Sit, SitTalk, Floor, LieGround, LieBench, DanceA, DanceB,
-    Car, Autorickshaw, Bus, Count
+    Stand,
+    WalkA,
+    WalkB,
+    Talk,
+    Phone,
+    Akimbo,
+    Sit,
+    SitTalk,
+    Floor,
+    LieGround,
+    LieBench,
+    DanceA,
+    DanceB,
+    Car,
+    Autorickshaw,
+    Bus,
+    Count
 };
 
 // The shape a figure has now: its model and pose clip, at `time` seconds (the clock that swings

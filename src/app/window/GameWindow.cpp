@@ -38,7 +38,7 @@ struct GameWindow::Impl {
     std::vector<SDL_GameController*> pads;
     // The controller's stick and triggers move the lever by the input path, as a finger would.
     float stickY = 0, triggerUp = 0, triggerDown = 0;
-    float leverCarry = 0; // movement not applied yet (whole-number levers)
+    float leverCarry = 0;       // movement not applied yet (whole-number levers)
     float lookX = 0, lookY = 0; // the right stick: a drag on the look-around pad
     std::string glVersion;
     bool mouseHeld = false;

@@ -100,6 +100,23 @@ void BM_WindowFrameWithCrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrameWithCrowd)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The part of the frame before drawing: the engine step (the figures' scripts among the rest)
+// and the view the window draws from, with the figures listed.
+void BM_StepAndViewWithCrowd(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError(("no window: " + f.error).c_str());
+        return;
+    }
+    for (lp::GameObject* o : f.crowds)
+        o->setActive(state.range(0) != 0);
+    for (auto _ : state) {
+        f.session->engine.step(1.0f / 60);
+        benchmark::DoNotOptimize(lp::game::readView(lp::game::ViewParts::DriveAndScenery));
+    }
+}
+BENCHMARK(BM_StepAndViewWithCrowd)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

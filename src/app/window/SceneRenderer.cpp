@@ -536,12 +536,14 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     const Air air = airFor(draws.raining);
 
     beginOpaque(air);
-    drawTrackAndModels(draws.opaque);
+    // The people before what stands behind them: the platform under a crowd is not shaded twice.
     crowd_.draw(view.scenery.figures, viewProj_,
                 {sunDirection, eye_.pos, eye_.fwd, eye_.drawDistance, air.fogDensity, air.horizon}, realTime);
     stats_.figuresDrawn = crowd_.drawn();
     stats_.drawCalls += crowd_.drawCalls();
     stats_.triangles += crowd_.triangles();
+    setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
+    drawTrackAndModels(draws.opaque);
     drawGround(draws, air);
     drawSky(air);
     addBoardTexts();

@@ -58,44 +58,48 @@ MeshData buildPerson(const Body& b, bool female, bool far) {
     MeshData m;
     const Vec3 side = Vec3::right();
     const Vec3 front = cross(side, b.up);
+    // Blocks without the face underneath, which is never seen (all faces for one lying down).
+    const int faces = b.up.y > 0.9f ? MeshData::kAll & ~MeshData::kNegY : MeshData::kAll;
+    auto block = [&](Vec3 c, Vec3 half, Color col, float paint) {
+        m.box(c, half, col, paint, side, b.up, front, faces);
+    };
     const Vec3 hip[2] = {b.pelvis - side * 0.1f, b.pelvis + side * 0.1f};
     const float legPaint = female ? kShirt : kLegs;
+    const Vec3 shoulder[2] = {b.pelvis + b.up * 0.5f - side * 0.23f, b.pelvis + b.up * 0.5f + side * 0.23f};
     for (int s = 0; s < 2; ++s) {
+        if (far) {
+            // Far off, a leg and an arm are each one bar.
+            bar(m, hip[s], b.foot[s], 0.07f, Color::white(), legPaint);
+            bar(m, shoulder[s], b.hand[s], 0.05f, Color::white(), kShirt);
+            continue;
+        }
         bar(m, hip[s], b.knee[s], 0.075f, Color::white(), legPaint);
         bar(m, b.knee[s], b.foot[s], 0.065f, Color::white(), female ? kSkin : legPaint);
-        if (!far) m.box(b.foot[s] + front * 0.05f, {0.055f, 0.04f, 0.11f}, kShoe, kFixed, side, b.up, front);
+        block(b.foot[s] + front * 0.05f, {0.055f, 0.04f, 0.11f}, kShoe, kFixed);
+        bar(m, shoulder[s], b.elbow[s], 0.055f, Color::white(), kShirt);
+        bar(m, b.elbow[s], b.hand[s], 0.045f, Color::white(), kSkin);
     }
     if (female && b.skirt) {
         // The sari: a wrap from the waist to the ankles, wider at the hem.
-        m.box(b.pelvis - b.up * 0.2f, {0.2f, 0.24f, 0.13f}, Color::white(), kShirt, side, b.up, front);
-        m.box(b.pelvis - b.up * 0.6f, {0.23f, 0.2f, 0.15f}, Color::white(), kShirt, side, b.up, front);
+        block(b.pelvis - b.up * 0.2f, {0.2f, 0.24f, 0.13f}, Color::white(), kShirt);
+        if (!far) block(b.pelvis - b.up * 0.6f, {0.23f, 0.2f, 0.15f}, Color::white(), kShirt);
     }
     // Torso and shoulders.
-    m.box(b.pelvis + b.up * 0.27f, {0.18f, 0.29f, 0.11f}, Color::white(), kShirt, side, b.up, front);
+    block(b.pelvis + b.up * 0.27f, {0.18f, 0.29f, 0.11f}, Color::white(), kShirt);
     if (female && !far) // the sari's drape over one shoulder
         bar(m, b.pelvis + side * 0.16f + front * 0.12f,
             b.pelvis + b.up * 0.52f - side * 0.15f + front * 0.12f, 0.05f, Color::white(), kLegs);
-    const Vec3 shoulder[2] = {b.pelvis + b.up * 0.5f - side * 0.23f, b.pelvis + b.up * 0.5f + side * 0.23f};
-    for (int s = 0; s < 2; ++s) {
-        bar(m, shoulder[s], b.elbow[s], 0.055f, Color::white(), kShirt);
-        bar(m, b.elbow[s], b.hand[s], 0.045f, Color::white(), kSkin);
-        if (!far) m.box(b.hand[s], {0.04f, 0.04f, 0.04f}, Color::white(), kSkin, side, b.up, front);
-    }
-    // Neck, head and hair.
+    // Neck, head and hair: a cap over the crown and the back of the head, the face left clear.
     const Vec3 head = b.pelvis + b.up * 0.72f;
     if (far) {
-        m.box(head, {0.1f, 0.11f, 0.1f}, Color::white(), kSkin, side, b.up, front);
+        block(head, {0.1f, 0.11f, 0.1f}, Color::white(), kSkin);
+        block(head + b.up * 0.11f, {0.11f, 0.02f, 0.105f}, kHair, kFixed);
     } else {
         bar(m, b.pelvis + b.up * 0.56f, head, 0.04f, Color::white(), kSkin);
-        m.sphere(head, 0.11f, 4, 7, Color::white(), kSkin);
+        m.sphere(head, 0.11f, 3, 6, Color::white(), kSkin);
+        block(head + b.up * 0.05f - front * 0.035f, {0.115f, 0.085f, 0.09f}, kHair, kFixed);
+        if (female) block(head - b.up * 0.12f - front * 0.09f, {0.09f, 0.12f, 0.035f}, kHair, kFixed);
     }
-    // Hair: a cap over the crown and the back of the head, the face left clear.
-    m.box(head + b.up * 0.085f - front * 0.015f, {0.115f, 0.045f, 0.105f}, kHair, kFixed, side, b.up, front);
-    if (!far)
-        m.box(head + b.up * 0.01f - front * 0.075f, {0.112f, 0.07f, 0.045f}, kHair, kFixed, side, b.up,
-              front);
-    if (female && !far)
-        m.box(head - b.up * 0.12f - front * 0.09f, {0.09f, 0.12f, 0.035f}, kHair, kFixed, side, b.up, front);
     m.computeBounds();
     return m;
 }

@@ -44,7 +44,7 @@ const MeshData& figureMesh(FigureShape s, bool female, bool far = false);
 
 // People nearer than this are drawn in full detail, farther ones simpler, and none beyond
 // kPersonDistance (scene units).
-inline constexpr float kNearDistance = 45;
+inline constexpr float kNearDistance = 25;
 inline constexpr float kPersonDistance = 260;
 
 struct CrowdLight {

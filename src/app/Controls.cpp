@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "game/GameView.h"
@@ -27,16 +28,33 @@ const std::vector<KeyBinding> kBindings = {
     {{"R"}, {"rightstick"}, A::Click, {"WiperBtn"}, "R", "right stick", "wiper"},
     {{"L"}, {"leftstick"}, A::Click, {"LightBtn"}, "L", "left stick", "light"},
     {{"C"}, {"back"}, A::Click, {"CameraBtn"}, "C", "Back", "camera"},
-    {{"Left", "A"}, {"leftshoulder", "dpleft"}, A::Click, {"LBtn"}, "Left / A", "LB", "left turn"},
-    {{"Right", "D"}, {"rightshoulder", "dpright"}, A::Click, {"RBtn"}, "Right / D", "RB", "right turn"},
+    // The turn lever when the screen has one (left, then back to straight), else the turn buttons.
+    {{"Left", "A"},
+     {"leftshoulder", "dpleft"},
+     A::Click,
+     {"BT_Left_Turn", "LBtn"},
+     "Left / A",
+     "LB",
+     "left turn"},
+    {{"Right", "D"},
+     {"rightshoulder", "dpright"},
+     A::Click,
+     {"BT_Right_Turn", "RBtn"},
+     "Right / D",
+     "RB",
+     "right turn"},
     {{"Return", "Keypad Enter"},
      {"a"},
      A::Click,
-     {"ResumeBtn", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn", "ContinueBtn"},
+     {"BT_XP_Require_Claim", "BT_FreeXP", "ResumeBtn", "Game_Start_Continue_Braking", "Game_Start_Continue_Junction",
+      "Game_Start_Continue_Signal", "Game_Start_Continue_Crossing", "Game_Start_Continue_Rain", "StartTutorialOkBtn",
+      "NextBtn", "FailHomeBtn", "ContinueBtn", "Close_DragScreen"},
      "Enter",
      "A",
      "OK, continue"},
     {{"Escape"}, {"b", "start"}, A::BackKey, {}, "Esc", "B / Start", "back, pause"},
+    {{"M"}, {}, A::Click, {"MusicBtn"}, "M", "Y (paused)", "music on/off", {"y"}},
+    {{"N"}, {}, A::Click, {"SoundBtn"}, "N", "X (paused)", "sound effects on/off", {"x"}},
     // Looking around (the controller's right stick does it too, in the window): not on the
     // pause panel, whose key table is full; the read-me lists them.
     {{"Q"}, {}, A::LookLeft, {kLookPad}, "", "", "look left"},
@@ -125,6 +143,24 @@ std::string keyForButton(const std::string& button) {
     for (const KeyBinding& b : kBindings)
         if (inList(b.buttons, button)) return b.keys.front();
     return {};
+}
+
+std::string keyForButtonEvent(const std::string& button, bool down) {
+    static std::map<std::string, std::string> pressed; // button -> the key its press stood for
+    if (!down) {
+        auto it = pressed.find(button);
+        if (it == pressed.end()) return keyForButton(button);
+        std::string key = it->second;
+        pressed.erase(it);
+        return key;
+    }
+    std::string key;
+    if (game::readView().drive.paused)
+        for (const KeyBinding& b : kBindings)
+            if (key.empty() && inList(b.pausedButtons, button)) key = b.keys.front();
+    if (key.empty()) key = keyForButton(button);
+    if (!key.empty()) pressed[button] = key;
+    return key;
 }
 
 std::vector<std::string> keyHelp() {

@@ -37,6 +37,9 @@ struct KeyBinding {
     Action action;
     std::vector<std::string> objects; // HUD objects, in the order they are tried
     std::string keysHelp, buttonsHelp, what;
+    // Controller buttons that stand for this binding's key while the drive is paused (the
+    // pause panel is up), in place of what they do while driving.
+    std::vector<std::string> pausedButtons = {};
 };
 
 const std::vector<KeyBinding>& keyBindings();
@@ -49,6 +52,10 @@ inline constexpr float kLookKeyDrag = 60;
 
 // The key a controller button stands for (its binding's first key), or "" when it has none.
 std::string keyForButton(const std::string& button);
+// The key a controller button's press or release stands for now: while the drive is paused a
+// button of a binding's `pausedButtons` stands for that binding's key; a release always stands
+// for the key its press stood for (a brake held into the pause is let go as the brake).
+std::string keyForButtonEvent(const std::string& button, bool down);
 
 // The key help of the pause panel: one line per key binding, "keys\twhat it does", then the
 // controller in a few lines without a tab.

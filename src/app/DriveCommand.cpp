@@ -21,6 +21,7 @@
 #include "drive/LevelTable.h"
 #include "game/Autopilot.h"
 #include "game/GameView.h"
+#include "game/TrackPlan.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -207,6 +208,31 @@ struct DriveEnd {
     std::string inputError; // an input line named an object the scene does not have
 };
 
+// Signals passed at green, and the seconds the train stood before red ones (not at a station),
+// as a driver sees them from the cab.
+struct SignalWatch {
+    lp::game::TrackPlan plan;
+    bool planned = false;
+    size_t behind = 0; // signals passed
+    int segment = -1;
+
+    void frame(lp::Engine& engine, const lp::game::DriveView& d, float dt, DriveResult& r) {
+        if (!planned) {
+            plan = lp::game::TrackPlan::of(engine);
+            planned = true;
+        }
+        if (!d.train || plan.line.empty() || plan.signals.empty()) return;
+        const float s = plan.distanceOfObject(*d.train, segment);
+        auto green = [](const lp::game::TrackPlan::Signal& sg) { return sg.greenLight && sg.greenLight->activeSelf(); };
+        while (behind < plan.signals.size() && s > plan.signals[behind].centre)
+            if (green(plan.signals[behind++])) ++r.signals;
+        if (behind < plan.signals.size() && d.speed == 0 && !d.waitingToStart && !d.standingAtStation &&
+            !d.ended && !d.paused && !green(plan.signals[behind]) && plan.signals[behind].centre - s < kSignalSight)
+            r.signalWait += dt;
+    }
+    static constexpr float kSignalSight = 250; // scene units: a train standing this near waits for it
+};
+
 // Runs the frames until the drive is settled, the time is up or the input file goes wrong,
 // refreshing the status line when asked. Counts the station stops into `r`.
 DriveEnd driveLoop(GameSession& session, const DriveOptions& options, DriveResult& r, std::ostream& out,
@@ -219,6 +245,7 @@ DriveEnd driveLoop(GameSession& session, const DriveOptions& options, DriveResul
                       lp::game::AutopilotOptions{options.takeTurns, options.stopAtStations});
 
     DriveEnd end;
+    SignalWatch signals;
     bool wasStopped = lp::game::readView().drive.standingAtStation;
     auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     LoopHooks hooks;
@@ -236,6 +263,9 @@ DriveEnd driveLoop(GameSession& session, const DriveOptions& options, DriveResul
         const lp::game::DriveView d = lp::game::readView().drive;
         if (d.standingAtStation && !wasStopped) ++r.stops;
         wasStopped = d.standingAtStation;
+        // Turns only add up while the train runs (a failed drive clears the first ones after).
+        if (!d.ended && d.turnsTakenSides.size() > r.turns.size()) r.turns = d.turnsTakenSides;
+        signals.frame(session.engine, d, static_cast<float>(options.dt), r);
         if (d.settled) {
             end.settled = true;
             return false;
@@ -270,11 +300,12 @@ void collectResult(const DriveEnd& end, DriveResult& r) {
     r.hornEarn = d.hornEarn;
     r.wiperEarn = d.wiperEarn;
     r.coinsAfter = v.coins;
+    if (d.turnsTakenSides.size() > r.turns.size()) r.turns = d.turnsTakenSides;
 }
 
 DriverSummary summaryOf(const lp::game::AutopilotStatus& s) {
     return {s.stopsMade,    s.continues,         s.turnsPressed, s.hornPresses,
-            s.wiperPresses, s.brakeApplications, s.panelsClosed};
+            s.wiperPresses, s.brakeApplications, s.panelsClosed, s.leverThrows};
 }
 
 } // namespace
@@ -334,12 +365,15 @@ std::string driveJson(const DriveResult& r) {
     j["accuracy"] = r.accuracy;
     j["driveSeconds"] = r.driveSeconds;
     j["stops"] = r.stops;
+    j["signals"] = r.signals;
+    j["signalWait"] = std::round(r.signalWait * 10) / 10;
     j["fuel"] = r.fuel;
     j["coinsBefore"] = r.coinsBefore;
     j["coinsAfter"] = r.coinsAfter;
     j["accEarn"] = r.accEarn;
     j["hornEarn"] = r.hornEarn;
     j["wiperEarn"] = r.wiperEarn;
+    j["turns"] = r.turns;
     j["frames"] = r.frames;
     j["saved"] = r.saved;
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -502,7 +536,14 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         if (res.result == "failed")
             out << " (" << (res.failReason.empty() ? "no reason given" : res.failReason) << ")";
         out << "\n  drive time " << formatClock(res.driveSeconds) << ", accuracy " << res.accuracy << "%, "
-            << res.stops << (res.stops == 1 ? " stop" : " stops") << ", " << res.frames << " frames\n"
+            << res.stops << (res.stops == 1 ? " stop" : " stops") << ", " << res.frames << " frames\n";
+        if (res.signals > 0 || res.signalWait > 0) {
+            char wait[32];
+            std::snprintf(wait, sizeof wait, "%.1f", res.signalWait);
+            out << "  " << res.signals << (res.signals == 1 ? " signal" : " signals") << " passed at green, "
+                << wait << " s stood at red\n";
+        }
+        out
             << "  fuel " << res.fuel << ", earned " << res.accEarn << " + horn " << res.hornEarn
             << " + wiper " << res.wiperEarn << "; coins " << res.coinsBefore << " -> " << res.coinsAfter
             << "\n";
@@ -510,9 +551,9 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         if (!o.input) {
             const auto& d = res.driver;
             out << "  driver: " << d.stopsMade << " stops, " << d.continues << " continues, "
-                << d.turnsPressed << " turn presses, " << d.hornPresses << " horn, " << d.wiperPresses
-                << " wiper, " << d.brakeApplications << " brake applications, " << d.panelsClosed
-                << " panels closed\n";
+                << d.turnsPressed << " turn presses, " << d.leverThrows << " lever throws, " << d.hornPresses
+                << " horn, " << d.wiperPresses << " wiper, " << d.brakeApplications << " brake applications, "
+                << d.panelsClosed << " panels closed\n";
         }
     }
     out.flush();

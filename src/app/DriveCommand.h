@@ -92,6 +92,7 @@ struct DriveOptions {
 struct DriverSummary {
     int stopsMade = 0, continues = 0, turnsPressed = 0, hornPresses = 0, wiperPresses = 0;
     int brakeApplications = 0, panelsClosed = 0;
+    int leverThrows = 0; // turn lever button presses
 };
 
 struct DriveResult {
@@ -105,10 +106,13 @@ struct DriveResult {
     int accuracy = 0;
     int driveSeconds = 0; // the drive timer
     int stops = 0;        // station stops made
+    int signals = 0;      // signals passed at green
+    double signalWait = 0; // seconds stood before red signals
     int fuel = 0;
     int coinsBefore = 0; // balance before the fuel was paid
     int coinsAfter = 0;  // balance once the drive was settled (or when it was cut off)
     int accEarn = 0, hornEarn = 0, wiperEarn = 0;
+    std::string turns; // the turns taken, as the turn code's letters in order ("LR")
     int64_t frames = 0;
     bool saved = true; // the progress is on disk at the end (false: it could not be saved)
     DriverSummary driver;

@@ -10,6 +10,7 @@
 #include "content/RouteBuilder.h"
 #include "content/RouteInfo.h"
 #include "game/GameTypes.h"
+#include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Registry.h"
 #include "platform/SceneFile.h"
@@ -63,6 +64,24 @@ void registerAllTypes() {
     Watch::addPrefix("pref:", [](const std::string& key) { return prefWatchValue(key); });
 }
 
+namespace {
+
+// "SOUND" is made once, before any scene, and carries itself over every scene change. Content
+// without the prefab plays no sound (every sound call is skipped).
+void spawnSoundObject(Engine& engine, const std::vector<std::filesystem::path>& roots) {
+    for (const auto& root : roots) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(root / kSoundPrefab, ec)) continue;
+        if (!SceneFiles::instantiatePrefab(engine, root, kSoundPrefab))
+            log::warn(std::string("SOUND: cannot make the sound manager from ") + kSoundPrefab +
+                      "; the game plays no sound");
+        return;
+    }
+    log::info(std::string("SOUND: no ") + kSoundPrefab + " in the content; the game plays no sound");
+}
+
+} // namespace
+
 GameSession::PrefsInstall::~PrefsInstall() {
     PlayerPrefs::install(nullptr);
 }
@@ -115,6 +134,7 @@ std::unique_ptr<GameSession> makeSession(const SessionOptions& options, std::str
     }
     content::addRouteSource(s->engine, root); // "levelN" from routes/levelN.json
     SceneFiles::addSource(s->engine, s->contentRoots);
+    if (options.soundObject) spawnSoundObject(s->engine, s->contentRoots);
     return s;
 }
 

@@ -56,6 +56,9 @@ struct SessionOptions {
     std::optional<std::filesystem::path> profileDir;
     // Keep the preference store in memory only (profileDir is then ignored).
     bool memoryProfile = false;
+    // Make the sound manager's object "SOUND" from prefabs/sound.json (the first content folder
+    // that has it) before the first scene: it keeps itself across every scene change.
+    bool soundObject = true;
 };
 
 // Members are declared so that they are torn down in a safe order: the input system first,
@@ -76,6 +79,9 @@ struct GameSession {
     // The folders scene names are looked up in, in order (content root first).
     std::vector<std::filesystem::path> contentRoots;
 };
+
+// The prefab of the sound manager's object, relative to a content folder.
+inline constexpr const char* kSoundPrefab = "prefabs/sound.json";
 
 // Makes a session. Returns nullptr with `error` set when the content root does not exist.
 // The engine is Engine::current() while the session lives; only one session should live at

@@ -302,7 +302,9 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
     r.file = fileLabel;
     if (!p.keys(doc, "",
                 {"level", "seed", "scale", "turnCode", "livery", "coaches", "stations", "limits", "junctions",
-                 "horn", "wiper", "rain", "tunnels", "crossings"}))
+                 "horn", "wiper", "rain", "tunnels", "crossings", kTracksideKeys[0], kTracksideKeys[1],
+                 kTracksideKeys[2], kTracksideKeys[3], kTracksideKeys[4], "signals", "traffic", "water", "boat",
+                 "plane", "views"}))
         return false;
 
     // ---- level, seed, scale, turn code, train ----
@@ -713,6 +715,9 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
             }
         }
     }
+
+    parseRouteTrackside(doc, r, errors);
+    if (p.ok()) parseTraffic(doc, r, details, errors);
 
     if (!p.ok()) return false;
     out = std::move(r);

@@ -25,6 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/RouteLimits.h"
+#include "content/RouteSignals.h"
 #include "train/BranchTable.h"
 
 namespace lp::content {
@@ -114,6 +116,9 @@ struct Route {
     std::vector<RouteStretch> rain;
     std::vector<RouteStretch> tunnels;
     std::vector<RouteCrossing> crossings;
+    // Lower limits, the limit schedule, first-drive hints, tutorial hands, automatic turns.
+    RouteTrackside trackside;
+    RouteTraffic traffic; // signals, computer trains, water, boat, aeroplane, extra views
 
     // Track distance of a kilometre post.
     float distanceAt(double km) const;

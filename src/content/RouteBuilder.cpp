@@ -168,7 +168,12 @@ struct SceneWriter {
                 {"breakSound", "AllScripts/BrakeSound"},
                 {"trainBlastSound", "AllScripts/BlastSound"},
                 {"fogLight", "Train/FogLight"},
-                {"lightImg", "HUD/LightBtn"}};
+                {"lightImg", "HUD/LightBtn"},
+                // The sound and music switches of the HUD and their pictures (on, off).
+                {"changeSoundButtons", json::array({"sound_on", "sound_off", "music_on", "music_off"})},
+                {"buttonClip", "switch_click"},
+                {"soundButton", "HUD/AudioSwitches/SoundBtn"},
+                {"musicButton", "HUD/AudioSwitches/MusicBtn"}};
         auto sound = [](const char* name, const char* clip) {
             return json{{"name", name},
                         {"components", json::array({{{"type", "AudioSource"}, {"clip", clip}}})}};
@@ -218,9 +223,12 @@ struct SceneWriter {
 
         json children = json::array();
         children.push_back(object("Engine_New", {0, 0, 2.5f}, 0, json::array({box({2.4f, 2.4f, 1})})));
-        children.push_back(json{
-            {"name", "EngineSound"},
-            {"components", json::array({{{"type", "AudioSource"}, {"clip", "engine"}, {"loop", true}}})}});
+        children.push_back(json{{"name", "EngineSound"},
+                                {"components", json::array({{{"type", "AudioSource"},
+                                                             {"clip", "engine"},
+                                                             {"loop", true},
+                                                             {"spatialBlend", 1},
+                                                             {"minDistance", 15}}})}});
         children.push_back(object("BlastPoint", {0, 1, 3}, 0));
         children.push_back(
             object("EngineBody", {0, 0, -5}, 0, json::array({renderer("engine", "Livery", r.livery)})));
@@ -297,12 +305,14 @@ struct SceneWriter {
                 if (!own.lists[i].empty())
                     follower[pathListName(static_cast<PathId>(i))] = vecList(own.lists[i]);
             if (c % 3 == 0) follower["Follow_Obj"] = c == 0 ? "Train" : "Coaches/Coach" + std::to_string(c);
-            json o = object(
-                name, start - forwardOf(startYaw) * coachBack(c), startYaw,
-                json::array(
-                    {renderer("coach", "Livery", r.livery),
-                     json{{"type", "AudioSource"}, {"clip", "running"}, {"loop", true}, {"volume", 0.1}},
-                     follower}));
+            json o = object(name, start - forwardOf(startYaw) * coachBack(c), startYaw,
+                            json::array({renderer("coach", "Livery", r.livery),
+                                         json{{"type", "AudioSource"},
+                                              {"clip", "running"},
+                                              {"loop", true},
+                                              {"volume", 0.1},
+                                              {"spatialBlend", 1}},
+                                         follower}));
             o["active"] = false;
             children.push_back(std::move(o));
             coachObjs.push_back(path);
@@ -407,6 +417,19 @@ struct SceneWriter {
         // Buffer stop at the end of the line.
         add(object("BufferStop", at(r.trackLength() - 2), yaw(r.trackLength() - 2),
                    json::array({renderer("bufferstop", "BufferStop", "#c02020")})));
+    }
+
+    // The station ambience: heard from the approach to each stop until the train has left it.
+    // The drive starts it at the departure; a zone after each station's platform ends it.
+    void stationSounds() {
+        for (size_t i = 0; i + 1 < r.stations.size(); ++i) {
+            const float here = r.stations[i].distance, next = r.stations[i + 1].distance;
+            const float gap = next - here;
+            const float lead = std::min(kStationZoneLead, gap / 2);
+            add(zone("STATION_SOUND_OFF", here + std::min(100.0f, gap / 2 - 10), kZoneLength,
+                     json::array({dispatcher()})));
+            add(zone("STATION_SOUND_ON", next - lead + 15, kZoneLength, json::array({dispatcher()})));
+        }
     }
 
     void limits() {
@@ -526,6 +549,7 @@ struct SceneWriter {
             if (d > t.from - 20 && d < t.to + 20) return true;
         for (const auto& c : r.crossings)
             if (std::fabs(d - c.distance) < 30) return true;
+        if (r.traffic.inWater(d, 30)) return true;
         return false;
     }
 
@@ -641,6 +665,11 @@ struct SceneWriter {
         for (const auto& c : r.crossings)
             cr.push_back(round3(c.distance));
         info["crossing"] = cr;
+        json sd = json::array();
+        for (const auto& s : r.traffic.signals)
+            sd.push_back(round3(s.distance));
+        info["signalDistance"] = sd;
+        info["sideTracks"] = r.traffic.tracksUsed();
         info["pathPoints"] = vecList(l.points);
         add(json{{"name", "RouteInfo"}, {"components", json::array({info})}});
     }
@@ -658,11 +687,19 @@ json sceneDocument(const Route& route) {
     w.cameras();
     w.hud();
     w.stations();
+    w.stationSounds();
     w.limits();
     w.junctions(lists);
     w.bonuses();
     w.tunnels();
     w.crossings();
+    addRouteTrackside(
+        route,
+        [&](const std::string& name, float d, float length, json scripts) {
+            return w.zone(name, d, length, std::move(scripts));
+        },
+        w.objects);
+    addTraffic(route, line, w.objects);
     w.scenery();
     addRouteScenery(route, line, w.objects);
     w.routeInfo(line);

@@ -256,6 +256,7 @@ std::vector<std::string> checkBuiltScene(Engine& e, const Route& route) {
     } else {
         fail("no \"DistanceCounter\"");
     }
+    checkTrafficScene(e, route, errors);
     return errors;
 }
 

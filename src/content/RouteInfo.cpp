@@ -95,6 +95,8 @@ void registerRouteInfo() {
         .field("tunnelFrom", &RouteInfo::tunnelFrom)
         .field("tunnelTo", &RouteInfo::tunnelTo)
         .field("crossing", &RouteInfo::crossing)
+        .field("signalDistance", &RouteInfo::signalDistance)
+        .field("sideTracks", &RouteInfo::sideTracks)
         .field("pathPoints", &RouteInfo::pathPoints);
 }
 

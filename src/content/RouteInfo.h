@@ -55,6 +55,10 @@ class RouteInfo : public lp::ComponentOf<RouteInfo, lp::Component> {
     std::vector<float> rainFrom, rainTo;
     std::vector<float> tunnelFrom, tunnelTo;
     std::vector<float> crossing;
+    // Signals of the line (their posts), and how many tracks run beside it on its left, each
+    // kTrackGap further out (RouteSignals.h), for the computer trains.
+    std::vector<float> signalDistance;
+    int sideTracks = 0;
 
     // Track distance of every waypoint of `path` (pathDistance[i] == i × waypointSpacing), and
     // the waypoints themselves, for distanceOf.

@@ -13,6 +13,7 @@
 #include "state/GameManager.h"
 #include "state/Keys.h"
 #include "state/SavedNumbers.h"
+#include "train/AITrainScript.h"
 
 using lp::PlayerPrefs;
 
@@ -571,6 +572,12 @@ lp::Routine GamePlayManager::waitForRightHandTutorial() {
 
 // ---- Computer trains ----------------------------------------------------------------------------
 
+namespace {
+AITrainScript* moverOf(lp::GameObject* t) {
+    return t ? t->getComponent<AITrainScript>() : nullptr;
+}
+} // namespace
+
 void GamePlayManager::aiTrainTravels(int isFlag) {
     lp::GameObject* t = (aiIndex >= 0 && aiIndex < static_cast<int>(totalAITrain.size()))
                             ? totalAITrain[static_cast<size_t>(aiIndex)]
@@ -578,10 +585,10 @@ void GamePlayManager::aiTrainTravels(int isFlag) {
     switch (isFlag) {
     case 1:
     case 2:
-        if (t && computerTrainHooks.setRunning) computerTrainHooks.setRunning(*t, isFlag == 1);
+        if (AITrainScript* m = moverOf(t)) m->isAITrainStart = isFlag == 1;
         break;
     case 3:
-        if (t && computerTrainHooks.clearSignal) computerTrainHooks.clearSignal(*t);
+        if (AITrainScript* m = moverOf(t)) m->signalOnForUserTrain();
         StartCoroutine("waitFor_Delay_Signal_On");
         break;
     default:
@@ -596,9 +603,9 @@ void GamePlayManager::aiTrainTravels2(int isFlag, int train) {
                             : nullptr;
     if (!t) return;
     if (isFlag == 1) {
-        if (computerTrainHooks.setRunning) computerTrainHooks.setRunning(*t, true);
+        if (AITrainScript* m = moverOf(t)) m->isAITrainStart = true;
     } else if (isFlag == 2) {
-        if (computerTrainHooks.setRunning) computerTrainHooks.setRunning(*t, false);
+        if (AITrainScript* m = moverOf(t)) m->isAITrainStart = false;
         t->setActive(false);
     }
 }

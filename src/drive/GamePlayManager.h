@@ -164,14 +164,6 @@ class GamePlayManager : public lp::ComponentOf<GamePlayManager, lp::Behaviour> {
     // aiIndex = train; isFlag 1 starts totalAITrain[train], 2 stops it and switches it off.
     void aiTrainTravels2(int isFlag, int train);
 
-    // The computer-train mover plugs in here: start/stop a computer train object, and have it
-    // clear the signal it works. Until it does, starting, stopping and clearing only do their
-    // controller-side part (index, switching off, green icon).
-    struct ComputerTrainHooks {
-        std::function<void(lp::GameObject& train, bool run)> setRunning;
-        std::function<void(lp::GameObject& train)> clearSignal;
-    };
-    static inline ComputerTrainHooks computerTrainHooks;
 
     // ---- Helpers ----
     // "mm:ss" with at least two digits each: 65 → "01:05", 7500 → "125:00".

@@ -16,9 +16,11 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/Widgets.h"
+#include "presentation/Sound_Manager.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 #include "state/SavedNumbers.h"
+#include "trackside/FirstTime_Tutorial.h"
 
 using lp::PlayerPrefs;
 
@@ -121,6 +123,9 @@ void GeneralFunctions::Update() {
 }
 
 void GeneralFunctions::backKey() {
+    // A dialog of the sound manager (the paid retry, not enough coins) lies over everything:
+    // back closes it first.
+    if (Sound_Manager::instance && Sound_Manager::instance->closeOpenDialog()) return;
     // The exit confirmation: back means stay.
     if (isBackBtnPressed) {
         gameExit(false);
@@ -142,8 +147,10 @@ void GeneralFunctions::backKey() {
         buttonClicked("resumeBtn");
         return;
     }
-    // The first drive's opening panel closes as with its OK button.
+    // The first drive's opening panel closes as with its OK button, a hint panel as with its
+    // continue button.
     if (gpm && gpm->closeOpeningPanel()) return;
+    if (FirstTime_Tutorial::closeShownHint()) return;
     buttonClicked("pauseBtn");
 }
 
@@ -169,7 +176,8 @@ void GeneralFunctions::buttonClicked(std::string name) {
         showPanel(kPausePanel, true);
         paused_ = true;
     } else if (name == "resumeBtn") {
-        lp::Time::setTimeScale(1);
+        // A first-drive hint that froze the game still waits for its own button.
+        lp::Time::setTimeScale(FirstTime_Tutorial::freezingHintUp() ? 0 : 1);
         lp::AudioListener::setVolume(1);
         showPanel(kPausePanel, false);
         paused_ = false;

@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "train/AITrainScript.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ ZoneAction junctionWindow(bool GeneralFunctions::*window, const char* logLine = 
 ZoneAction mover(lp::GameObject* GamePlayManager::*object) {
     return [object](TrainDetectingScript&, GamePlayManager* g) {
         lp::GameObject* o = g ? g->*object : nullptr;
-        if (o && TrainDetectingScript::toggleMoverStart) TrainDetectingScript::toggleMoverStart(*o);
+        if (auto* m = o ? o->getComponent<AITrainScript>() : nullptr) m->isAITrainStart = !m->isAITrainStart;
     };
 }
 ZoneAction handOn(const char* routine) {

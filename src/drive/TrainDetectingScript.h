@@ -31,11 +31,6 @@ class TrainDetectingScript : public lp::ComponentOf<TrainDetectingScript, lp::Be
     // Ten seconds after a junction zone the turn lever returns to straight ("TURN_GEAR" 0).
     lp::Routine waitForTurnGearReset();
 
-    // The boat and the aeroplane are moved by the computer-train mover, which is not part
-    // of the game yet. The zones "BoatStart" and "PlaneStart" call this hook with the
-    // object that carries the mover (the controller's boatObject or FlyingPlaneObj); the
-    // mover installs it to invert its start flag. Unset, the two zones do nothing.
-    static inline std::function<void(lp::GameObject& moverObject)> toggleMoverStart;
 
   private:
     lp::Routine buttonPulse(const char* buttonName);

@@ -27,6 +27,8 @@ constexpr double kPanelReaction = 0.5;
 constexpr double kPanelRetry = 2.0;
 // A turn button is pressed again after this long while the turn has not happened.
 constexpr float kTurnRetrySeconds = 0.3f;
+// How far before a junction window the driver sets the turn lever.
+constexpr float kLeverLead = 400.0f;
 // Track distance kept clear of a zone edge when pressing a button inside a window.
 constexpr float kWindowMargin = 2.0f;
 // The wiper goes on this far ahead of a wiper window that has no rain around it.
@@ -120,6 +122,9 @@ struct Autopilot::Controls {
     int nextAtKm = 0, nextUpper = 0, nextLower = 0;
     float drivenKm = 0, kmPerUnit = 0;
     std::string leverObject; // empty: the lever is not up
+    // The turn lever: its position and buttons (empty names: no lever).
+    int turnLever = 0;
+    std::string turnLeft, turnRight;
     int turns = 0, turnsTaken = 0;
     bool wiperOn = false;
     // Worked out from the above at the start of the frame's driving.
@@ -208,7 +213,14 @@ void Autopilot::clickObject(const GameObject* o) {
 }
 
 bool Autopilot::clickButtonIn(const GameObject* panel) {
-    if (!panel) return false;
+    const GameObject* target = buttonIn(panel);
+    if (!target) return false;
+    clickObject(target);
+    return true;
+}
+
+const GameObject* Autopilot::buttonIn(const GameObject* panel) {
+    if (!panel) return nullptr;
     // The first button of the panel a finger can press, depth first.
     const GameObject* target = nullptr;
     std::vector<const GameObject*> todo{panel};
@@ -223,9 +235,7 @@ bool Autopilot::clickButtonIn(const GameObject* panel) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             todo.push_back(*it);
     }
-    if (!target) return false;
-    clickObject(target);
-    return true;
+    return target;
 }
 
 void Autopilot::holdBrake(bool on) {
@@ -260,6 +270,7 @@ void Autopilot::setLever(int value, const Controls& c) {
 bool Autopilot::handlePanels(double now) {
     for (const GameObject* p : tutorialPanels_) {
         if (!p || !p->activeInHierarchy()) continue;
+        if (!buttonIn(p)) continue; // a notice that goes by itself
         if (panelSeen_ != p) {
             panelSeen_ = p;
             panelSeenAt_ = now;
@@ -323,6 +334,11 @@ bool Autopilot::readControls(const DriveView& d, Controls& c) {
     c.kmPerUnit = d.kmPerUnit;
     c.turns = d.turns;
     c.turnsTaken = d.turnsTaken;
+    if (d.turnLever.present) {
+        c.turnLever = d.turnLever.position;
+        c.turnLeft = d.turnLever.leftButton;
+        c.turnRight = d.turnLever.rightButton;
+    }
     c.wiperOn = d.wiperOn;
     return true;
 }
@@ -416,6 +432,7 @@ void Autopilot::drive(Controls& c) {
     status_.braking = brakeHeld_;
 
     if (clickedThisFrame_) return;
+    if (throwTurnLever(c)) return;
     if (pressTurn(c)) return;
     if (soundHorn(c)) return;
     runWiper(c);
@@ -537,8 +554,10 @@ bool Autopilot::pressTurn(const Controls& c) {
     const int turn = neededTurn(c);
     if (!options_.takeTurns || turn < 0 || turn >= static_cast<int>(plan_.windows.size())) return false;
     const auto& w = plan_.windows[static_cast<size_t>(turn)];
-    const float open = w.open - w.half - trainHalf_ + kWindowMargin + c.frameTravel;
+    float open = w.open - w.half - trainHalf_ + kWindowMargin + c.frameTravel;
     const float close = w.close - w.half - trainHalf_ - kWindowMargin - c.frameTravel;
+    // With a turn lever the button is the fallback, halfway through the window.
+    if (!c.turnLeft.empty() && !c.turnRight.empty()) open = std::max(open, (open + close) * 0.5f);
     if (!(c.s > open && c.s < close && c.frame - lastTurnPress_ >= framesFor(kTurnRetrySeconds, c.dt)))
         return false;
     clickObject(engine_->find(w.button));
@@ -546,6 +565,25 @@ bool Autopilot::pressTurn(const Controls& c) {
     lastTurnPress_ = c.frame;
     ++status_.turnsPressed;
     status_.braking = false;
+    return true;
+}
+
+// The lever takes the turn in the first frame its window is open: thrown to the turn's side as
+// the train nears the window (a lever on the other side goes back to straight first).
+bool Autopilot::throwTurnLever(const Controls& c) {
+    const int turn = neededTurn(c);
+    if (!options_.takeTurns || turn < 0 || turn >= static_cast<int>(plan_.windows.size())) return false;
+    if (c.turnLeft.empty() || c.turnRight.empty()) return false;
+    const auto& w = plan_.windows[static_cast<size_t>(turn)];
+    const int want = w.button == "LBtn" ? 1 : 2;
+    const float close = w.close - w.half - trainHalf_;
+    if (c.turnLever == want || c.s > close || c.s < w.open - kLeverLead) return false;
+    if (c.frame - lastLeverThrow_ < framesFor(kTurnRetrySeconds, c.dt)) return false;
+    // From straight the side's button; from the other side either button brings it back first.
+    clickObject(engine_->find(want == 1 ? c.turnLeft : c.turnRight));
+    if (!clickedThisFrame_) return false;
+    lastLeverThrow_ = c.frame;
+    ++status_.leverThrows;
     return true;
 }
 

@@ -53,6 +53,7 @@ struct AutopilotStatus {
     bool braking = false; // the brake pad is held
     int stopsMade = 0;
     int turnsPressed = 0; // turn button presses
+    int leverThrows = 0;  // turn lever button presses
     int hornPresses = 0;
     int wiperPresses = 0;
     int continues = 0;    // continue button presses
@@ -99,6 +100,8 @@ class Autopilot {
     Goal nextGoal(const Controls& c) const;
     int standTarget(const Controls& c, int target, bool& brake);
     bool pressTurn(const Controls& c);
+    // The turn lever, thrown to the side of the next turn before its window opens.
+    bool throwTurnLever(const Controls& c);
     bool soundHorn(const Controls& c);
     void runWiper(const Controls& c);
     // Distance to slow from the present speed to `v` if the lever is set to it now, or (when it
@@ -107,6 +110,7 @@ class Autopilot {
     void setLever(int value, const Controls& c);
     void holdBrake(bool on);
     bool clickButtonIn(const GameObject* panel);
+    static const GameObject* buttonIn(const GameObject* panel);
     void clickObject(const GameObject* button);
     int neededTurn(const Controls& c) const;
     float trainHalf() const;
@@ -143,6 +147,7 @@ class Autopilot {
     std::vector<bool> hornDone_;
     bool wiperOn_ = false;
     int64_t lastTurnPress_ = -1000000;
+    int64_t lastLeverThrow_ = -1000000;
     double panelSeenAt_ = -1;
     const GameObject* panelSeen_ = nullptr;
     bool clickedThisFrame_ = false;

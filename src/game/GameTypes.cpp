@@ -16,6 +16,7 @@
 #include "presentation/MoveCar.h"
 #include "presentation/MoveObject.h"
 #include "presentation/Move_Pole.h"
+#include "presentation/MusicPlayer.h"
 #include "presentation/NEW_Anim_Char_1.h"
 #include "presentation/NEW_Anim_Char_2.h"
 #include "presentation/NEW_Anim_Char_3.h"
@@ -23,6 +24,7 @@
 #include "presentation/NEW_Anim_Char_5.h"
 #include "presentation/Rotate_OBJ.h"
 #include "presentation/Sky_Rotation.h"
+#include "presentation/Sound_Manager.h"
 #include "presentation/Texture_Change.h"
 #include "presentation/TouchScreen_Control.h"
 #include "presentation/Vantor_CameraOrbit.h"
@@ -30,6 +32,7 @@
 #include "trackside/AccuracyPlus_HornBT.h"
 #include "trackside/Crossing_animation.h"
 #include "trackside/ExtraCamera_View.h"
+#include "trackside/FirstTime_Tutorial.h"
 #include "trackside/Min_SpeedLimit.h"
 #include "trackside/Rain_StartStop.h"
 #include "trackside/RedLight.h"
@@ -42,7 +45,12 @@
 #include "trackside/Tunnel_Camera.h"
 #include "trackside/Turn_Signal_Ahead.h"
 #include "trackside/Wiper_On_Off.h"
+#include "train/AUTO_Turn.h"
+#include "train/AITrainScript.h"
+#include "train/AI_Coach.h"
 #include "train/LastSave_Station.h"
+#include "train/LeftRight_BTN.h"
+#include "train/STOP_TURN.h"
 #include "train/TrainCoach1.h"
 #include "train/TrainCoach2.h"
 #include "train/TrainCoach3.h"
@@ -64,6 +72,11 @@ void registerGameTypes() {
     Train_Coach_CHECK::bind();
     LastSave_Station::bind();
     Train_Location::bind();
+    LeftRight_BTN::bind();
+    AUTO_Turn::bind();
+    STOP_TURN::bind();
+    AITrainScript::bind();
+    AI_Coach::bind();
     // drive
     GamePlayManager::bind();
     TrainDetectingScript::bind();
@@ -89,10 +102,13 @@ void registerGameTypes() {
     Tunnel_Camera::bind();
     ExtraCamera_View::bind();
     Train_NextStation::bind();
+    FirstTime_Tutorial::bind();
     // menus
     TextLabelUpdateScript::bind();
     Calculated_TEXT_Lable::bind();
     // presentation
+    Sound_Manager::bind();
+    MusicPlayer::bind();
     Character_Animation::bind();
     MoveCar::bind();
     MoveObject::bind();

@@ -1,8 +1,11 @@
 #include "game/GameView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
+#include "content/RouteInfo.h"
+#include "content/RouteSignals.h"
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Station_Distance_Count.h"
@@ -17,6 +20,7 @@
 #include "trackside/Rain_StartStop.h"
 #include "trackside/Wiper_On_Off.h"
 #include "train/BranchTable.h"
+#include "train/LeftRight_BTN.h"
 #include "train/TrainScript.h"
 
 namespace lp::game {
@@ -51,11 +55,72 @@ void readTrack(const Engine& e, DriveView& d) {
         const BranchFlags flags = BranchFlags::fromGameManager();
         while (d.turnsTaken < row->turns && flags.get(row->flags[static_cast<size_t>(d.turnsTaken)]))
             ++d.turnsTaken;
+        // The code's sides in order ("1L2R_TURN": L, R), as many as are taken.
+        const std::string& code = t->totalTurns;
+        for (size_t i = 1; i < code.size() && code[i - 1] != '_' &&
+                           static_cast<int>(d.turnsTakenSides.size()) < d.turnsTaken;
+             ++i)
+            if ((code[i] == 'L' || code[i] == 'R') && code[i - 1] >= '0' && code[i - 1] <= '9')
+                d.turnsTakenSides += code[i];
     }
+}
+
+// The button of the lever bound to one of its operations.
+std::string leverButton(const GameObject& lever, const char* method) {
+    std::string found;
+    std::vector<const GameObject*> todo{&lever};
+    while (!todo.empty() && found.empty()) {
+        const GameObject* o = todo.back();
+        todo.pop_back();
+        if (const Button* b = o->getComponent<Button>())
+            for (const Binding& k : b->onClick)
+                if (k.method == method) found = o->name();
+        for (const GameObject* c : o->transform().children())
+            todo.push_back(c);
+    }
+    return found;
+}
+
+void readTurnLever(DriveView& d) {
+    const LeftRight_BTN* lever = LeftRight_BTN::instance;
+    if (!lever || !lever->isActiveAndEnabled()) return;
+    d.turnLever.present = true;
+    d.turnLever.position = PlayerPrefs::GetInt(Keys::TURN_GEAR);
+    d.turnLever.leftButton = leverButton(lever->gameObject(), "BT_Left_Turn");
+    d.turnLever.rightButton = leverButton(lever->gameObject(), "BT_Right_Turn");
 }
 
 // Stopping zones go by the name the track zones answer to; the rain is the rain zones' effect
 // (or an object named "Rain", as hand-made scenes have it).
+// The tracks beside the line, laid off the line's waypoints; worked out once per scene.
+void readSideTracks(SceneryView& s) {
+    static struct {
+        const RouteInfo* info = nullptr;
+        size_t points = 0;
+        Vec3 first{};
+        std::vector<std::vector<Vec3>> tracks;
+    } cache;
+    const RouteInfo* info = RouteInfo::find();
+    if (!info || info->sideTracks <= 0 || info->pathPoints.size() < 2) return;
+    const auto& p = info->pathPoints;
+    if (cache.info != info || cache.points != p.size() || !(cache.first == p.front()) ||
+        cache.tracks.size() != static_cast<size_t>(info->sideTracks)) {
+        cache.info = info;
+        cache.points = p.size();
+        cache.first = p.front();
+        cache.tracks.assign(static_cast<size_t>(info->sideTracks), {});
+        for (size_t i = 0; i < p.size(); ++i) {
+            Vec3 d = p[std::min(i + 1, p.size() - 1)] - p[i > 0 ? i - 1 : 0];
+            const float len = std::sqrt(d.x * d.x + d.z * d.z);
+            const Vec3 right = len > 0 ? Vec3{d.z / len, 0, -d.x / len} : Vec3{1, 0, 0};
+            for (int k = 0; k < info->sideTracks; ++k)
+                cache.tracks[static_cast<size_t>(k)].push_back(p[i] + right * content::trackLateral(k + 1));
+        }
+    }
+    for (const auto& t : cache.tracks)
+        s.sideTracks.push_back(&t);
+}
+
 void readScenery(const Engine& e, SceneryView& s) {
     e.forEachObject([&](GameObject& o) {
         if (o.name() == "TrainEndPoint") {
@@ -80,6 +145,7 @@ void readScenery(const Engine& e, SceneryView& s) {
     });
     for (const GameObject* r : s.rainEffects)
         s.raining = s.raining || r->activeInHierarchy();
+    readSideTracks(s);
 }
 
 void readLever(const Slider* s, LeverView& l) {
@@ -160,6 +226,7 @@ View readView(ViewParts parts) {
 
     d.wiperOn = Wiper_On_Off::wiper_start != 0;
     d.openingPanel = gpm->StartTutorial_Obj;
+    readTurnLever(d);
 
     readLever(gpm->speedUpSlider, d.lever);
     return v;

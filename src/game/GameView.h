@@ -33,6 +33,13 @@ struct LeverView {
     bool interactable = false;
 };
 
+// The turn lever (three positions), for keys and sticks that throw it as a finger would.
+struct TurnLeverView {
+    bool present = false;                // the lever is up
+    int position = 0;                    // 0 straight, 1 left, 2 right
+    std::string leftButton, rightButton; // object names of its two buttons, for lp::Input::click
+};
+
 // A track: the parallel waypoint lists of one follower (the engine's), in the order
 // path, firstRight, firstLeft, secondRight, secondLeft, thirdLeft, thirdRight, fourthRight.
 struct TrackView {
@@ -91,6 +98,8 @@ struct DriveView {
     std::string turnCode;
     int turns = 0;
     int turnsTaken = 0;
+    std::string turnsTakenSides; // the sides of the turns taken, as the turn code writes them ("LR")
+    TurnLeverView turnLever;
     bool wiperOn = false;                     // the wiper is running
     const GameObject* openingPanel = nullptr; // the first drive's opening panel (up or not)
 };
@@ -119,6 +128,9 @@ struct SceneryView {
     std::vector<FigureView> figures;
     bool raining = false;                       // the rain is on
     std::vector<const GameObject*> rainEffects; // rain effect objects (not explosions)
+    // The tracks beside the line that the computer trains run on (their centre lines), drawn
+    // with the line's own.
+    std::vector<const std::vector<Vec3>*> sideTracks;
 };
 
 struct View {

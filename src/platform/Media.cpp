@@ -193,14 +193,18 @@ std::vector<AudioSource::Voice> AudioSource::voices() {
     Engine* e = Engine::current();
     for (AudioSource* s : audio().live) {
         if (e && &s->gameObject().engine() != e) continue;
+        const Vec3 at = s->transform().position();
+        const float blend = s->atPoint_ ? 0.0f : s->spatialBlend;
         if (s->isPlaying())
             out.push_back({s, s->clip, s->time(), s->pitch, s->volume, s->loop, s->mute,
-                           s->atPoint_ ? Kind::AtPoint : Kind::Play, s->transform().position()});
+                           s->atPoint_ ? Kind::AtPoint : Kind::Play, at, blend, s->minDistance,
+                           s->maxDistance});
         s->pruneShots();
         double t = s->now();
         for (const Shot& sh : s->run_.shots)
             out.push_back({s, sh.clip, static_cast<float>((t - sh.start) * std::fabs(sh.pitch)), sh.pitch,
-                           s->volume * sh.volume, false, s->mute, Kind::OneShot, s->transform().position()});
+                           s->volume * sh.volume, false, s->mute, Kind::OneShot, at, blend, s->minDistance,
+                           s->maxDistance});
     }
     pruneClipsAtPoint();
     return out;
@@ -234,6 +238,30 @@ void playClipAtPoint(const std::string& clip, Vec3 position, float volume) {
     src->atPoint_ = true;
     audio().points.push_back(ObjectRef(o));
     src->play();
+}
+
+StereoGains stereoPlacement(const AudioSource::Voice& v, Vec3 listener, Vec3 right) {
+    const float blend = std::isfinite(v.spatialBlend) ? clamp01(v.spatialBlend) : 0.0f;
+    if (blend <= 0) return {};
+    Vec3 d = v.position - listener;
+    float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!std::isfinite(dist)) return {1 - blend, 1 - blend}; // nowhere: the placed part is not heard
+    float minD = std::max(0.01f, v.minDistance);
+    float maxD = std::max(minD, v.maxDistance);
+    float fall = dist <= minD ? 1.0f : minD / dist;
+    // The last tenth before maxDistance fades to nothing, so a sound does not cut off.
+    if (dist >= maxD)
+        fall = 0;
+    else if (dist > 0.9f * maxD)
+        fall *= (maxD - dist) / (0.1f * maxD);
+    float pan = 0;
+    float rlen = std::sqrt(right.x * right.x + right.y * right.y + right.z * right.z);
+    if (dist > 1e-3f && rlen > 1e-6f)
+        pan = std::clamp((d.x * right.x + d.y * right.y + d.z * right.z) / (dist * rlen), -1.0f, 1.0f);
+    // Constant power across the field, never quite silent on the far side.
+    const float angle = (0.8f * pan + 1) * 0.785398163f;
+    const float l = std::cos(angle) * 1.41421356f, r = std::sin(angle) * 1.41421356f;
+    return {(1 - blend) + blend * fall * l, (1 - blend) + blend * fall * r};
 }
 
 float AudioListener::volume() {

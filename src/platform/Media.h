@@ -45,6 +45,11 @@ class AudioSource : public ComponentOf<AudioSource> {
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
+    // 0: heard the same wherever it is (interface sounds, music); 1: placed in stereo by its
+    // position relative to the camera and fainter with distance (sounds beside the track).
+    float spatialBlend = 0;
+    float minDistance = 10;  // scene units within which a placed sound is at full volume
+    float maxDistance = 800; // beyond this it is not heard
 
     AudioSource() = default;
     AudioSource(const AudioSource&) = default;
@@ -92,6 +97,8 @@ class AudioSource : public ComponentOf<AudioSource> {
         bool muted = false;
         Kind kind = Kind::Play;
         Vec3 position{};
+        float spatialBlend = 0; // of the source (a clip played at a point is not placed)
+        float minDistance = 10, maxDistance = 800;
     };
     static std::vector<Voice> voices();
     // Sources on active objects, enabled (whether playing or not).
@@ -133,6 +140,15 @@ class AudioSource : public ComponentOf<AudioSource> {
         Registered& operator=(const Registered&) { return *this; }
     } registered_;
 };
+
+// Left and right gains of a voice heard from a listener at `listener` whose right-hand
+// direction is `right`: a placed voice (spatialBlend 1) to the right is louder on the right and
+// falls off as minDistance / distance past minDistance, to silence at maxDistance; a voice with
+// spatialBlend 0 is 1 on both sides; values between blend the two. Pure, for the mixer and tests.
+struct StereoGains {
+    float left = 1, right = 1;
+};
+StereoGains stereoPlacement(const AudioSource::Voice& voice, Vec3 listener, Vec3 right);
 
 // Plays a clip once at a world position: a temporary object "One shot audio" of the current
 // scene carries the sound and is removed after it has ended (or with its scene).

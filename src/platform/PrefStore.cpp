@@ -68,10 +68,15 @@ class PrefStore::Writer {
         : dir_(std::move(dir)), main_(dir_ / preffile::kFileName), backup_(dir_ / preffile::kBackupName),
           temp_(dir_ / preffile::kTempName), backupTemp_(dir_ / preffile::kBackupTempName),
           mirror_(std::move(initial)), backupExists_(present(backup_)) {
+#ifndef LP_NO_THREADS
         thread_ = std::thread([this] { run(); });
+#endif
     }
 
     ~Writer() {
+#ifdef LP_NO_THREADS
+        return;
+#endif
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
@@ -92,7 +97,15 @@ class PrefStore::Writer {
                 spare_.pop_back();
             }
         }
+#ifdef LP_NO_THREADS
+        // Without threads (the browser) the batch is written now, to the page's file system,
+        // which is in memory; the page makes it durable in its own storage afterwards.
+        std::vector<Batch> work;
+        work.swap(queue_);
+        write(work);
+#else
         wake_.notify_one();
+#endif
         return spare;
     }
 
@@ -136,6 +149,12 @@ class PrefStore::Writer {
                 if (queue_.empty()) return; // stopping, and everything is written
                 work.swap(queue_);
             }
+            write(work);
+        }
+    }
+
+    void write(std::vector<Batch>& work) {
+        {
             // Everything queued meanwhile is applied in order; only the newest state is written.
             std::uint64_t generation = 0;
             for (Batch& b : work) {

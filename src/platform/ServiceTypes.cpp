@@ -138,7 +138,10 @@ void registerServiceTypes() {
         .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("mute", &AudioSource::mute);
+        .field("mute", &AudioSource::mute)
+        .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance);
     Registry::add<Animation>("Animation")
         .field("clips", &Animation::clips)
         .field("defaultClip", &Animation::defaultClip)

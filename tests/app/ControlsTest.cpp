@@ -14,6 +14,8 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Object.h"
+#include "platform/PlayerPrefs.h"
+#include "state/Keys.h"
 
 namespace {
 
@@ -104,6 +106,41 @@ TEST_F(ControlsTest, BackKeyPausesAndEnterResumes) {
     EXPECT_FALSE(up("PausePanel"));
 }
 
+// While paused the controller's Y and X are the music and sound switches; a brake held into the
+// pause is still let go as the brake.
+TEST_F(ControlsTest, PausedControllerButtonsSwitchMusicAndSoundAndAHeldBrakeIsLetGo) {
+    untilOpeningPanel();
+    tap("Return");
+    auto button = [&](const char* b, bool down) {
+        std::string key = lp::app::keyForButtonEvent(b, down);
+        if (down)
+            session->input->keyDown(key);
+        else
+            session->input->keyUp(key);
+        return step();
+    };
+    button("x", true); // the brake held...
+    EXPECT_TRUE(lp::Input::pointerHeld());
+    ASSERT_TRUE(tap(lp::app::keyForButton("start")).drive.paused); // ...into the pause
+    button("x", false);
+    EXPECT_FALSE(lp::Input::pointerHeld()) << "let go as the brake";
+
+    ASSERT_EQ(lp::PlayerPrefs::GetInt(Keys::MusicOnOff), 0);
+    ASSERT_EQ(lp::PlayerPrefs::GetInt(Keys::SoundOnOff), 0);
+    button("y", true);
+    button("y", false);
+    EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::MusicOnOff), 1);
+    button("x", true);
+    lp::game::View v = button("x", false);
+    EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::SoundOnOff), 1);
+    EXPECT_TRUE(v.drive.paused) << "the switches do not resume the drive";
+    // Driving again, Y is the horn: the music setting stays.
+    tap("Return");
+    button("y", true);
+    button("y", false);
+    EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::MusicOnOff), 1);
+}
+
 TEST_F(ControlsTest, LeverKeysFromAnInputFileMoveTheLeverAsTheWindowKeysDo) {
     untilOpeningPanel();
     tap("Return");
@@ -138,3 +175,23 @@ TEST_F(ControlsTest, LeverKeysFromAnInputFileMoveTheLeverAsTheWindowKeysDo) {
 }
 
 } // namespace
+
+// Left / A and Right / D (LB / RB) throw the HUD's turn lever as its buttons do: to a side, and
+// from either side back to straight; Enter continues on a first-drive hint.
+TEST_F(ControlsTest, TurnKeysThrowTheTurnLeverAndEnterContinuesOnAHint) {
+    untilOpeningPanel();
+    tap("Return");
+    ASSERT_TRUE(step().drive.turnLever.present);
+    const std::pair<const char*, int> presses[] = {{"Right", 2}, {"A", 0}, {"Left", 1}, {"D", 0}, {"D", 2}};
+    for (auto [key, position] : presses)
+        EXPECT_EQ(tap(key).drive.turnLever.position, position) << key;
+
+    // The braking hint of level 0 freezes the game until its continue button.
+    lp::GameObject* hint = session->engine.findIncludingInactive("Tutorial_Obj_Braking");
+    ASSERT_TRUE(hint);
+    hint->setActive(true);
+    lp::Time::setTimeScale(0);
+    tap("Return");
+    EXPECT_FALSE(hint->activeSelf());
+    EXPECT_EQ(lp::Time::timeScale(), 1.0f);
+}

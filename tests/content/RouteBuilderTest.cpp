@@ -31,6 +31,7 @@
 #include "platform/Widgets.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
+#include "train/AITrainScript.h"
 #include "train/TrainScript.h"
 #include "train/Train_Coach_CHECK.h"
 
@@ -174,6 +175,34 @@ TEST_P(RouteBuilderLevels, SceneHoldsWhatTheScriptsNeed) {
     // The checks validate runs find nothing either.
     std::vector<std::string> problems = checkBuiltScene(b.engine, r);
     EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// Level 1's signal as built: its computer train among the controller's, standing ahead of the
+// post facing the player, with "SignalOn" on its way; validate's scene check finds a signal
+// that no computer train clears.
+TEST(RouteBuilderSignals, TheSignalIsClearedByAComputerTrainOfTheController) {
+    Built b(1);
+    ASSERT_TRUE(b.ok) << b.error;
+    ASSERT_EQ(b.route.traffic.signals.size(), 1u);
+    const RouteSignal& sg = b.route.traffic.signals[0];
+    auto* gpm = b.at("AllScripts")->getComponent<GamePlayManager>();
+    ASSERT_EQ(static_cast<int>(gpm->totalAITrain.size()), b.route.traffic.computerTrains());
+    AITrainScript* m = gpm->totalAITrain[static_cast<size_t>(sg.train)]->getComponent<AITrainScript>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->greenLight, b.at("SignalPost1/SignalGreen1"));
+    EXPECT_FALSE(m->greenLight->activeSelf()) << "the signal stands at red";
+    EXPECT_EQ(m->Coach.size(), 5u);
+    EXPECT_EQ(b.named(startZoneName(sg.train)).size(), 1u);
+    EXPECT_GT(b.info().distanceOf(m->transform().position()), sg.distance) << "it stands ahead of the post";
+    EXPECT_LT(b.info().distanceOf(m->path.back()), sg.clear) << "and runs past the zone that clears it";
+    EXPECT_EQ(b.at("AllScripts")->getComponent<GamePlayManager>()->FlyingPlaneObj, b.at("Plane"));
+    EXPECT_TRUE(checkBuiltScene(b.engine, b.route).empty());
+
+    m->greenLight = nullptr;
+    std::vector<std::string> problems = checkBuiltScene(b.engine, b.route);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0],
+              "ROUTE: [level1.json] built scene: no computer train of the controller clears the signal of SignalCheck1");
 }
 
 TEST_P(RouteBuilderLevels, BranchListsCoincideBeforeEachJunctionAndPartAfterIt) {
@@ -512,6 +541,9 @@ TEST(RouteBuilderDrive, JunctionsCrashWhenMissedAndRunOnWhenTaken) {
                 SCOPED_TRACE("level " + std::to_string(level) + ", junction " + std::to_string(j) +
                              (take ? ", turn taken" : ", turn missed"));
                 Drive d(level);
+                // The first drive's hints were seen before: none freezes the game here.
+                for (const char* k : {Keys::First_Tutorial_TURN, Keys::First_Tutorial_TURN_NOTIFY})
+                    PlayerPrefs::SetInt(k, 100);
                 d.run(1.2f); // the follower has taken its save point
                 // The earlier turns are taken already.
                 BranchFlags flags;

@@ -2,6 +2,7 @@
 // each stage), and how each kind of mistake is reported, with the file and the JSON path
 // (the bad files are small edits of one good route under tests/fixtures/routes/).
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -156,6 +157,8 @@ TEST(Route, EachKindOfMistakeNamesTheFileAndThePlace) {
         {"window_count.json",
          "ROUTE: [window_count.json] /horn: expected 5 horn and wiper windows in all (level 1), "
          "got 4 (2 horn, 2 wiper)"},
+        {"signal_count.json",
+         "ROUTE: [signal_count.json] /signals: expected 1 signal (level 1 has 1 in the level table), got 0"},
         {"wiper_without_rain.json",
          "ROUTE: [wiper_without_rain.json] /wiper/0: expected the wiper window inside a rain stretch"},
         {"scale_type.json", "ROUTE: [scale_type.json] /scale: expected number, got string"},
@@ -277,4 +280,56 @@ TEST(Route, ValidateChecksTheRoutesFolder) {
 }
 
 } // namespace
+
+// The other traffic of a route: where a signal may stand, the computer trains it may have,
+// and the water a boat needs.
+TEST(Route, SignalsAndTrafficAreCheckedWhereTheyStand) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> edit;
+        const char* error; // the first error line after the file name; empty: the route is good
+    };
+    auto traffic = [](int n, double start) {
+        json a = json::array();
+        for (int i = 0; i < n; ++i)
+            a.push_back({{"start", start + i}, {"from", start + i + 0.5}, {"to", start + i + 1.5}, {"track", 2}});
+        return a;
+    };
+    const std::vector<Case> cases = {
+        {"as given", [](json&) {}, ""},
+        {"too near the stop before it", [](json& d) { d["signals"][0]["km"] = 12.0; },
+         "/signals/0/km: expected the signal at least 332 scene units past the stop at DADAR (kilometre "
+         "post 13.218 or above: its computer train starts 300 units before it), got 12.0"},
+        {"on the stop after it", [](json& d) { d["signals"][0]["km"] = 14.6; },
+         "/signals/0/km: expected the signal clear of the stop at BANDRA (kilometre post 14.336 or below), got 14.6"},
+        {"a fourth track", [](json& d) { d["signals"][0]["track"] = 4; },
+         "/signals/0/track: expected a track beside the line from 1 to 3, got 4"},
+        {"another train starts while the signal's one runs",
+         [](json& d) { d["traffic"] = json::array({{{"start", 12.0}, {"from", 12.5}, {"to", 9.0}}}); },
+         "/signals/0/km: expected no other computer train to start between kilometre post 11.073 and the "
+         "signal, got one starting at kilometre post 12.0"},
+        {"six computer trains", [&](json& d) { d["traffic"] = traffic(5, 1.0); },
+         "/traffic: expected at most 5 computer trains in all (one per signal and one per traffic entry), got 6"},
+        {"a boat on dry land", [](json& d) { d["boat"] = {{"start", 5.0}, {"km", 6.0}}; },
+         "/boat/km: expected a kilometre post over water (see \"water\"), got 6.0"},
+        {"an unknown key", [](json& d) { d["signals"][0]["colour"] = "red"; },
+         "/signals/0/colour: unknown key (expected one of km, track, wait)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json doc = goodDoc();
+        c.edit(doc);
+        Route r;
+        std::vector<std::string> errors;
+        const bool ok = parseRoute(doc, "level1.json", r, errors);
+        if (!*c.error) {
+            EXPECT_TRUE(ok) << errors.front();
+            EXPECT_EQ(r.traffic.signals.size(), 1u);
+            continue;
+        }
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.front(), std::string("ROUTE: [level1.json] ") + c.error);
+    }
+}
+
 } // namespace lp::content

@@ -69,7 +69,6 @@ struct ControllerScene {
         lp::PlayerPrefs::DeleteAll();
         GameManager::resetAll();
         lp::Ads::reset();
-        GamePlayManager::computerTrainHooks = {};
         // A torn-down engine of an earlier test leaves its scripts' instances behind.
         GamePlayManager::instance = nullptr;
         GeneralFunctions::instance = nullptr;

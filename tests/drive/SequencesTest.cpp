@@ -8,6 +8,7 @@
 
 #include "ControllerTestScene.h"
 #include "drive/TrainDetectingScript.h"
+#include "train/AITrainScript.h"
 #include "platform/Triggers.h"
 
 using drive_test::ControllerScene;
@@ -399,30 +400,38 @@ TEST(DriveWarnings, SignalAheadLeavesTheRedIconUntilAGreenSignal) {
 TEST(DriveComputerTrains, ZonesStartStopAndSignalThroughTheMover) {
     ControllerScene s;
     std::vector<lp::GameObject*> trains;
-    for (int i = 0; i < 3; ++i)
+    std::vector<AITrainScript*> movers;
+    for (int i = 0; i < 3; ++i) {
         trains.push_back(s.engine.createObject("AITrain" + std::to_string(i)));
+        movers.push_back(trains.back()->addComponent<AITrainScript>());
+    }
+    lp::GameObject* green = s.engine.createObject("Green");
+    green->setActive(false);
+    movers[1]->greenLight = green;
     s.gpm->totalAITrain = trains;
-    std::vector<std::string> calls;
-    GamePlayManager::computerTrainHooks.setRunning = [&](lp::GameObject& t, bool run) {
-        calls.push_back(t.name() + (run ? " run" : " stop"));
-    };
-    GamePlayManager::computerTrainHooks.clearSignal = [&](lp::GameObject& t) {
-        calls.push_back(t.name() + " clear");
-    };
     s.step();
     s.runUntil(kAfterStart);
+    auto running = [&] {
+        return std::vector<bool>{movers[0]->isAITrainStart, movers[1]->isAITrainStart,
+                                 movers[2]->isAITrainStart};
+    };
 
-    s.gpm->aiTrainTravels(1);     // the current train (index 0)
+    s.gpm->aiTrainTravels(1); // the current train (index 0)
+    EXPECT_EQ(running(), (std::vector<bool>{true, false, false}));
     s.gpm->aiTrainTravels2(1, 2); // train 2 becomes the current one
     s.gpm->aiTrainTravels(2);     // so the unnumbered stop halts train 2, which stays visible
-    s.gpm->aiTrainTravels2(2, 1); // a numbered stop switches its train off
-    s.gpm->aiTrainTravels(3);     // clears the signal of the current train (1)
-    s.gpm->aiTrainTravels(7);     // nothing
-    EXPECT_EQ(calls, (std::vector<std::string>{"AITrain0 run", "AITrain2 run", "AITrain2 stop",
-                                               "AITrain1 stop", "AITrain1 clear"}));
-    EXPECT_EQ(s.gpm->aiIndex, 1);
+    EXPECT_EQ(running(), (std::vector<bool>{true, false, false}));
     EXPECT_TRUE(trains[2]->activeSelf());
+    s.gpm->aiTrainTravels2(1, 1);
+    s.gpm->aiTrainTravels2(2, 1); // a numbered stop halts its train and switches it off
+    EXPECT_FALSE(movers[1]->isAITrainStart);
     EXPECT_FALSE(trains[1]->activeSelf());
+    s.gpm->aiTrainTravels(3); // clears the signal of the current train (1)
+    s.gpm->aiTrainTravels(7); // nothing
+    EXPECT_EQ(movers[1]->signal_index, 2);
+    EXPECT_EQ(movers[0]->signal_index, 1);
+    EXPECT_TRUE(green->activeSelf());
+    EXPECT_EQ(s.gpm->aiIndex, 1);
     EXPECT_TRUE(s.iconShows("signal_green"));
     s.gpm->aiTrainTravels2(1, 9); // no such train: only the index moves
     EXPECT_EQ(s.gpm->aiIndex, 9);

@@ -10,6 +10,7 @@
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/TrainDetectingScript.h"
+#include "train/AITrainScript.h"
 #include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -40,9 +41,14 @@ struct DriveScene {
     GamePlayManager* gpm = nullptr;
     GeneralFunctions* gf = nullptr;
     lp::GameObject* failurePanel = nullptr;
-    std::vector<std::pair<lp::GameObject*, bool>> running; // computer-train start/stop calls
-    std::vector<lp::GameObject*> signalsCleared;
-    std::vector<lp::GameObject*> moversToggled;
+    // The computer trains whose mover has cleared its signal.
+    std::vector<lp::GameObject*> signalsCleared() const {
+        std::vector<lp::GameObject*> v;
+        for (lp::GameObject* t : aiTrains)
+            if (t->getComponent<AITrainScript>()->signal_index == 2) v.push_back(t);
+        return v;
+    }
+    static bool runs(lp::GameObject* o) { return o->getComponent<AITrainScript>()->isAITrainStart; }
 
     DriveScene() {
         lp::PlayerPrefs::DeleteAll();
@@ -54,22 +60,18 @@ struct DriveScene {
             .method("Loading_SC_Sound_Stop", &SoundProbe::ignored)
             .method("Game_PlaySound_Start", &SoundProbe::ignored);
 
-        GamePlayManager::computerTrainHooks.setRunning = [this](lp::GameObject& t, bool run) {
-            running.emplace_back(&t, run);
-        };
-        GamePlayManager::computerTrainHooks.clearSignal = [this](lp::GameObject& t) {
-            signalsCleared.push_back(&t);
-        };
-        TrainDetectingScript::toggleMoverStart = [this](lp::GameObject& m) { moversToggled.push_back(&m); };
 
         lp::GameObject* all = e.createObject("AllScripts");
         for (int i = 0; i < 5; ++i) {
             lp::GameObject* t = e.createObject("AI" + std::to_string(i));
             t->transform().setPosition({-1000, 0, 0});
+            t->addComponent<AITrainScript>();
             aiTrains.push_back(t);
         }
         boat = e.createObject("Boat");
         plane = e.createObject("Plane");
+        boat->addComponent<AITrainScript>();
+        plane->addComponent<AITrainScript>();
         leftHand = e.createObject("LeftHand");
         rightHand = e.createObject("RightHand");
         leftHand->setActive(false);
@@ -96,8 +98,6 @@ struct DriveScene {
     }
 
     ~DriveScene() {
-        GamePlayManager::computerTrainHooks = {};
-        TrainDetectingScript::toggleMoverStart = nullptr;
     }
 
     // A moving body (trigger volume with a kinematic Rigidbody) named `name`.
@@ -167,10 +167,14 @@ TEST(ZoneTable, EachZoneNameHasItsEffectWhenTheTrainEnters) {
                     }};
     };
     auto computerTrain = [](const char* zone, int train, bool run, int aiIndex) {
-        return Case{zone, nullptr, [=](DriveScene& z) {
-                        ASSERT_EQ(z.running.size(), 1u);
-                        EXPECT_EQ(z.running[0].first, z.aiTrains[train]);
-                        EXPECT_EQ(z.running[0].second, run);
+        return Case{zone,
+                    [=](DriveScene& z) {
+                        for (lp::GameObject* t : z.aiTrains)
+                            t->getComponent<AITrainScript>()->isAITrainStart = !run;
+                    },
+                    [=](DriveScene& z) {
+                        for (size_t i = 0; i < z.aiTrains.size(); ++i)
+                            EXPECT_EQ(DriveScene::runs(z.aiTrains[i]), i == size_t(train) ? run : !run) << i;
                         EXPECT_EQ(z.gpm->aiIndex, aiIndex);
                     }};
     };
@@ -215,9 +219,15 @@ TEST(ZoneTable, EachZoneNameHasItsEffectWhenTheTrainEnters) {
         window("SecondLeft", &GeneralFunctions::isSecondLeft),
         window("ThirdLeft", &GeneralFunctions::isThirdLeft),
         {"BoatStart", nullptr,
-         [](DriveScene& z) { EXPECT_EQ(z.moversToggled, std::vector<lp::GameObject*>{z.boat}); }},
+         [](DriveScene& z) {
+             EXPECT_TRUE(DriveScene::runs(z.boat));
+             EXPECT_FALSE(DriveScene::runs(z.plane));
+         }},
         {"PlaneStart", nullptr,
-         [](DriveScene& z) { EXPECT_EQ(z.moversToggled, std::vector<lp::GameObject*>{z.plane}); }},
+         [](DriveScene& z) {
+             EXPECT_TRUE(DriveScene::runs(z.plane));
+             EXPECT_FALSE(DriveScene::runs(z.boat));
+         }},
         {"RightHandOn", nullptr,
          [](DriveScene& z) {
              EXPECT_TRUE(z.gpm->isRoutineRunning("waitForRightHandTutorial"));
@@ -269,7 +279,7 @@ TEST_F(Zones, ZonesOtherThanTheSignalReactToTheTrainOnly) {
     moveInto(ai, makeZone("CHURCHGATE", {0, 0, 40}));
     EXPECT_EQ(GameManager::speedLimit, 50);
     EXPECT_EQ(GameManager::newStationName, "");
-    EXPECT_TRUE(signalsCleared.empty());
+    EXPECT_TRUE(signalsCleared().empty());
 
     // A name on no row is the station's name.
     moveInto(train, makeZone("CHURCHGATE", {0, 0, 80}));
@@ -279,12 +289,12 @@ TEST_F(Zones, ZonesOtherThanTheSignalReactToTheTrainOnly) {
 TEST_F(Zones, AComputerTrainInTheSignalZoneClearsTheCurrentTrainsSignal) {
     TrainDetectingScript* signal = makeZone("SignalOn");
     moveInto(train, signal);
-    EXPECT_TRUE(signalsCleared.empty()) << "the player's train does not clear the signal";
+    EXPECT_TRUE(signalsCleared().empty()) << "the player's train does not clear the signal";
     EXPECT_EQ(GameManager::newStationName, "SignalOn");
 
     gpm->aiIndex = 2;
     moveInto(makeBody("AITrain", {0, 0, -300}), signal);
-    EXPECT_EQ(signalsCleared, std::vector<lp::GameObject*>{aiTrains[2]});
+    EXPECT_EQ(signalsCleared(), std::vector<lp::GameObject*>{aiTrains[2]});
     EXPECT_TRUE(gpm->isRoutineRunning("waitFor_Delay_Signal_On"));
 }
 

@@ -2,6 +2,7 @@
 // driver, the money they settle, the faults that end a drive, unfinished drives, input files and
 // bad arguments. Each run gets its own profile folder.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,14 @@ TEST_P(DriveLevel, CompletesFromAnEmptyProfile) {
     EXPECT_EQ(r.at("from"), row->fromStationName);
     EXPECT_EQ(r.at("to"), row->toStationName);
     EXPECT_GE(r.at("accuracy").get<int>(), 95);
+    // Every turn of the route's turn code, in order ("1L2R_TURN": "LR").
+    std::ifstream routeFile(kContent / "routes" / ("level" + std::to_string(level) + ".json"));
+    const std::string code = json::parse(routeFile).at("turnCode");
+    std::string sides;
+    for (size_t i = 1; i < code.size() && code[i - 1] != '_'; ++i)
+        if ((code[i] == 'L' || code[i] == 'R') && std::isdigit(static_cast<unsigned char>(code[i - 1])))
+            sides += code[i];
+    EXPECT_EQ(r.at("turns"), sides);
 
     // The first-run balance, the fuel of the first-run train (2 coaches × 15 × km), and the
     // money of the level result.
@@ -127,6 +136,12 @@ TEST_P(DriveLevel, CompletesFromAnEmptyProfile) {
     // Every station after the departure one, the last included.
     EXPECT_EQ(r.at("stops"), row->totalStartion - 1);
     EXPECT_GT(r.at("driveSeconds").get<int>(), 0);
+    // Every signal passed at green; the built-in driver stood at each until it cleared.
+    EXPECT_EQ(r.at("signals"), row->totalSignal);
+    if (row->totalSignal > 0)
+        EXPECT_GT(r.at("signalWait").get<double>(), 1.0);
+    else
+        EXPECT_EQ(r.at("signalWait").get<double>(), 0.0);
 
     // The profile as the game leaves it after a completed drive.
     EXPECT_EQ(pref(Keys::TOTAL_XP), r.at("coinsAfter").get<int>());
@@ -176,7 +191,100 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"level0_no_stop", "", 0, "--autopilot-skip-stops", "Station Missed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- level 1's signal
+
+// A drive of level 1 saved at DADAR, the stop before the signal, and a player who takes up
+// from there with the lever at 50.
+class LevelOneSignal : public DriveCommand {
+  protected:
+    void SetUp() override {
+        DriveCommand::SetUp();
+        if (!haveRoute(1)) GTEST_SKIP() << "no route file for level 1";
+        DriveRun saved = driveJson("--level 1 --autopilot --seconds 95");
+        ASSERT_EQ(saved.result.value("result", ""), "unfinished") << saved.out << saved.err;
+        ASSERT_EQ(pref(Keys::SAVE_LAST_STOP), 3) << "saved at DADAR";
+    }
+    fs::path input(const std::string& name, const std::string& lines) {
+        const fs::path f = dir / name;
+        std::ofstream(f) << lines;
+        return f;
+    }
+};
+
+TEST_F(LevelOneSignal, APlayerWhoRunsTheRedSignalFailsAndGetsTheFuelBack) {
+    const fs::path f = input("run_red.jsonl", "{\"t\": 6.0, \"slider\": \"Lever\", \"value\": 50}\n");
+    DriveRun run = driveJson("--level 1 --input \"" + f.string() + "\" --seconds 60");
+    const json& r = run.result;
+    EXPECT_EQ(run.exit, 1) << run.out << run.err;
+    EXPECT_EQ(r.at("result"), "failed");
+    EXPECT_EQ(r.at("failReason"), "Signal Missed");
+    EXPECT_EQ(r.at("signals"), 0);
+    EXPECT_EQ(r.at("accEarn"), r.at("fuel")) << "the fuel comes back without a bonus";
+    EXPECT_EQ(r.at("coinsAfter"), expectedCoinsAfter(r, false));
+    EXPECT_EQ(pref(Keys::TOTAL_XP), r.at("coinsAfter").get<int>());
+    EXPECT_EQ(pref(Keys::TRAIN_REPAIR), 0);
+    EXPECT_EQ(pref(Keys::SAVE_LAST_STOP), 0);
+}
+
+// Standing short of the signal: the trace shows its red lamp go out and its green lamp come on
+// in the same frame, once the computer train has passed, and the drive goes on.
+TEST_F(LevelOneSignal, TheTraceShowsTheLampSwitchingWhileTheTrainStandsAtRed) {
+    const fs::path f = input("stand.jsonl", "{\"t\": 6.0, \"slider\": \"Lever\", \"value\": 50}\n"
+                                            "{\"t\": 21.0, \"slider\": \"Lever\", \"value\": 0}\n");
+    const fs::path trace = dir / "trace.jsonl";
+    const std::string cmd = "env -u LOCOPILOT_LOG \"" + std::string(LP_LOCOPILOT_EXE) + "\" run level1 --profile \"" +
+                            profile().string() + "\" --input \"" + f.string() + "\" --seconds 45 --trace \"" +
+                            trace.string() +
+                            "\" --watch active:SignalRed1,active:SignalGreen1,GameManager.speed,GameManager.failReason"
+                            " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(trace);
+    std::string line;
+    int switches = 0;
+    double switchedAt = -1;
+    bool wasGreen = false;
+    while (std::getline(in, line)) {
+        const json t = json::parse(line);
+        const bool red = t.at("active:SignalRed1"), green = t.at("active:SignalGreen1");
+        EXPECT_NE(red, green) << "one lamp at a time, at t " << t.at("t");
+        EXPECT_EQ(t.at("GameManager.failReason"), "");
+        if (green && !wasGreen) {
+            ++switches;
+            switchedAt = t.at("t");
+            EXPECT_EQ(t.at("GameManager.speed"), 0) << "the train stands at red when it clears";
+        }
+        wasGreen = green;
+    }
+    EXPECT_EQ(switches, 1);
+    EXPECT_GT(switchedAt, 30.0) << "it clears only after the train has stood at red";
+}
+
 // ---------------------------------------------------------------- unfinished, input files, output
+
+// The first drive's hints come once per installation: a second drive of the level on the same
+// profile shows none (the built-in driver closes every panel it is shown).
+TEST_F(DriveCommand, FirstDriveHintsShowOnceThenNever) {
+    if (!haveRoute(0)) GTEST_SKIP() << "no route file for level 0";
+    auto panelsClosed = [](const std::string& out) {
+        const size_t at = out.find(" panels closed");
+        size_t from = at;
+        while (from > 0 && std::isdigit(static_cast<unsigned char>(out[from - 1])))
+            --from;
+        return at == std::string::npos ? -1 : std::stoi(out.substr(from, at - from));
+    };
+    const std::string args = "--level 0 --autopilot --profile \"" + profile().string() + "\"";
+    DriveRun first = drive(args);
+    ASSERT_EQ(first.exit, 0) << first.out << first.err;
+    // The opening panel and the hints of level 0: braking, the junction, the horn and rain bonuses.
+    EXPECT_EQ(panelsClosed(first.out), 5) << first.out;
+    for (const char* k :
+         {Keys::First_Tutorial_BREAK, Keys::First_Tutorial_TURN, Keys::First_Tutorial_TURN_NOTIFY,
+          Keys::First_Tutorial_ACCU_BONUS, Keys::First_Tutorial_Rain_BONUS})
+        EXPECT_EQ(pref(k), 100) << k;
+    DriveRun second = drive(args);
+    ASSERT_EQ(second.exit, 0) << second.out << second.err;
+    EXPECT_EQ(panelsClosed(second.out), 0) << second.out;
+}
 
 TEST_F(DriveCommand, UnfinishedDriveIsRefundedByTheNextOne) {
     DriveRun run = driveJson("--level 0 --scene \"" + kFixtureScene + "\" --seconds 5");
@@ -204,9 +312,9 @@ TEST_F(DriveCommand, SameDriveEveryTimeAndOneLineOfJson) {
     for (const auto& [k, v] : line.items())
         keys.push_back(k);
     const std::vector<std::string> expected = {
-        "level",    "from",         "to",        "routeKm", "result",      "failReason",
-        "accuracy", "driveSeconds", "stops",     "fuel",    "coinsBefore", "coinsAfter",
-        "accEarn",  "hornEarn",     "wiperEarn", "frames",  "saved"};
+        "level",        "from",     "to",        "routeKm", "result",      "failReason", "accuracy",
+        "driveSeconds", "stops",    "signals",   "signalWait", "fuel",     "coinsBefore", "coinsAfter",
+        "accEarn",      "hornEarn", "wiperEarn", "turns",   "frames",      "saved"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(a.out.find('{'), 0u);
     EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 1);

@@ -61,7 +61,7 @@ chmod +x "$work/bin/"*
 
 run() {
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u CI -u LP_FUZZ_SECONDS PATH="$work/bin:$PATH" LP_FAKE_LOG="$log" \
-    XDG_DATA_HOME="$work/data" HOME="$work/home" LP_SKIP_ASAN=1 "$@"
+    XDG_DATA_HOME="$work/data" HOME="$work/home" LP_SKIP_ASAN=1 LP_SKIP_WEB=1 "$@"
 }
 fail() {
   echo "FAIL: $*"

@@ -9,6 +9,7 @@
 #include "../drive/ControllerTestScene.h"
 #include "drive/TrainDetectingScript.h"
 #include "platform/Triggers.h"
+#include "train/AITrainScript.h"
 #include "trackside/RedLight.h"
 #include "trackside/SignalControlScript.h"
 #include "trackside/Signal_Missing.h"
@@ -127,10 +128,9 @@ TEST(SignalMissedZone, AComputerTrainClearsTheSignalBeforeThePlayerPassesIt) {
     lp::GameObject* red = s.greenLamp("Red", true);
     lp::GameObject* green = s.greenLamp("Green", false);
     s.gpm->totalAITrain = {s.aiTrain};
-    GamePlayManager::computerTrainHooks.clearSignal = [&](lp::GameObject&) { // stands in for the mover
-        red->setActive(false);
-        green->setActive(true);
-    };
+    auto* mover = s.aiTrain->addComponent<AITrainScript>();
+    mover->redLight = red;
+    mover->greenLight = green;
     auto* signalOn = zone<TrainDetectingScript>(s.engine, "SignalOn", 50);
     auto* check = s.signalZone("SignalCheck", green, 100);
     s.step();
@@ -145,7 +145,6 @@ TEST(SignalMissedZone, AComputerTrainClearsTheSignalBeforeThePlayerPassesIt) {
     s.pass(s.train, check);
     EXPECT_FALSE(GameManager::isGameOver);
     EXPECT_FALSE(s.gf->driveSettled());
-    GamePlayManager::computerTrainHooks = {};
 }
 
 TEST(SignalMissedZone, MissingLampOrCommandHandlerIsSkipped) {

@@ -1,6 +1,10 @@
 #include "app/window/AudioMixer.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/web/WebAudio.h" // the browser's Web Audio in place of SDL audio
+#else
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +20,12 @@ AudioMixer::~AudioMixer() {
 
 bool AudioMixer::open(std::string& error) {
     if (device_) return true;
+#ifdef __EMSCRIPTEN__
+    rate_ = lp::web::openAudio(*this, error);
+    channels_ = 2;
+    device_ = rate_ > 0 ? 1 : 0;
+    return device_ != 0;
+#else
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no sound: ") + SDL_GetError();
         return false;
@@ -37,20 +47,36 @@ bool AudioMixer::open(std::string& error) {
     rate_ = have.freq;
     SDL_PauseAudioDevice(device_, 0);
     return true;
+#endif
 }
 
 void AudioMixer::close() {
+#ifdef __EMSCRIPTEN__
+    if (device_) lp::web::closeAudio(*this);
+#else
     if (device_) SDL_CloseAudioDevice(device_);
+#endif
     device_ = 0;
 }
 
 void AudioMixer::update() {
     std::vector<AudioSource::Voice> now = AudioSource::voices();
+    // The ears are the camera shown; without one nothing is placed.
+    Vec3 ear{}, right{};
+    if (Camera* cam = Camera::main()) {
+        ear = cam->transform().position();
+        right = cam->transform().right();
+    }
     // Clips are made here, on the main thread, before the audio thread sees them.
     std::vector<const SynthClip*> clips;
     clips.reserve(now.size());
-    for (const auto& v : now)
-        clips.push_back(&synthClip(v.clip));
+    for (const auto& v : now) {
+        const SynthClip& c = synthClip(v.clip);
+        clips.push_back(&c);
+        // The engine learns how long a clip made here lasts, so that a one-shot ends (and a
+        // sound that waits for its own end, the lever's, plays again) when it is heard to end.
+        if (!AudioClips::isDefined(v.clip)) AudioClips::define(v.clip, c.seconds());
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     listener_ = clamp01(AudioListener::volume());
     for (Voice& v : voices_)
@@ -68,20 +94,31 @@ void AudioMixer::update() {
                    v.clip == e.clip;
         });
         float vol = e.muted ? 0.0f : std::max(0.0f, e.volume);
+        StereoGains side = right == Vec3{} ? StereoGains{} : stereoPlacement(e, ear, right);
+        float volL = vol * side.left, volR = vol * side.right;
         float pitch = std::fabs(e.pitch);
         if (it == voices_.end()) {
             const SynthClip* c = clips[i];
             double start =
                 c->loops ? std::fmod(std::max(0.0f, e.time), std::max(0.01f, c->seconds())) : e.time;
             if (!c->loops && !e.loop && start >= c->seconds()) continue;
-            voices_.push_back(
-                {e.source, kind, ordinals[i], e.clip, c, start, pitch, vol, 0.0f, e.loop, true});
             // A new sound starts at its full level at once (a click must not fade in).
-            voices_.back().gain = vol;
+            voices_.push_back({e.source,
+                               kind,
+                               ordinals[i],
+                               e.clip,
+                               c,
+                               start,
+                               pitch,
+                               {volL, volR},
+                               {volL, volR},
+                               e.loop,
+                               true});
         } else {
             it->live = true;
             it->pitch = pitch;
-            it->volume = vol;
+            it->volume[0] = volL;
+            it->volume[1] = volR;
             it->loop = e.loop;
             // One-shot clips follow the engine's clock closely (a restarted sound starts over).
             if (!it->data->loops && !e.loop && std::fabs(it->cursor - e.time) > 0.15) it->cursor = e.time;
@@ -89,7 +126,7 @@ void AudioMixer::update() {
     }
     // Voices the engine no longer sounds stop (quickly faded in the mix).
     for (Voice& v : voices_)
-        if (!v.live) v.volume = 0;
+        if (!v.live) v.volume[0] = v.volume[1] = 0;
 }
 
 void AudioMixer::mix(float* out, int frames) {
@@ -104,7 +141,8 @@ void AudioMixer::mix(float* out, int frames) {
         double len = static_cast<double>(s.size()) / kSampleRate;
         bool repeat = v.loop || v.data->loops;
         for (int f = 0; f < frames; ++f) {
-            v.gain += (v.volume - v.gain) * (v.live ? smooth : release);
+            for (int side = 0; side < 2; ++side)
+                v.gain[side] += (v.volume[side] - v.gain[side]) * (v.live ? smooth : release);
             if (v.cursor >= len) {
                 if (!repeat) break;
                 v.cursor = std::fmod(v.cursor, len);
@@ -113,9 +151,17 @@ void AudioMixer::mix(float* out, int frames) {
             size_t i0 = static_cast<size_t>(pos);
             size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (repeat ? 0 : i0);
             float frac = static_cast<float>(pos - static_cast<double>(i0));
-            float x = (s[i0] * (1 - frac) + s[i1] * frac) * v.gain;
-            for (int c = 0; c < channels_; ++c)
-                out[static_cast<size_t>(f) * channels_ + c] += x;
+            float x = s[i0] * (1 - frac) + s[i1] * frac;
+            float* frame = out + static_cast<size_t>(f) * channels_;
+            if (channels_ == 1) {
+                frame[0] += x * 0.5f * (v.gain[0] + v.gain[1]);
+            } else {
+                frame[0] += x * v.gain[0];
+                frame[1] += x * v.gain[1];
+                // Further speakers (surround) carry the middle.
+                for (int c = 2; c < channels_; ++c)
+                    frame[c] += x * 0.5f * (v.gain[0] + v.gain[1]);
+            }
             v.cursor += dt * v.pitch;
         }
     }
@@ -125,7 +171,8 @@ void AudioMixer::mix(float* out, int frames) {
                                      bool ended = !(v.loop || v.data->loops) &&
                                                   v.cursor * kSampleRate >=
                                                       static_cast<double>(v.data->samples.size());
-                                     return (!v.live && v.gain < 1e-3f) || (ended && !v.live);
+                                     bool faded = std::max(v.gain[0], v.gain[1]) < 1e-3f;
+                                     return (!v.live && faded) || (ended && !v.live);
                                  }),
                   voices_.end());
     for (size_t i = 0; i < static_cast<size_t>(frames) * channels_; ++i)

@@ -2,6 +2,8 @@
 // Plays what the scene's audio sources are sounding, through SDL audio. Each frame the main
 // thread hands the mixer the list of voices (AudioSource::voices()) and the listener volume;
 // the audio thread mixes them from the synthesised clips at each voice's pitch and volume.
+// A placed source (spatialBlend above 0) is set in the stereo field by where it is relative to
+// the camera shown (lp::stereoPlacement): to its right it is louder on the right.
 // Without a sound device the mixer stays closed and the game runs silent.
 #include <cstdint>
 #include <mutex>
@@ -43,8 +45,8 @@ class AudioMixer {
         const SynthClip* data;
         double cursor; // seconds into the clip
         float pitch;
-        float volume;
-        float gain; // smoothed volume actually applied
+        float volume[2]; // wanted level of the left and right channel
+        float gain[2];   // smoothed levels actually applied
         bool loop;
         bool live; // still wanted by the engine
     };

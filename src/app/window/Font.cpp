@@ -8,10 +8,12 @@
 
 #include <map>
 
+#ifndef LP_TEXT_BY_CANVAS // the browser draws glyphs with its own text engine (src/app/web)
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ft.h>
 #include <hb.h>
+#endif
 
 namespace lp::window {
 
@@ -211,6 +213,7 @@ std::string findDevanagariFontFile() {
     return {};
 }
 
+#ifndef LP_TEXT_BY_CANVAS
 namespace {
 
 // Glyphs are drawn at twice the bake size and shown at half: smooth edges when the atlas is
@@ -494,5 +497,7 @@ float Font::measure(const std::string& text, float size) const {
         w += p.advance;
     return w * size / bakeSize_;
 }
+
+#endif // LP_TEXT_BY_CANVAS
 
 } // namespace lp::window

@@ -157,7 +157,8 @@ struct GameWindow::Impl {
             const char* n =
                 SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
             // A controller button stands for a key of the key table.
-            std::string key = n ? lp::app::keyForButton(n) : std::string();
+            std::string key =
+                n ? lp::app::keyForButtonEvent(n, e.type == SDL_CONTROLLERBUTTONDOWN) : std::string();
             if (key.empty() || !input) break;
             if (e.type == SDL_CONTROLLERBUTTONDOWN)
                 input->keyDown(key);

@@ -443,6 +443,9 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     std::vector<const std::vector<Vec3>*> lists;
     for (const std::vector<Vec3>* l : view.drive.track.lists)
         if (l) lists.push_back(l);
+    const size_t lineLists = lists.size();
+    for (const std::vector<Vec3>* l : view.scenery.sideTracks)
+        if (l) lists.push_back(l);
     bool sceneTrees = false;
     std::optional<float> groundY;
     engine.forEachObject([&](GameObject& o) {
@@ -475,6 +478,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     boards_.clear();
 
     std::vector<MeshData> pieces = buildTrack(lists, 150, groundY);
+    lists.resize(lineLists); // the lineside and the stations go by the player's line only
     if (!sceneTrees) {
         auto side = buildLineside(lists);
         for (auto& p : side)
@@ -680,7 +684,13 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
         bool hasLens = mesh == "signal" || mesh == "lamp" || mesh == "bufferstop";
         if (!hasLens) glow = 1, tint = {lamp.r, lamp.g, lamp.b, tint.a};
     }
-    Draw d{g, model, tint, lamp, glow, 0, distance(eye_.pos, t.position())};
+    const float far = distance(eye_.pos, t.position());
+    if (mesh == "lamp" && lightOn(light) && far > 60) {
+        // A lit lamp keeps to a size the driver can read from far down the line.
+        const float grow = std::min(far / 60.0f, 6.0f);
+        model = model * Mat4::trs({0, 0, 0}, Quat::identity(), Vec3::one() * grow);
+    }
+    Draw d{g, model, tint, lamp, glow, 0, far};
     (tint.a < 0.999f ? f.blended : f.opaque).push_back(d);
     ++stats_.objectsDrawn;
     if (mesh == "nameboard") {

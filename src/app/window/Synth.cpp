@@ -232,6 +232,48 @@ std::vector<float> music() {
     return s;
 }
 
+std::vector<float> driveMusic() {
+    // The driving music: sixteen bars at 132 beats a minute in A minor (Am F C G), a running
+    // bass in eighths, off-beat chords and a tune that rises over the last four bars. Kept
+    // under the engine and the horn: it is played at a fifth of full volume.
+    const float beat = 60.0f / 132.0f;
+    auto s = buffer(beat * 64);
+    const float root[] = {110.0f, 87.31f, 130.81f, 98.0f}; // A, F, C, G
+    const float third[] = {1.189f, 1.26f, 1.26f, 1.26f};   // minor on A, major on the others
+    const float tune[] = {440.0f, 523.3f, 659.3f, 587.3f, 523.3f, 440.0f, 392.0f, 440.0f,
+                          349.2f, 440.0f, 523.3f, 440.0f, 392.0f, 493.9f, 587.3f, 659.3f};
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = i / kSr;
+        int b = static_cast<int>(t / beat);
+        float tb = t - b * beat;
+        int bar = b / 4;
+        float r = root[bar % 4];
+        // Bass: root and octave in eighths.
+        float half = beat * 0.5f;
+        int e = static_cast<int>(t / half);
+        float te = t - e * half;
+        float bf = (e % 2 == 0) ? r : r * 2;
+        float bass = (saw(bf * t) * 0.5f + std::sin(kTau * bf * t) * 0.5f) * std::exp(-te * 7.0f) * 0.28f;
+        // Chords on the off-beats.
+        float chord = 0;
+        if (te > 0 && e % 2 == 1)
+            chord = (std::sin(kTau * r * 2 * t) + std::sin(kTau * r * 2 * third[bar % 4] * t) +
+                     std::sin(kTau * r * 3 * t)) *
+                    std::exp(-te * 9.0f) * 0.07f;
+        // The tune: a note every two beats, from the third bar of each four.
+        float n = tune[(b / 2) % 16];
+        float th = t - (b / 2) * 2 * beat;
+        float mel = (bar % 4 >= 2) ? (square(n * t) * 0.15f + std::sin(kTau * n * t) * 0.5f) *
+                                         std::exp(-th * 2.0f) * 0.16f
+                                   : 0;
+        // A soft kick on every beat.
+        float kick =
+            std::sin(kTau * (60.0f + 90.0f * std::exp(-tb * 30.0f)) * tb) * std::exp(-tb * 14.0f) * 0.3f;
+        s[i] = bass + chord + mel + kick;
+    }
+    return s;
+}
+
 struct Rule {
     const char* word;
     const char* generator;
@@ -250,7 +292,7 @@ const Rule kRules[] = {
     {"coin", "reward"},     {"unlock", "reward"},    {"claim", "reward"},    {"complete", "complete"},
     {"win", "complete"},    {"success", "complete"}, {"slider", "lever"},    {"lever", "lever"},
     {"drag", "lever"},      {"click", "click"},      {"button", "click"},    {"bt_sound", "click"},
-    {"tap", "click"},
+    {"tap", "click"},       {"drive", "drive"},
 };
 
 } // namespace
@@ -258,7 +300,7 @@ const Rule kRules[] = {
 const std::vector<std::string>& generatorNames() {
     static const std::vector<std::string> names = {"engine", "horn",  "brake",    "click",     "buy",
                                                    "reward", "alarm", "complete", "explosion", "rain",
-                                                   "murmur", "music", "lever",    "soft click"};
+                                                   "murmur", "music", "drive",    "lever",     "soft click"};
     return names;
 }
 
@@ -306,6 +348,8 @@ const SynthClip& synthClip(const std::string& clipName) {
             slot->samples = murmur(), slot->loops = true;
         else if (g == "music")
             slot->samples = music(), slot->loops = true;
+        else if (g == "drive")
+            slot->samples = driveMusic(), slot->loops = true;
         else
             slot->samples = click(1200, 0.03f, 0.2f);
     }

@@ -59,6 +59,8 @@ Color disabled(Color c) {
 }
 
 Color buttonColor(const std::string& key) {
+    // A sound or music switch that is off is greyed.
+    if (has(key, "sound_off") || has(key, "music_off")) return {0.32f, 0.34f, 0.38f, 0.94f};
     if (has(key, "brake") || has(key, "break")) return {0.78f, 0.16f, 0.14f, 0.94f};
     if (has(key, "horn")) return {0.93f, 0.58f, 0.1f, 0.94f};
     if (has(key, "rbtn") || has(key, "lbtn") || has(key, "left") || has(key, "right") || has(key, "turn"))
@@ -111,6 +113,10 @@ ImageStyle styleFor(const std::string& sprite, bool onButton, bool onSlider) {
 std::string captionFor(const std::string& sprite, const std::string& objectName) {
     std::string key = lowerCase(sprite.empty() ? objectName : sprite);
     static const std::pair<const char*, const char*> table[] = {
+        {"sound_off", "SOUND OFF"},
+        {"sound_on", "SOUND ON"},
+        {"music_off", "MUSIC OFF"},
+        {"music_on", "MUSIC ON"},
         {"pause", ""},
         {"resume", "RESUME"},
         {"horn", "HORN"},
@@ -429,6 +435,36 @@ void UiRenderer::drawSlider(const Slider& s, const Rect& r, Color tint, float al
     }
 }
 
+void UiRenderer::drawTurnLever(const std::string& texture, const Rect& r, float alphaMul) {
+    // A gate with three notches, L, straight and R, and the handle standing in one of them.
+    const int pos = has(texture, "left") ? -1 : has(texture, "right") ? 1 : 0;
+    const Color gold{1, 0.85f, 0.42f, alphaMul};
+    const Rect gate{r.x + 6, r.y + r.h * 0.56f, r.w - 12, r.h * 0.2f};
+    roundRect(gate, gate.h * 0.5f, {0.05f, 0.06f, 0.1f, 0.85f * alphaMul});
+    const float marks = 20;
+    for (int k = -1; k <= 1; ++k) {
+        const float x = r.x + r.w * 0.5f + static_cast<float>(k) * (gate.w * 0.5f - 8);
+        const bool here = k == pos;
+        circle({x, gate.y + gate.h * 0.5f}, here ? 6.5f : 4.0f,
+               here ? Color{0.3f, 0.85f, 1, alphaMul} : Color{0.55f, 0.6f, 0.7f, alphaMul});
+        const char* mark = k < 0 ? "L" : k > 0 ? "R" : "|";
+        text(mark, {x - marks * 0.5f, gate.y + gate.h + 1, marks, 16}, 13, "center",
+             here ? gold : Color{0.8f, 0.82f, 0.88f, alphaMul}, 1);
+    }
+    // The handle: from its pivot below the gate up to the chosen notch.
+    const Vec2 pivot{r.x + r.w * 0.5f, r.y + 6};
+    const Vec2 knob{r.x + r.w * 0.5f + static_cast<float>(pos) * (gate.w * 0.5f - 8), gate.y + gate.h * 0.5f};
+    const Vec2 d{knob.x - pivot.x, knob.y - pivot.y};
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    const Vec2 n = len > 0 ? Vec2{-d.y / len * 3.0f, d.x / len * 3.0f} : Vec2{3, 0};
+    const Color steel{0.82f, 0.84f, 0.88f, alphaMul};
+    tri({pivot.x + n.x, pivot.y + n.y}, {knob.x + n.x, knob.y + n.y}, {knob.x - n.x, knob.y - n.y}, steel);
+    tri({pivot.x + n.x, pivot.y + n.y}, {knob.x - n.x, knob.y - n.y}, {pivot.x - n.x, pivot.y - n.y}, steel);
+    circle(pivot, 7, {0.25f, 0.27f, 0.32f, alphaMul});
+    circle(knob, 10, {0.85f, 0.16f, 0.12f, alphaMul});
+    circle({knob.x - 3, knob.y + 3}, 3.5f, {1, 1, 1, 0.4f * alphaMul});
+}
+
 void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r, float alphaMul,
                            bool pressed) {
     const Button* button = o.getComponent<Button>();
@@ -550,13 +586,16 @@ void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r,
 
 void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const GameObject* helpPanel,
                              const std::vector<std::string>& help) {
-    Viewport(static_cast<GLint>(std::lround(box.x)), static_cast<GLint>(std::lround(box.y)),
-             static_cast<GLsizei>(std::lround(box.w)), static_cast<GLsizei>(std::lround(box.h)));
+    // The whole window, with the reference canvas where the letterbox puts it: a widget laid out
+    // past the canvas edge (a dialog's dimmed backdrop) reaches the sides of a wider screen.
+    const float sideX = box.x / box.scale, sideY = box.y / box.scale;
+    Viewport(0, 0, static_cast<GLsizei>(std::lround(box.w + 2 * box.x)),
+             static_cast<GLsizei>(std::lround(box.h + 2 * box.y)));
     Disable(DEPTH_TEST);
     Disable(CULL_FACE);
     Enable(BLEND);
     BlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA);
-    setMatrix(Mat4::ortho(0, kReferenceWidth, 0, kReferenceHeight));
+    setMatrix(Mat4::ortho(-sideX, kReferenceWidth + sideX, -sideY, kReferenceHeight + sideY));
     forEachWidget(engine, [&](GameObject& o, const Rect& r) {
         // A control that cannot be used greys its whole subtree; one held down looks pressed.
         float alphaMul = 1;
@@ -573,8 +612,12 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
             drawImage(o, *img, r, alphaMul, pressed);
         else if (const Slider* s = o.getComponent<Slider>(); s && s->enabled())
             drawSlider(*s, r, Color::white(), alphaMul);
-        if (const RawImage* raw = o.getComponent<RawImage>(); raw && raw->enabled())
-            rect(r, withAlpha(raw->color, alphaMul));
+        if (const RawImage* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
+            if (has(lowerCase(raw->texture), "gear"))
+                drawTurnLever(lowerCase(raw->texture), r, alphaMul);
+            else
+                rect(r, withAlpha(raw->color, alphaMul));
+        }
         if (const Label* l = o.getComponent<Label>(); l && l->enabled())
             text(l->text, r, l->fontSize, l->alignment, l->color, alphaMul);
         if (helpPanel && &o == helpPanel && !help.empty()) {

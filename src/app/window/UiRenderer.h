@@ -64,6 +64,8 @@ class UiRenderer {
               float alphaMul);
     void drawImage(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
     void drawSlider(const Slider& s, const Rect& r, Color tint, float alphaMul);
+    // A three-position turn lever ("gear_left", "gear_straight", "gear_right" pictures).
+    void drawTurnLever(const std::string& texture, const Rect& r, float alphaMul);
 
     Font font_;
     gl::GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;

@@ -404,8 +404,8 @@ CrowdRenderer::~CrowdRenderer() {
             if (s.vao) DeleteVertexArrays(1, &s.vao);
             if (s.vbo) DeleteBuffers(1, &s.vbo);
             if (s.ibo) DeleteBuffers(1, &s.ibo);
+            if (s.instances) DeleteBuffers(1, &s.instances);
         }
-    DeleteBuffers(1, &instances_);
     DeleteProgram(program_);
 }
 
@@ -416,7 +416,6 @@ bool CrowdRenderer::init(std::string& error) {
     if (!program_) return false;
     auto U = [&](const char* n) { return GetUniformLocation(program_, n); };
     u_ = {U("uViewProj"), U("uSunDir"), U("uEye"), U("uFogDensity"), U("uFogColor")};
-    GenBuffers(1, &instances_);
     for (int v = 0; v < kVariants; ++v)
         for (int s = 0; s < static_cast<int>(FigureShape::Count); ++s)
             shapes_[v][s] = upload(figureMesh(static_cast<FigureShape>(s), (v & 1) != 0, (v & 2) != 0));
@@ -440,6 +439,14 @@ CrowdRenderer::Shape CrowdRenderer::upload(const MeshData& m) {
     VertexAttribPointer(0, 3, FLOAT, 0, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, px)));
     VertexAttribPointer(1, 3, FLOAT, 0, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
     VertexAttribPointer(2, 4, FLOAT, 0, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    GenBuffers(1, &g.instances);
+    BindBuffer(ARRAY_BUFFER, g.instances);
+    for (GLuint c = 0; c < 4; ++c)
+        VertexAttribPointer(3 + c, 4, FLOAT, 0, sizeof(Instance),
+                            reinterpret_cast<void*>(offsetof(Instance, model) + c * 4 * sizeof(float)));
+    VertexAttribPointer(7, 4, FLOAT, 0, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, shirt)));
+    VertexAttribPointer(8, 4, FLOAT, 0, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, legs)));
+    VertexAttribPointer(9, 4, FLOAT, 0, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, skin)));
     for (GLuint i = 3; i < 10; ++i)
         VertexAttribDivisor(i, 1);
     BindVertexArray(0);
@@ -512,44 +519,25 @@ void CrowdRenderer::draw(const std::vector<game::FigureView>& figures, const Mat
         const bool far = person && dist2 > kNearDistance * kNearDistance;
         batch_[(female ? 1 : 0) | (far ? 2 : 0)][static_cast<int>(s)].push_back(in);
     }
-    all_.clear();
-    for (auto& row : batch_)
-        for (auto& b : row)
-            all_.insert(all_.end(), b.begin(), b.end());
-    if (all_.empty()) return;
     UseProgram(program_);
     UniformMatrix4fv(u_.viewProj, 1, 0, viewProj.m);
     Uniform3f(u_.sunDir, light.sunDirection.x, light.sunDirection.y, light.sunDirection.z);
     Uniform3f(u_.eye, light.eye.x, light.eye.y, light.eye.z);
     Uniform1f(u_.fogDensity, light.fogDensity);
     Uniform3f(u_.fogColor, light.fog.r, light.fog.g, light.fog.b);
-    BindBuffer(ARRAY_BUFFER, instances_);
-    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(all_.size() * sizeof(Instance)), all_.data(),
-               STREAM_DRAW);
-    size_t first = 0;
     for (int v = 0; v < kVariants; ++v)
         for (int s = 0; s < static_cast<int>(FigureShape::Count); ++s) {
             const auto& b = batch_[v][s];
             if (b.empty()) continue;
             const Shape& g = shapes_[v][s];
+            BindBuffer(ARRAY_BUFFER, g.instances);
+            BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(b.size() * sizeof(Instance)), b.data(),
+                       STREAM_DRAW);
             BindVertexArray(g.vao);
-            BindBuffer(ARRAY_BUFFER, instances_);
-            const size_t base = first * sizeof(Instance);
-            for (GLuint c = 0; c < 4; ++c)
-                VertexAttribPointer(
-                    3 + c, 4, FLOAT, 0, sizeof(Instance),
-                    reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
-            VertexAttribPointer(7, 4, FLOAT, 0, sizeof(Instance),
-                                reinterpret_cast<void*>(base + offsetof(Instance, shirt)));
-            VertexAttribPointer(8, 4, FLOAT, 0, sizeof(Instance),
-                                reinterpret_cast<void*>(base + offsetof(Instance, legs)));
-            VertexAttribPointer(9, 4, FLOAT, 0, sizeof(Instance),
-                                reinterpret_cast<void*>(base + offsetof(Instance, skin)));
             DrawElementsInstanced(TRIANGLES, g.count, UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.size()));
             ++drawCalls_;
             triangles_ += static_cast<int64_t>(g.count / 3) * static_cast<int64_t>(b.size());
             drawn_ += static_cast<int>(b.size());
-            first += b.size();
         }
     BindVertexArray(0);
 }

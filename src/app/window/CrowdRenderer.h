@@ -71,8 +71,11 @@ class CrowdRenderer {
     int64_t triangles() const { return triangles_; }
 
   private:
+    // A shape's mesh and the buffer of its instances. Each shape keeps its own instance buffer,
+    // bound to its attributes once, so a frame changes the buffers' contents and never the
+    // layout of the attributes (drivers that build their vertex fetch per layout keep theirs).
     struct Shape {
-        gl::GLuint vao = 0, vbo = 0, ibo = 0;
+        gl::GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
         gl::GLsizei count = 0;
     };
     struct Instance {
@@ -80,7 +83,7 @@ class CrowdRenderer {
         float shirt[4], legs[4], skin[4];
     };
     Shape upload(const MeshData& m);
-    gl::GLuint program_ = 0, instances_ = 0;
+    gl::GLuint program_ = 0;
     struct {
         gl::GLint viewProj, sunDir, eye, fogDensity, fogColor;
     } u_{};
@@ -88,7 +91,6 @@ class CrowdRenderer {
     static constexpr int kVariants = 4;
     Shape shapes_[kVariants][static_cast<int>(FigureShape::Count)];
     std::vector<Instance> batch_[kVariants][static_cast<int>(FigureShape::Count)];
-    std::vector<Instance> all_;
     int drawn_ = 0, drawCalls_ = 0;
     int64_t triangles_ = 0;
 };

@@ -79,6 +79,10 @@ const std::vector<KeyBinding> kBindings = {
      "Esc",
      "B",
      "close a dialog, back to the routes"},
+    // Looking around (the controller's right stick does it too, in the window): not on the
+    // pause panel, whose key table is full; the read-me lists them.
+    {{"Q"}, {}, A::LookLeft, {kLookPad}, "", "", "look left"},
+    {{"E"}, {}, A::LookRight, {kLookPad}, "", "", "look right"},
 };
 
 bool inList(const std::vector<std::string>& l, const std::string& s) {
@@ -141,6 +145,15 @@ void act(KeyState& st, Input& input, const KeyBinding& b, bool down, bool repeat
         return;
     case A::BackKey:
         return;
+    case A::LookLeft:
+    case A::LookRight:
+        if (!down) return;
+        for (const std::string& o : b.objects)
+            if (reachable(input, o)) {
+                input.drag(o, b.action == A::LookLeft ? -kLookKeyDrag : kLookKeyDrag, 0);
+                return;
+            }
+        return;
     }
 }
 
@@ -177,7 +190,7 @@ std::string keyForButtonEvent(const std::string& button, bool down) {
 std::vector<std::string> keyHelp() {
     std::vector<std::string> out;
     for (const KeyBinding& b : kBindings)
-        out.push_back(b.keysHelp + "\t" + b.what);
+        if (!b.keysHelp.empty()) out.push_back(b.keysHelp + "\t" + b.what);
     out.push_back("F11\tfull screen");
     // The controller, in lines of about 72 characters.
     std::string line = "Controller:";

@@ -29,6 +29,8 @@ struct KeyBinding {
         Click,     // a tap on the first of `objects` that is up and uncovered
         Hold,      // pressed while the key is down, released when it comes up
         BackKey,   // the back key itself: the scripts read it
+        LookLeft,  // a short drag on the first of `objects` (a look-around pad), per press and repeat
+        LookRight,
     };
     std::vector<std::string> keys;    // key names as the window reports them ("Up", "W", "Space")
     std::vector<std::string> buttons; // game controller buttons ("a", "start", "dpup")
@@ -41,6 +43,12 @@ struct KeyBinding {
 };
 
 const std::vector<KeyBinding>& keyBindings();
+
+// The look-around pad that the look keys and the controller's right stick drag (the cab camera
+// in a drive, the camera round the train in the train-selection view), and how far one look
+// key press drags it, in reference pixels.
+inline constexpr const char* kLookPad = "LookPad";
+inline constexpr float kLookKeyDrag = 60;
 
 // The key a controller button stands for (its binding's first key), or "" when it has none.
 std::string keyForButton(const std::string& button);

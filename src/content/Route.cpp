@@ -382,7 +382,7 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
         for (size_t i = 0; i < a->size(); ++i) {
             std::string path = "/stations/" + std::to_string(i);
             const json& s = (*a)[i];
-            if (!p.keys(s, path, {"name", "km", "devanagari"})) continue;
+            if (!p.keys(s, path, {"name", "km", "devanagari", "crowd"})) continue;
             RouteStation st;
             bool have = true;
             if (const json* n = p.member(s, path, "name", true)) {
@@ -404,6 +404,12 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
                 if (p.string(*d, path + "/devanagari", st.devanagari) && !devanagariName(st.devanagari))
                     p.fail(path + "/devanagari",
                            "expected the station name in Devanagari letters, got " + inQuotes(st.devanagari));
+            }
+            if (const json* c = p.member(s, path, "crowd", false)) {
+                if (p.string(*c, path + "/crowd", st.crowd) && st.crowd != "quiet" && st.crowd != "normal" &&
+                    st.crowd != "rush")
+                    p.fail(path + "/crowd",
+                           "expected \"quiet\", \"normal\" or \"rush\", got " + inQuotes(st.crowd));
             }
             if (const json* k = p.member(s, path, "km", true)) {
                 if (p.number(*k, path + "/km", st.km)) {

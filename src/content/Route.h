@@ -59,6 +59,9 @@ struct RouteStation {
     double km = 0;          // kilometre post
     float distance = 0;     // track distance of the stopping point's centre
     std::string devanagari; // the name in Devanagari, a second line on the name boards (optional)
+    // How busy its platforms are: "quiet", "normal" or "rush" (the big suburban stations at
+    // rush hour). Optional, "normal" when not given.
+    std::string crowd = "normal";
 };
 
 // A speed-limit sign: from here on the upper limit is `limit`.

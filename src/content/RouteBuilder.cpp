@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "content/RouteInfo.h"
+#include "content/RouteScenery.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/SceneFile.h"
@@ -701,6 +702,7 @@ json sceneDocument(const Route& route) {
         w.objects);
     addTraffic(route, line, w.objects);
     w.scenery();
+    addRouteScenery(route, line, w.objects);
     w.routeInfo(line);
     return json{{"scene", route.scene}, {"objects", std::move(w.objects)}};
 }

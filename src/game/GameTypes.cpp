@@ -22,8 +22,23 @@
 #include "menus/TextLabelUpdateScript.h"
 #include "menus/Train_Img.h"
 #include "menus/Train_Info.h"
+#include "presentation/Character_Animation.h"
+#include "presentation/MoveCar.h"
+#include "presentation/MoveObject.h"
+#include "presentation/Move_Pole.h"
 #include "presentation/MusicPlayer.h"
+#include "presentation/NEW_Anim_Char_1.h"
+#include "presentation/NEW_Anim_Char_2.h"
+#include "presentation/NEW_Anim_Char_3.h"
+#include "presentation/NEW_Anim_Char_4.h"
+#include "presentation/NEW_Anim_Char_5.h"
+#include "presentation/Rotate_OBJ.h"
+#include "presentation/Sky_Rotation.h"
 #include "presentation/Sound_Manager.h"
+#include "presentation/Texture_Change.h"
+#include "presentation/TouchScreen_Control.h"
+#include "presentation/Vantor_CameraOrbit.h"
+#include "presentation/destroy_delay.h"
 #include "trackside/AccuracyPlus_HornBT.h"
 #include "trackside/Crossing_animation.h"
 #include "trackside/ExtraCamera_View.h"
@@ -114,6 +129,21 @@ void registerGameTypes() {
     // presentation
     Sound_Manager::bind();
     MusicPlayer::bind();
+    Character_Animation::bind();
+    MoveCar::bind();
+    MoveObject::bind();
+    Move_Pole::bind();
+    NEW_Anim_Char_1::bind();
+    NEW_Anim_Char_2::bind();
+    NEW_Anim_Char_3::bind();
+    NEW_Anim_Char_4::bind();
+    NEW_Anim_Char_5::bind();
+    Rotate_OBJ::bind();
+    Sky_Rotation::bind();
+    Texture_Change::bind();
+    TouchScreen_Control::bind();
+    Vantor_CameraOrbit::bind();
+    destroy_delay::bind();
 }
 
 } // namespace lp

@@ -15,6 +15,7 @@
 #include "platform/Object.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Widgets.h"
+#include "presentation/WalkingFigure.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 #include "state/SavedNumbers.h"
@@ -134,6 +135,12 @@ void readScenery(const Engine& e, SceneryView& s) {
             std::find(s.rainEffects.begin(), s.rainEffects.end(), r->Rain_Particle_Obj) ==
                 s.rainEffects.end())
             s.rainEffects.push_back(r->Rain_Particle_Obj);
+        if (auto* f = o.getComponent<SceneryFigure>(); f && f->isActiveAndEnabled()) {
+            std::string model = "person";
+            if (f->isVehicle())
+                model = o.name() == "Bus" ? "bus" : o.name() == "Autorickshaw" ? "autorickshaw" : "car";
+            s.figures.push_back({&o, model, f->pose(), f->walking()});
+        }
         if (o.name() == "Rain" &&
             std::find(s.rainEffects.begin(), s.rainEffects.end(), &o) == s.rainEffects.end())
             s.rainEffects.push_back(&o);

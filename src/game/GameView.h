@@ -113,9 +113,20 @@ struct StopView {
     std::string name;                    // the station's name, for its board
 };
 
+// A person or a road vehicle of the scenery (they have no shape of their own: the front end
+// draws them, many at once). Where it stands, which way it faces and how large it is are its
+// object's transform; a figure walking back has its depth scale negated (mirrored).
+struct FigureView {
+    const GameObject* object = nullptr;
+    std::string model;   // "person", "car", "autorickshaw" or "bus"
+    std::string pose;    // the clip a person plays ("walk", "sitting", "talk_phone", ...); "" for a vehicle
+    bool moving = false; // walking or driving
+};
+
 // What the scene shows besides its own shapes.
 struct SceneryView {
     std::vector<StopView> stops;
+    std::vector<FigureView> figures;
     bool raining = false;                       // the rain is on
     std::vector<const GameObject*> rainEffects; // rain effect objects (not explosions)
     // The tracks beside the line that the computer trains run on (their centre lines), drawn

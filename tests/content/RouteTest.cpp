@@ -163,7 +163,9 @@ TEST(Route, EachKindOfMistakeNamesTheFileAndThePlace) {
          "ROUTE: [wiper_without_rain.json] /wiper/0: expected the wiper window inside a rain stretch"},
         {"scale_type.json", "ROUTE: [scale_type.json] /scale: expected number, got string"},
         {"unknown_key.json",
-         "ROUTE: [unknown_key.json] /stations/1/kms: unknown key (expected one of name, km, devanagari)"},
+         "ROUTE: [unknown_key.json] /stations/1/kms: unknown key (expected one of name, km, devanagari, crowd)"},
+        {"crowd_value.json",
+         "ROUTE: [crowd_value.json] /stations/3/crowd: expected \"quiet\", \"normal\" or \"rush\", got \"busy\""},
         {"syntax.json",
          "ROUTE: [syntax.json] line 4, column 9: syntax error while parsing object - unexpected "
          "string literal; expected '}'"},

@@ -21,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/PrefStore.h"
+#include "platform/Widgets.h"
 
 namespace lp::window {
 
@@ -37,7 +38,8 @@ struct GameWindow::Impl {
     std::vector<SDL_GameController*> pads;
     // The controller's stick and triggers move the lever by the input path, as a finger would.
     float stickY = 0, triggerUp = 0, triggerDown = 0;
-    float leverCarry = 0; // movement not applied yet (whole-number levers)
+    float leverCarry = 0;       // movement not applied yet (whole-number levers)
+    float lookX = 0, lookY = 0; // the right stick: a drag on the look-around pad
     std::string glVersion;
     bool mouseHeld = false;
     SDL_FingerID finger = 0;
@@ -184,6 +186,21 @@ struct GameWindow::Impl {
             triggerUp = std::max(0.0f, v);
         else if (name == "triggerleft")
             triggerDown = std::max(0.0f, v);
+        else if (name == "rightx")
+            lookX = v;
+        else if (name == "righty")
+            lookY = -v;
+    }
+
+    // The right stick held over `dt` real seconds drags the look-around pad, as a finger
+    // would, while nothing covers it (full deflection: 600 reference pixels a second).
+    void look(float dt) {
+        if (!input || (lookX == 0 && lookY == 0)) return;
+        Engine* e = Engine::current();
+        GameObject* pad = e ? e->find(app::kLookPad) : nullptr;
+        auto* rt = pad ? pad->getComponent<RectTransform>() : nullptr;
+        if (!rt || input->handlerAt(rt->canvasRect().center()) != pad) return;
+        input->drag(app::kLookPad, lookX * dt * 600, lookY * dt * 600);
     }
 
     // The stick and triggers held over `dt` real seconds: full deflection sweeps the whole
@@ -305,6 +322,7 @@ bool GameWindow::pollEvents() {
 
 void GameWindow::tick(float realDt) {
     impl_->moveLever(realDt);
+    impl_->look(realDt);
 }
 
 void GameWindow::render(double realTime) {

@@ -110,6 +110,8 @@ inline constexpr GLenum NO_ERROR_ = 0;
     X(void, VertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))                   \
     X(void, DrawArrays, (GLenum, GLint, GLsizei))                                                            \
     X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))                                            \
+    X(void, DrawElementsInstanced, (GLenum, GLsizei, GLenum, const void*, GLsizei))                          \
+    X(void, VertexAttribDivisor, (GLuint, GLuint))                                                           \
     X(GLuint, CreateShader, (GLenum))                                                                        \
     X(void, DeleteShader, (GLuint))                                                                          \
     X(void, ShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))                             \

@@ -308,6 +308,7 @@ bool SceneRenderer::init(std::string& error) {
     if (!groundProgram_) return false;
     skyProgram_ = buildProgram(kSkyVs, kSkyFs, attrs, 1, error);
     if (!skyProgram_) return false;
+    if (!crowd_.init(error)) return false;
     auto U = [&](const char* n) { return GetUniformLocation(worldProgram_, n); };
     u_ = {U("uModel"),    U("uViewProj"),   U("uTint"),     U("uLamp"),   U("uGlow"),
           U("uAlpha"),    U("uSunDir"),     U("uSunColor"), U("uAmbSky"), U("uAmbGround"),
@@ -539,6 +540,13 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     const Air air = airFor(draws.raining);
 
     beginOpaque(air);
+    // The people before what stands behind them: the platform under a crowd is not shaded twice.
+    crowd_.draw(view.scenery.figures, viewProj_,
+                {sunDirection, eye_.pos, eye_.fwd, eye_.drawDistance, air.fogDensity, air.horizon}, realTime);
+    stats_.figuresDrawn = crowd_.drawn();
+    stats_.drawCalls += crowd_.drawCalls();
+    stats_.triangles += crowd_.triangles();
+    setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
     drawTrackAndModels(draws.opaque);
     drawGround(draws, air);
     drawSky(air);

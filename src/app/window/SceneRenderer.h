@@ -12,6 +12,7 @@
 // - trees and houses along the line when the scene has no "tree" or "building" Renderer;
 // - grass ground when the scene has no "ground" Renderer;
 // - a glowing lamp at every Light that is on and has no Renderer;
+// - the people and road vehicles of the view's scenery (CrowdRenderer);
 // - rain while the view says it rains; a fireball at playing particle systems other than the
 //   view's rain effects (explosions).
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/CrowdRenderer.h"
 #include "app/window/Gl.h"
 #include "app/window/Mat4.h"
 #include "app/window/Meshes.h"
@@ -49,6 +51,7 @@ struct SceneStats {
     int64_t triangles = 0;
     int objectsDrawn = 0;
     int objectsCulled = 0;
+    int figuresDrawn = 0; // people and road vehicles of the scenery (CrowdRenderer)
     bool hasCamera = false;
     bool raining = false;
 };
@@ -157,6 +160,7 @@ class SceneRenderer {
     std::vector<Vertex> rainVertices_;
     Eye eye_;
     Mat4 viewProj_;
+    CrowdRenderer crowd_;
     SceneStats stats_;
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+// NEW_Anim_Char_1: a person on a platform who stands, sits, talks or walks up and down, by the
+// pose flags set in the scene (see WalkingFigure.h). Plays its clips on the Animation of
+// its own object.
+#include <vector>
+
+#include "presentation/WalkingFigure.h"
+
+class NEW_Anim_Char_1 : public WalkingFigure<NEW_Anim_Char_1> {
+  public:
+    // Registers the type for scene files: its fields, operations and routines by name.
+    static void bind();
+
+    bool Standing_talk = false;
+    bool Walk = false;
+    bool idle_standing1 = false;
+    bool idle_standing2 = false;
+    bool Phone_Talk = false;
+    bool Standing_anger = false;
+
+    static constexpr bool kVehicle = false;
+    static constexpr float kSpeed = 2; // per second
+    static constexpr double kReversalSeconds = 9;
+    static constexpr const char* kFallbackClip = "idlestand1";
+    static constexpr const char* kWalkClip = "walk";
+    static constexpr bool NEW_Anim_Char_1::*kWalkFlag = &NEW_Anim_Char_1::Walk;
+    static const std::vector<Pose>& poses();
+};

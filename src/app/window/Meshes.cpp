@@ -416,8 +416,10 @@ Vec3 flatRight(Vec3 dir) {
 } // namespace
 
 std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength,
-                                 std::optional<float> groundY) {
-    PieceGrid grid{pieceLength, {}};
+                                 std::optional<float> groundY, std::vector<MeshData>* distant) {
+    // Each piece holds its rails and sleepers first and its ballast after them, so that the bed
+    // under a sleeper fails the depth test instead of being shaded and then covered.
+    PieceGrid grid{pieceLength, {}}, bed{pieceLength, {}}, far{pieceLength, {}};
     std::set<std::pair<Key, Key>> seen;
     const Color ballast = rgb(0.5f, 0.46f, 0.42f);
     const Color sleeper = rgb(0.38f, 0.3f, 0.24f);
@@ -443,7 +445,10 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
                 carry = 0;
                 continue;
             }
-            MeshData& m = grid.at((a + b) * 0.5f);
+            const Vec3 mid = (a + b) * 0.5f;
+            MeshData& m = grid.at(mid);
+            MeshData& mb = bed.at(mid);
+            MeshData* mf = distant ? &far.at(mid) : nullptr;
             Vec3 ra = right[i], rb = right[i + 1];
             Vec3 up = Vec3::up();
             Vec3 dir = (b - a) / len;
@@ -457,16 +462,31 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
             Vec3 ga = foot(a), gb = foot(b);
             float wa = 2.4f + (a.y + kGroundLevel - ga.y) * 1.3f,
                   wb = 2.4f + (b.y + kGroundLevel - gb.y) * 1.3f;
-            m.quad(ta - ra * 1.6f, ta + ra * 1.6f, tb + rb * 1.6f, tb - rb * 1.6f, up, ballast, kPaintFixed);
-            m.quad(ta + ra * 1.6f, ga + ra * wa, gb + rb * wb, tb + rb * 1.6f, ra + up, ballast, kPaintFixed);
-            m.quad(ta - ra * 1.6f, ga - ra * wa, gb - rb * wb, tb - rb * 1.6f, up - ra, ballast, kPaintFixed);
+            for (MeshData* d : {&mb, mf}) {
+                if (!d) continue;
+                d->quad(ta - ra * 1.6f, ta + ra * 1.6f, tb + rb * 1.6f, tb - rb * 1.6f, up, ballast, kPaintFixed);
+                d->quad(ta + ra * 1.6f, ga + ra * wa, gb + rb * wb, tb + rb * 1.6f, ra + up, ballast, kPaintFixed);
+                d->quad(ta - ra * 1.6f, ga - ra * wa, gb - rb * wb, tb - rb * 1.6f, up - ra, ballast, kPaintFixed);
+            }
+            if (mf) {
+                // Far off the sleepers are less than a pixel apart: one band in the colour of
+                // sleepers and ballast as they blend, at the sleepers' top.
+                const float k = 0.26f / sleeperGap;
+                const Color band{lerp(ballast.r, sleeper.r, k), lerp(ballast.g, sleeper.g, k),
+                                 lerp(ballast.b, sleeper.b, k), 1};
+                Vec3 sa = a + up * -0.15f, sb = b + up * -0.15f;
+                mf->quad(sa - ra * 1.25f, sa + ra * 1.25f, sb + rb * 1.25f, sb - rb * 1.25f, up, band, kPaintFixed);
+            }
             // Rails: head and both sides.
             for (float s : {-1.0f, 1.0f}) {
                 Vec3 ca = a + ra * (gauge * s), cb = b + rb * (gauge * s);
                 float w = 0.05f;
                 Vec3 h0 = Vec3{0, 0, 0}, h1 = Vec3{0, -0.16f, 0};
-                m.quad(ca - ra * w + h0, ca + ra * w + h0, cb + rb * w + h0, cb - rb * w + h0, up, rail,
-                       kPaintFixed);
+                for (MeshData* d : {&m, mf})
+                    if (d)
+                        d->quad(ca - ra * w + h0, ca + ra * w + h0, cb + rb * w + h0, cb - rb * w + h0, up, rail,
+                                kPaintFixed);
+                // Far off a rail's sides are a fraction of a pixel: its head alone is drawn.
                 m.quad(ca + ra * w + h0, ca + ra * w + h1, cb + rb * w + h1, cb + rb * w + h0, ra, rail,
                        kPaintFixed);
                 m.quad(ca - ra * w + h0, ca - ra * w + h1, cb - rb * w + h1, cb - rb * w + h0, -ra, rail,
@@ -488,6 +508,9 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
             carry = t - len;
         }
     }
+    for (auto& [cell, m] : bed.pieces)
+        grid.pieces[cell].append(m);
+    if (distant) *distant = far.take();
     return grid.take();
 }
 

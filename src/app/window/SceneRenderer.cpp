@@ -290,6 +290,8 @@ SceneRenderer::~SceneRenderer() {
         release(g);
     for (auto& g : world_)
         release(g);
+    for (auto& g : worldFar_)
+        release(g);
     release(groundGrid_);
     release(skyGrid_);
     DeleteProgram(worldProgram_);
@@ -474,10 +476,14 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     worldSignature_ = sig;
     for (auto& g : world_)
         release(g);
+    for (auto& g : worldFar_)
+        release(g);
     world_.clear();
+    worldFar_.clear();
     boards_.clear();
 
-    std::vector<MeshData> pieces = buildTrack(lists, 150, groundY);
+    std::vector<MeshData> distant;
+    std::vector<MeshData> pieces = buildTrack(lists, 150, groundY, &distant);
     lists.resize(lineLists); // the lineside and the stations go by the player's line only
     if (!sceneTrees) {
         auto side = buildLineside(lists);
@@ -489,8 +495,12 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         pieces.push_back(stationBeside(lists, s->zone->transform().position(), board));
         boards_.push_back({board, s->name});
     }
-    for (const MeshData& p : pieces)
-        if (!p.empty()) world_.push_back(upload(p));
+    // The track's pieces come first in `pieces`, one for one with their far forms.
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].empty()) continue;
+        world_.push_back(upload(pieces[i]));
+        worldFar_.push_back(i < distant.size() && !distant[i].empty() ? upload(distant[i]) : GpuMesh{});
+    }
 }
 
 void SceneRenderer::setCommonUniforms(Vec3 eye, float fogDensity, Color fog) {
@@ -740,10 +750,20 @@ void SceneRenderer::beginOpaque(const Air& air) {
 
 // Track and lineside pieces, then the scene's objects, near ones first.
 void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
-    for (const GpuMesh& g : world_) {
+    std::vector<Draw>& pieces = worldDraws_;
+    pieces.clear();
+    for (size_t i = 0; i < world_.size(); ++i) {
+        const GpuMesh& g = world_[i];
         if (!visible(g.center, g.radius)) continue;
-        drawOne({&g, Mat4(), Color::white(), {0, 0, 0, 1}, 0, 0, 0});
+        const float far = distance(g.center, eye_.pos);
+        const GpuMesh* m = &g;
+        if (far - g.radius > kDistantTrack && worldFar_[i].vao) m = &worldFar_[i];
+        pieces.push_back({m, Mat4(), Color::white(), {0, 0, 0, 1}, 0, 0, far});
     }
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+    for (const Draw& d : pieces)
+        drawOne(d);
     std::sort(opaque.begin(), opaque.end(),
               [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
     for (const Draw& d : opaque)

@@ -148,6 +148,11 @@ class SceneRenderer {
     gl::GLuint noise_ = 0;             // value-noise texture for grass and clouds
     std::map<std::string, GpuMesh> meshes_;
     std::vector<GpuMesh> world_;
+    // The same pieces as drawn far off (vao 0 where a piece has no far form), one for one.
+    std::vector<GpuMesh> worldFar_;
+    std::vector<Draw> worldDraws_;
+    // A piece of track whose nearest part is further than this is drawn in its far form.
+    static constexpr float kDistantTrack = 150;
     uint64_t worldSignature_ = 0;
     struct ImplicitBoard {
         Mat4 model;

@@ -1,0 +1,43 @@
+// The track's far form: the same pieces, one for one and in the same place, in far fewer
+// triangles (far off the sleepers blend into one band).
+#ifdef LP_HAVE_WINDOW
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/window/Meshes.h"
+
+namespace lp::window {
+namespace {
+
+TEST(TrackMesh, FarFormMatchesTheNearPiecesInFewerTriangles) {
+    // A main line 500 long with a curve, and a side track beside part of it.
+    std::vector<Vec3> main, side;
+    for (int i = 0; i <= 250; ++i) {
+        float z = i * 2.0f;
+        main.push_back({i > 150 ? (i - 150) * (i - 150) * 0.01f : 0.0f, 0, z});
+    }
+    for (int i = 20; i <= 120; ++i)
+        side.push_back({4.5f, 0, i * 2.0f});
+    std::vector<const std::vector<Vec3>*> lists{&main, &side};
+
+    std::vector<MeshData> distant;
+    std::vector<MeshData> near = buildTrack(lists, 150, std::nullopt, &distant);
+    ASSERT_GE(near.size(), 3u);
+    ASSERT_EQ(near.size(), distant.size());
+    for (size_t i = 0; i < near.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(distance(near[i].center, distant[i].center), 1.0f);
+        EXPECT_NEAR(near[i].radius, distant[i].radius, 1.0f);
+        EXPECT_LT(distant[i].indices.size() * 2, near[i].indices.size());
+    }
+    // Without asking for the far form the near pieces are the same.
+    std::vector<MeshData> alone = buildTrack(lists, 150);
+    ASSERT_EQ(alone.size(), near.size());
+    for (size_t i = 0; i < near.size(); ++i)
+        EXPECT_EQ(alone[i].indices.size(), near[i].indices.size());
+}
+
+} // namespace
+} // namespace lp::window
+#endif

@@ -1,5 +1,7 @@
 #include "content/Route.h"
 
+#include "content/RouteJson.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -83,14 +85,8 @@ const std::set<std::string>& reservedNames() {
     return names;
 }
 
-// A kilometre post as the messages write it: at least one decimal ("4.0", "2.1", "10.25").
 std::string km(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    std::string s = buf;
-    while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.')
-        s.pop_back();
-    return s;
+    return detail::kmText(v);
 }
 
 // Devanagari letters and signs, with spaces and joiners between them; at least one letter.
@@ -139,23 +135,13 @@ struct Parser {
     }
     bool ok() const { return errors.size() == before; }
 
-    // The object's keys must be among `allowed`.
+    // The object's keys must be among `allowed`; unknown keys are errors, the reading goes on.
     bool keys(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
         if (!j.is_object()) {
             fail(path, "expected object, got " + jsonKind(j));
             return false;
         }
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            bool known = false;
-            for (const char* a : allowed)
-                known = known || it.key() == a;
-            if (!known) {
-                std::string list;
-                for (const char* a : allowed)
-                    list += (list.empty() ? "" : ", ") + std::string(a);
-                fail(path + "/" + it.key(), "unknown key (expected one of " + list + ")");
-            }
-        }
+        detail::checkKeys(j, path, allowed, [this](const std::string& at, const std::string& w) { fail(at, w); });
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include "content/RouteLimits.h"
 
+#include "content/RouteJson.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -39,14 +41,7 @@ const HintRow* hintRow(const std::string& hint) {
     return nullptr;
 }
 
-std::string km(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    std::string s = buf;
-    while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.')
-        s.pop_back();
-    return s;
-}
+using detail::kmText;
 
 std::string quoted(const std::string& s) {
     return "\"" + s + "\"";
@@ -60,20 +55,7 @@ struct Checker {
         errors.push_back("ROUTE: [" + r.file + "] " + path + ": " + what);
     }
     bool keys(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
-        if (!j.is_object()) {
-            fail(path, "expected object, got " + jsonKind(j));
-            return false;
-        }
-        bool ok = true;
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; })) {
-                std::string list;
-                for (const char* a : allowed)
-                    list += (list.empty() ? "" : ", ") + std::string(a);
-                fail(path + "/" + it.key(), "unknown key (expected one of " + list + ")");
-                ok = false;
-            }
-        return ok;
+        return detail::checkKeys(j, path, allowed, [this](const std::string& p, const std::string& w) { fail(p, w); });
     }
     const json* member(const json& j, const std::string& path, const char* key) {
         auto it = j.find(key);
@@ -99,7 +81,7 @@ struct Checker {
         double v = j.get<double>();
         if (v < lo || v > hi) {
             fail(path, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                           ", got " + km(v));
+                           ", got " + kmText(v));
             return false;
         }
         out = static_cast<int>(v);
@@ -120,8 +102,8 @@ struct Checker {
         if (r.stations.size() < 2) return true;
         const double first = r.stations.front().km, last = r.stations.back().km;
         if (out < first || out > last) {
-            fail(path, "expected a kilometre post from " + km(first) + " to " + km(last) +
-                           " (the route), got " + km(out));
+            fail(path, "expected a kilometre post from " + kmText(first) + " to " + kmText(last) +
+                           " (the route), got " + kmText(out));
             return false;
         }
         return true;
@@ -159,7 +141,7 @@ void parseMinLimits(const json& doc, Route& r, Checker& c) {
             continue;
         if (!out.empty() && m.km <= out.back().km) {
             c.fail(path + "/km",
-                   "expected a kilometre post above " + km(out.back().km) + ", got " + km(m.km));
+                   "expected a kilometre post above " + kmText(out.back().km) + ", got " + kmText(m.km));
             continue;
         }
         m.distance = r.distanceAt(m.km);
@@ -183,7 +165,7 @@ void parseMinLimits(const json& doc, Route& r, Checker& c) {
             const float latest = stop->distance - kLowerLimitClearance;
             if (i + 1 >= out.size() || out[i + 1].distance > latest)
                 c.fail(path, "expected the lower limit lifted (an entry with \"min\" 0) by kilometre post " +
-                                 km(r.stations.front().km + latest / r.scale) + ", clear of the stop at " +
+                                 kmText(r.stations.front().km + latest / r.scale) + ", clear of the stop at " +
                                  stop->name);
         }
     }
@@ -294,8 +276,8 @@ void parseHands(const json& doc, Route& r, Checker& c) {
         if ((h.toKm - h.fromKm) * r.scale < 2 * kZoneLength) {
             c.fail(path + "/to",
                    "expected the stretch to be at least " + std::to_string(int(2 * kZoneLength)) +
-                       " scene units long (kilometre post " + km(h.fromKm + 2 * kZoneLength / r.scale) +
-                       " or above), got " + km(h.toKm));
+                       " scene units long (kilometre post " + kmText(h.fromKm + 2 * kZoneLength / r.scale) +
+                       " or above), got " + kmText(h.toKm));
             continue;
         }
         h.from = r.distanceAt(h.fromKm);

@@ -1,5 +1,7 @@
 #include "content/RouteSignals.h"
 
+#include "content/RouteJson.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,14 +24,7 @@ using nlohmann::json;
 
 // ---------------------------------------------------------------- reading
 
-std::string kmText(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    std::string s = buf;
-    while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.')
-        s.pop_back();
-    return s;
-}
+using detail::kmText;
 
 std::string unitsText(double v) {
     char buf[64];
@@ -43,17 +38,6 @@ std::string secondsText(double v) {
     return buf;
 }
 
-std::string kindOf(const json& j) {
-    switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "boolean";
-    case json::value_t::string: return "string";
-    case json::value_t::array: return "array";
-    case json::value_t::object: return "object";
-    default: return "number";
-    }
-}
-
 struct Reader {
     const Route& r;
     std::vector<std::string>& errors;
@@ -62,21 +46,7 @@ struct Reader {
         errors.push_back("ROUTE: [" + r.file + "] " + path + ": " + what);
     }
     bool object(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
-        if (!j.is_object()) {
-            fail(path, "expected object, got " + kindOf(j));
-            return false;
-        }
-        bool ok = true;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; })) {
-                std::string list;
-                for (const char* a : allowed)
-                    list += (list.empty() ? "" : ", ") + std::string(a);
-                fail(path + "/" + it.key(), "unknown key (expected one of " + list + ")");
-                ok = false;
-            }
-        }
-        return ok;
+        return detail::checkKeys(j, path, allowed, [this](const std::string& p, const std::string& w) { fail(p, w); });
     }
     // A number under `key`; false (with the error) when it is required and missing or not a number.
     bool number(const json& j, const std::string& path, const char* key, double& out, bool required) {
@@ -86,7 +56,7 @@ struct Reader {
             return !required;
         }
         if (!it->is_number() || !std::isfinite(it->get<double>())) {
-            fail(path + "/" + key, "expected number, got " + kindOf(*it));
+            fail(path + "/" + key, "expected number, got " + lp::detail::jsonKind(*it));
             return false;
         }
         out = it->get<double>();
@@ -121,7 +91,7 @@ struct Reader {
         auto it = doc.find(key);
         if (it == doc.end()) return nullptr;
         if (!it->is_array()) {
-            fail(std::string("/") + key, "expected array, got " + kindOf(*it));
+            fail(std::string("/") + key, "expected array, got " + lp::detail::jsonKind(*it));
             return nullptr;
         }
         return &*it;

@@ -141,7 +141,8 @@ struct Parser {
             fail(path, "expected object, got " + jsonKind(j));
             return false;
         }
-        detail::checkKeys(j, path, allowed, [this](const std::string& at, const std::string& w) { fail(at, w); });
+        detail::checkKeys(j, path, allowed,
+                          [this](const std::string& at, const std::string& w) { fail(at, w); });
         return true;
     }
 
@@ -287,10 +288,31 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
     Route r;
     r.file = fileLabel;
     if (!p.keys(doc, "",
-                {"level", "seed", "scale", "turnCode", "livery", "coaches", "stations", "limits", "junctions",
-                 "horn", "wiper", "rain", "tunnels", "crossings", kTracksideKeys[0], kTracksideKeys[1],
-                 kTracksideKeys[2], kTracksideKeys[3], kTracksideKeys[4], "signals", "traffic", "water", "boat",
-                 "plane", "views"}))
+                {"level",
+                 "seed",
+                 "scale",
+                 "turnCode",
+                 "livery",
+                 "coaches",
+                 "stations",
+                 "limits",
+                 "junctions",
+                 "horn",
+                 "wiper",
+                 "rain",
+                 "tunnels",
+                 "crossings",
+                 kTracksideKeys[0],
+                 kTracksideKeys[1],
+                 kTracksideKeys[2],
+                 kTracksideKeys[3],
+                 kTracksideKeys[4],
+                 "signals",
+                 "traffic",
+                 "water",
+                 "boat",
+                 "plane",
+                 "views"}))
         return false;
 
     // ---- level, seed, scale, turn code, train ----

@@ -55,7 +55,8 @@ struct Checker {
         errors.push_back("ROUTE: [" + r.file + "] " + path + ": " + what);
     }
     bool keys(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
-        return detail::checkKeys(j, path, allowed, [this](const std::string& p, const std::string& w) { fail(p, w); });
+        return detail::checkKeys(j, path, allowed,
+                                 [this](const std::string& p, const std::string& w) { fail(p, w); });
     }
     const json* member(const json& j, const std::string& path, const char* key) {
         auto it = j.find(key);
@@ -165,8 +166,8 @@ void parseMinLimits(const json& doc, Route& r, Checker& c) {
             const float latest = stop->distance - kLowerLimitClearance;
             if (i + 1 >= out.size() || out[i + 1].distance > latest)
                 c.fail(path, "expected the lower limit lifted (an entry with \"min\" 0) by kilometre post " +
-                                 kmText(r.stations.front().km + latest / r.scale) + ", clear of the stop at " +
-                                 stop->name);
+                                 kmText(r.stations.front().km + latest / r.scale) +
+                                 ", clear of the stop at " + stop->name);
         }
     }
 }

@@ -46,7 +46,8 @@ struct Reader {
         errors.push_back("ROUTE: [" + r.file + "] " + path + ": " + what);
     }
     bool object(const json& j, const std::string& path, std::initializer_list<const char*> allowed) {
-        return detail::checkKeys(j, path, allowed, [this](const std::string& p, const std::string& w) { fail(p, w); });
+        return detail::checkKeys(j, path, allowed,
+                                 [this](const std::string& p, const std::string& w) { fail(p, w); });
     }
     // A number under `key`; false (with the error) when it is required and missing or not a number.
     bool number(const json& j, const std::string& path, const char* key, double& out, bool required) {
@@ -67,9 +68,9 @@ struct Reader {
         double v = out;
         if (!number(j, path, key, v, false)) return false;
         if (std::floor(v) != v || v < lo || v > hi) {
-            fail(path + "/" + key,
-                 "expected " + std::string(what) + " from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                     ", got " + (std::floor(v) == v ? unitsText(v) : kmText(v)));
+            fail(path + "/" + key, "expected " + std::string(what) + " from " + std::to_string(lo) + " to " +
+                                       std::to_string(hi) + ", got " +
+                                       (std::floor(v) == v ? unitsText(v) : kmText(v)));
             return false;
         }
         out = static_cast<int>(v);
@@ -165,8 +166,8 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
             s.start = s.distance - kSignalStartLead;
             s.announce = s.distance - kSignalAnnounceLead;
             if (!t.signals.empty() && s.km <= t.signals.back().km) {
-                rd.fail(path + "/km", "expected a kilometre post above " + kmText(t.signals.back().km) + ", got " +
-                                          kmText(s.km));
+                rd.fail(path + "/km", "expected a kilometre post above " + kmText(t.signals.back().km) +
+                                          ", got " + kmText(s.km));
                 continue;
             }
             // Its computer train sets off between the stop before it and the signal, so that a drive
@@ -179,7 +180,8 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
                                           " scene units past the stop at " + prev.name + " (kilometre post " +
                                           kmText(prev.km + (least - prev.distance) / r.scale) +
                                           " or above: its computer train starts " +
-                                          unitsText(kSignalStartLead) + " units before it), got " + kmText(s.km));
+                                          unitsText(kSignalStartLead) + " units before it), got " +
+                                          kmText(s.km));
                 continue;
             }
             if (k + 1 < r.stations.size()) {
@@ -187,7 +189,8 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
                 const float most = next.distance - stopHalf - kSignalCheckPast - kZoneLength;
                 if (s.distance > most) {
                     rd.fail(path + "/km", "expected the signal clear of the stop at " + next.name +
-                                              " (kilometre post " + kmText(next.km - (next.distance - most) / r.scale) +
+                                              " (kilometre post " +
+                                              kmText(next.km - (next.distance - most) / r.scale) +
                                               " or below), got " + kmText(s.km));
                     continue;
                 }
@@ -199,8 +202,8 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
         const size_t given = doc.contains("signals") && doc["signals"].is_array() ? doc["signals"].size() : 0;
         if (static_cast<int>(given) != details->totalSignal)
             rd.fail("/signals", "expected " + std::to_string(details->totalSignal) + " signal" +
-                                    (details->totalSignal == 1 ? "" : "s") + " (level " + std::to_string(r.level) +
-                                    " has " + std::to_string(details->totalSignal) +
+                                    (details->totalSignal == 1 ? "" : "s") + " (level " +
+                                    std::to_string(r.level) + " has " + std::to_string(details->totalSignal) +
                                     " in the level table), got " + std::to_string(given));
     }
 
@@ -230,8 +233,9 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
             tr.to = r.distanceAt(tr.toKm);
             const float run = std::fabs(tr.to - tr.from);
             if (run < 5 * kComputerWaypointSpacing) {
-                rd.fail(path + "/to", "expected a run of at least " + unitsText(5 * kComputerWaypointSpacing) +
-                                          " scene units from " + kmText(tr.fromKm) + ", got " + unitsText(run));
+                rd.fail(path + "/to", "expected a run of at least " +
+                                          unitsText(5 * kComputerWaypointSpacing) + " scene units from " +
+                                          kmText(tr.fromKm) + ", got " + unitsText(run));
                 continue;
             }
             const float tail = coachBack(std::max(0, tr.coaches - 1)) + 6;
@@ -262,7 +266,8 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
         order.push_back({s.start, &s, nullptr});
     for (auto& tr : t.trains)
         order.push_back({tr.start, nullptr, &tr});
-    std::stable_sort(order.begin(), order.end(), [](const Starter& a, const Starter& b) { return a.at < b.at; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Starter& a, const Starter& b) { return a.at < b.at; });
     for (size_t i = 0; i < order.size(); ++i) {
         if (order[i].signal) order[i].signal->train = static_cast<int>(i);
         if (order[i].train) order[i].train->train = static_cast<int>(i);
@@ -298,7 +303,8 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
             double from = 0, to = 0;
             if (!rd.post(j, path, "from", from) || !rd.post(j, path, "to", to)) continue;
             if (to <= from) {
-                rd.fail(path + "/to", "expected a kilometre post above " + kmText(from) + ", got " + kmText(to));
+                rd.fail(path + "/to",
+                        "expected a kilometre post above " + kmText(from) + ", got " + kmText(to));
                 continue;
             }
             bool dry = true;
@@ -391,7 +397,8 @@ json scaled(json o, Vec3 s) {
     return o;
 }
 // A plain box shape, for the parts of the boat, the aeroplane, the water and the bridge.
-json part(const std::string& name, Vec3 pos, Vec3 size, const std::string& material, const std::string& colour) {
+json part(const std::string& name, Vec3 pos, Vec3 size, const std::string& material,
+          const std::string& colour) {
     return scaled(obj(name, pos, 0, json::array({shape("box", mat(material, colour))})), size);
 }
 
@@ -402,9 +409,11 @@ struct TrafficWriter {
 
     // A point beside the line; past either end of it the line runs on straight.
     Vec3 at(float d, float lateral = 0, float up = 0) const {
-        const float end = line.points.empty() ? 0 : static_cast<float>(line.points.size() - 1) * kWaypointSpacing;
+        const float end =
+            line.points.empty() ? 0 : static_cast<float>(line.points.size() - 1) * kWaypointSpacing;
         const float on = std::clamp(d, 0.0f, end);
-        Vec3 p = line.at(on) + forwardOf(line.headingAt(on)) * (d - on) + rightOf(line.headingAt(on)) * lateral;
+        Vec3 p =
+            line.at(on) + forwardOf(line.headingAt(on)) * (d - on) + rightOf(line.headingAt(on)) * lateral;
         p.y += up;
         return p;
     }
@@ -454,19 +463,21 @@ struct TrafficWriter {
             const std::string name = "AICoach" + std::to_string(c + 1);
             coachRefs.push_back(group + "/" + name);
             const float back = coachBack(c);
-            json comps = json::array({shape("coach", mat("Livery", livery)),
-                                      json{{"type", "AI_Coach"}, {"path", points(trackPath(from, to, track, back))}}});
+            json comps =
+                json::array({shape("coach", mat("Livery", livery)),
+                             json{{"type", "AI_Coach"}, {"path", points(trackPath(from, to, track, back))}}});
             json lamps = json::array();
-            if (c == coaches - 1) lamps.push_back(obj("TailLamp", {0, 1.3f, -5.2f}, 0, json::array({light("#ff2a1a")})));
-            children.push_back(obj(name, at(from - dir * back, lateral), yaw(from - dir * back) + (dir < 0 ? 180.0f : 0.0f),
-                                   comps, lamps));
+            if (c == coaches - 1)
+                lamps.push_back(obj("TailLamp", {0, 1.3f, -5.2f}, 0, json::array({light("#ff2a1a")})));
+            children.push_back(obj(name, at(from - dir * back, lateral),
+                                   yaw(from - dir * back) + (dir < 0 ? 180.0f : 0.0f), comps, lamps));
         }
         mover["Coach"] = coachRefs;
-        json engineParts = json::array(
-            {obj("Body", {0, 0, -5}, 0, json::array({shape("engine", mat("Livery", livery))})),
-             obj("HeadLamp", {0, 3.6f, 0.2f}, 0, json::array({light("#fff1c4", 1.5f)})),
-             obj("LowLampL", {-0.55f, 1.3f, 0.2f}, 0, json::array({light("#fff1c4")})),
-             obj("LowLampR", {0.55f, 1.3f, 0.2f}, 0, json::array({light("#fff1c4")}))});
+        json engineParts =
+            json::array({obj("Body", {0, 0, -5}, 0, json::array({shape("engine", mat("Livery", livery))})),
+                         obj("HeadLamp", {0, 3.6f, 0.2f}, 0, json::array({light("#fff1c4", 1.5f)})),
+                         obj("LowLampL", {-0.55f, 1.3f, 0.2f}, 0, json::array({light("#fff1c4")})),
+                         obj("LowLampR", {0.55f, 1.3f, 0.2f}, 0, json::array({light("#fff1c4")}))});
         json engine = obj("AITrain", at(from, lateral), heading,
                           json::array({box({3, 3, 6}), json{{"type", "Rigidbody"}}, mover}), engineParts);
         children.insert(children.begin(), engine);
@@ -481,13 +492,14 @@ struct TrafficWriter {
         const std::string post = "SignalPost" + no;
         const std::string red = "SignalRed" + no, green = "SignalGreen" + no;
         json lamps = json::array(
-            {obj(red, {0, 5.3f, -0.3f}, 0, json::array({shape("lamp", mat("SignalRed", "#ff2a1a", true)), light("#ff2a1a", 2)})),
+            {obj(red, {0, 5.3f, -0.3f}, 0,
+                 json::array({shape("lamp", mat("SignalRed", "#ff2a1a", true)), light("#ff2a1a", 2)})),
              obj(green, {0, 4.55f, -0.3f}, 0,
                  json::array({shape("lamp", mat("SignalGreen", "#2aff5a", true)), light("#2aff5a", 2)})),
              obj("Aspect", {0, 6.1f, -0.3f}, 0, json::array({shape("lamp", mat("SignalDark", "#202020"))}))});
         lamps[1]["active"] = false;
-        add(obj(post, at(s.distance, -kTrackGap / 2), yaw(s.distance), json::array({shape("signal", mat("SignalPost", "#3a3a3a"))}),
-                lamps));
+        add(obj(post, at(s.distance, -kTrackGap / 2), yaw(s.distance),
+                json::array({shape("signal", mat("SignalPost", "#3a3a3a"))}), lamps));
         if (Registry::find("Turn_Signal_Ahead"))
             add(zone("SignalAhead", s.announce, 0, kZoneWidth,
                      json::array({json{{"type", "Turn_Signal_Ahead"}, {"Signal", true}}})));
@@ -495,13 +507,14 @@ struct TrafficWriter {
         add(zone("SignalOn", s.clear, trackLateral(s.track), 4, json::array({dispatcher()})));
         add(zone("SignalCheck" + std::to_string(n + 1), s.distance + kSignalCheckPast, 0, 6,
                  json::array({json{{"type", "Signal_Missing"}, {"Green_Light", post + "/" + green}}})));
-        json mover{{"redLight", post + "/" + red},
-                   {"greenLight", post + "/" + green},
-                   {"Signal_Obj", post + "/Aspect"},
-                   {"Sig_NEW_Matirial", json::array({mat("SignalDark", "#202020"), mat("SignalRed", "#ff2a1a", true),
-                                                     mat("SignalGreen", "#2aff5a", true)})}};
-        computerTrain(s.train, s.trainFrom, std::max(10.0f, s.clear - kSignalTrainRunOn), s.track, 5, "#6b6f78",
-                      mover);
+        json mover{
+            {"redLight", post + "/" + red},
+            {"greenLight", post + "/" + green},
+            {"Signal_Obj", post + "/Aspect"},
+            {"Sig_NEW_Matirial", json::array({mat("SignalDark", "#202020"), mat("SignalRed", "#ff2a1a", true),
+                                              mat("SignalGreen", "#2aff5a", true)})}};
+        computerTrain(s.train, s.trainFrom, std::max(10.0f, s.clear - kSignalTrainRunOn), s.track, 5,
+                      "#6b6f78", mover);
     }
 
     void water(const RouteTraffic& t) {
@@ -518,7 +531,8 @@ struct TrafficWriter {
                 for (float lateral = -kHalfWidth + kTile / 2; lateral < kHalfWidth; lateral += kTile, ++k) {
                     // Overlapping a little, every other one a hair higher: no seams between them.
                     const float up = -0.35f + (k % 2 ? 0.02f : 0.0f);
-                    json w = part("Water", at(d, lateral, up), {kTile + 0.6f, 0.1f, step + 0.6f}, "Water", "#0e3550");
+                    json w = part("Water", at(d, lateral, up), {kTile + 0.6f, 0.1f, step + 0.6f}, "Water",
+                                  "#0e3550");
                     w["rotation"] = json::array({0, round3(yaw(d)), 0});
                     parts.push_back(w);
                 }
@@ -544,12 +558,11 @@ struct TrafficWriter {
         for (float lateral = -420; lateral <= -45; lateral += 75)
             path.push_back(at(b.at, lateral, -0.2f));
         const Vec3 start = at(b.at, -500, -0.2f);
-        json hull = json::array(
-            {part("Hull", {0, 0.3f, 0}, {3.2f, 1.2f, 11}, "Hull", "#8b3a2b"),
-             part("Deck", {0, 0.95f, 0}, {3.0f, 0.15f, 10.5f}, "Deck", "#c9b48a"),
-             part("Cabin", {0, 1.9f, -1.5f}, {2.2f, 1.8f, 3.5f}, "Cabin", "#f1efe8"),
-             part("Mast", {0, 3.6f, 1.8f}, {0.15f, 4.0f, 0.15f}, "Mast", "#5b4a3a"),
-             obj("MastLamp", {0, 5.7f, 1.8f}, 0, json::array({light("#fff1c4")}))});
+        json hull = json::array({part("Hull", {0, 0.3f, 0}, {3.2f, 1.2f, 11}, "Hull", "#8b3a2b"),
+                                 part("Deck", {0, 0.95f, 0}, {3.0f, 0.15f, 10.5f}, "Deck", "#c9b48a"),
+                                 part("Cabin", {0, 1.9f, -1.5f}, {2.2f, 1.8f, 3.5f}, "Cabin", "#f1efe8"),
+                                 part("Mast", {0, 3.6f, 1.8f}, {0.15f, 4.0f, 0.15f}, "Mast", "#5b4a3a"),
+                                 obj("MastLamp", {0, 5.7f, 1.8f}, 0, json::array({light("#fff1c4")}))});
         json comps = json::array({json{{"type", "AITrainScript"}, {"path", points(path)}}});
         add(obj("Boat", start, 0, comps, hull));
     }
@@ -562,7 +575,8 @@ struct TrafficWriter {
             json tile = part("Runway", at(d + 25, lateral, -0.25f), {36, 0.1f, 50}, "Runway", "#4a4a4e");
             tile["rotation"] = json::array({0, round3(yaw(d + 25)), 0});
             strip.push_back(tile);
-            json dash = part("RunwayLine", at(d + 25, lateral, -0.18f), {0.8f, 0.1f, 24}, "RunwayLine", "#f4f4f0");
+            json dash =
+                part("RunwayLine", at(d + 25, lateral, -0.18f), {0.8f, 0.1f, 24}, "RunwayLine", "#f4f4f0");
             dash["rotation"] = tile["rotation"];
             strip.push_back(dash);
         }
@@ -570,16 +584,15 @@ struct TrafficWriter {
         // Four waypoints: the mover runs at its faster pace.
         std::vector<Vec3> path = {at(p.at + 200, lateral, 1.6f), at(p.at + 650, lateral, 8),
                                   at(p.at + 1200, lateral - 20, 90), at(p.at + 2400, lateral - 120, 320)};
-        json body = json::array(
-            {part("Fuselage", {0, 0, 0}, {2.8f, 2.8f, 26}, "Fuselage", "#f3f4f6"),
-             part("Cheatline", {0, 0.2f, 0}, {2.9f, 0.5f, 25}, "Cheatline", "#1f5fa8"),
-             part("Nose", {0, -0.2f, 13.6f}, {2.2f, 2.2f, 1.6f}, "Fuselage", "#f3f4f6"),
-             part("Wings", {0, -0.6f, 1}, {30, 0.4f, 4.5f}, "Wing", "#d8dbe0"),
-             part("Tailplane", {0, 0.6f, -11.5f}, {10, 0.3f, 2.6f}, "Wing", "#d8dbe0"),
-             part("Fin", {0, 3.2f, -11.8f}, {0.4f, 5, 3.2f}, "Fin", "#1f5fa8"),
-             obj("NavLampL", {-15, -0.6f, 1}, 0, json::array({light("#ff2a1a")})),
-             obj("NavLampR", {15, -0.6f, 1}, 0, json::array({light("#2aff5a")})),
-             obj("Beacon", {0, 1.6f, 0}, 0, json::array({light("#ffffff")}))});
+        json body = json::array({part("Fuselage", {0, 0, 0}, {2.8f, 2.8f, 26}, "Fuselage", "#f3f4f6"),
+                                 part("Cheatline", {0, 0.2f, 0}, {2.9f, 0.5f, 25}, "Cheatline", "#1f5fa8"),
+                                 part("Nose", {0, -0.2f, 13.6f}, {2.2f, 2.2f, 1.6f}, "Fuselage", "#f3f4f6"),
+                                 part("Wings", {0, -0.6f, 1}, {30, 0.4f, 4.5f}, "Wing", "#d8dbe0"),
+                                 part("Tailplane", {0, 0.6f, -11.5f}, {10, 0.3f, 2.6f}, "Wing", "#d8dbe0"),
+                                 part("Fin", {0, 3.2f, -11.8f}, {0.4f, 5, 3.2f}, "Fin", "#1f5fa8"),
+                                 obj("NavLampL", {-15, -0.6f, 1}, 0, json::array({light("#ff2a1a")})),
+                                 obj("NavLampR", {15, -0.6f, 1}, 0, json::array({light("#2aff5a")})),
+                                 obj("Beacon", {0, 1.6f, 0}, 0, json::array({light("#ffffff")}))});
         json comps = json::array({json{{"type", "AITrainScript"}, {"path", points(path)}}});
         add(obj("Plane", at(p.at - 250, lateral, 1.6f), yaw(p.at), comps, body));
     }
@@ -603,8 +616,9 @@ struct TrafficWriter {
                      {"components", json::array({{{"type", "Camera"}, {"fieldOfView", 50}, {"depth", 5}}})}};
             cams.push_back(cam);
             const std::string ref = "ExtraViews/" + name;
-            add(zone("ExtraViewStart", v.from, 0, kZoneWidth,
-                     json::array({json{{"type", "ExtraCamera_View"}, {"START", true}, {"Camera_Obj", ref}}})));
+            add(zone(
+                "ExtraViewStart", v.from, 0, kZoneWidth,
+                json::array({json{{"type", "ExtraCamera_View"}, {"START", true}, {"Camera_Obj", ref}}})));
             add(zone("ExtraViewStop", v.to, 0, kZoneWidth,
                      json::array({json{{"type", "ExtraCamera_View"}, {"STOP", true}, {"Camera_Obj", ref}}})));
         }
@@ -620,7 +634,8 @@ void addTraffic(const Route& route, const TrackLine& line, json& objects) {
     for (size_t i = 0; i < t.signals.size(); ++i)
         w.signal(i, t.signals[i]);
     for (const RouteTrain& tr : t.trains) {
-        w.add(w.zone(startZoneName(tr.train), tr.start, 0, kZoneWidth, json::array({TrafficWriter::dispatcher()})));
+        w.add(w.zone(startZoneName(tr.train), tr.start, 0, kZoneWidth,
+                     json::array({TrafficWriter::dispatcher()})));
         w.computerTrain(tr.train, tr.from, tr.to, tr.track, tr.coaches, tr.livery, json::object());
     }
     w.water(t);
@@ -650,7 +665,9 @@ void addTraffic(const Route& route, const TrackLine& line, json& objects) {
 }
 
 void checkTrafficScene(Engine& e, const Route& route, std::vector<std::string>& errors) {
-    auto fail = [&](const std::string& what) { errors.push_back("ROUTE: [" + route.file + "] built scene: " + what); };
+    auto fail = [&](const std::string& what) {
+        errors.push_back("ROUTE: [" + route.file + "] built scene: " + what);
+    };
     std::vector<Signal_Missing*> checks;
     std::vector<Vec3> signalOn;
     GamePlayManager* gpm = nullptr;
@@ -673,7 +690,8 @@ void checkTrafficScene(Engine& e, const Route& route, std::vector<std::string>& 
         AITrainScript* clearer = nullptr;
         if (gpm)
             for (GameObject* t : gpm->totalAITrain)
-                if (auto* m = t ? t->getComponent<AITrainScript>() : nullptr; m && m->greenLight == c->Green_Light)
+                if (auto* m = t ? t->getComponent<AITrainScript>() : nullptr;
+                    m && m->greenLight == c->Green_Light)
                     clearer = m;
         if (!clearer) {
             fail("no computer train of the controller clears the signal of " + name);

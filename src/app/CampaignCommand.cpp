@@ -457,15 +457,7 @@ int campaignCommand(const std::vector<std::string>& args, std::ostream& out, std
             o.json = true;
         } else if (name == "--levels") {
             if (auto v = r.takeValue(error)) parseLevels(*v, o, error);
-        } else if (name == "--profile" || name == "--content") {
-            auto v = r.takeValue(error);
-            if (v && v->empty())
-                error = name + " needs a folder";
-            else if (v && name == "--profile")
-                o.session.profileDir = fs::path(*v);
-            else if (v)
-                o.session.contentRoot = fs::path(*v);
-        } else {
+        } else if (!takeSessionOption(r, o.session, error)) {
             error = "unknown option '" + name + "'";
         }
     }

@@ -186,24 +186,6 @@ int helpCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     return kExitOk;
 }
 
-// Reads the options shared by the commands that run a session. False when the option is not
-// one of them; `error` set when it is but its value is bad.
-bool takeSessionOption(ArgReader& r, SessionOptions& so, std::string& error) {
-    std::string name = r.optionName();
-    if (name != "--profile" && name != "--content") return false;
-    auto v = r.takeValue(error);
-    if (!v) return true;
-    if (v->empty()) {
-        error = name + " needs a folder";
-        return true;
-    }
-    if (name == "--profile")
-        so.profileDir = fs::path(*v);
-    else
-        so.contentRoot = fs::path(*v);
-    return true;
-}
-
 // --seconds / --frames, shared by run and play.
 bool takeLengthOption(ArgReader& r, RunOptions& o, std::string& error) {
     std::string name = r.optionName();
@@ -228,6 +210,22 @@ bool takeLengthOption(ArgReader& r, RunOptions& o, std::string& error) {
 }
 
 } // namespace
+
+bool takeSessionOption(ArgReader& r, SessionOptions& so, std::string& error) {
+    std::string name = r.optionName();
+    if (name != "--profile" && name != "--content") return false;
+    auto v = r.takeValue(error);
+    if (!v) return true;
+    if (v->empty()) {
+        error = name + " needs a folder";
+        return true;
+    }
+    if (name == "--profile")
+        so.profileDir = fs::path(*v);
+    else
+        so.contentRoot = fs::path(*v);
+    return true;
+}
 
 int usageError(std::ostream& err, const std::string& command, const std::string& msg) {
     err << "locopilot" << (command.empty() ? "" : " " + command) << ": " << msg << "\n"

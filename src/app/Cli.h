@@ -71,6 +71,11 @@ class ArgReader {
     std::size_t pos_ = 0;
 };
 
+struct SessionOptions;
+// Reads the options shared by the commands that run a session (--profile DIR, --content DIR).
+// False when the option is not one of them; `error` set when it is but its value is bad.
+bool takeSessionOption(ArgReader& r, SessionOptions& so, std::string& error);
+
 // Says what is wrong with the command line of `command` ("" for the default one) and where its
 // help is ("locopilot run: no scene given" / "Try 'locopilot run --help'.") and returns the exit
 // status of bad arguments.

@@ -492,15 +492,7 @@ int driveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         } else if (name == "--scene") {
             if (auto v = r.takeValue(error)) o.scene = *v;
             if (error.empty() && o.scene.empty()) error = "--scene needs a scene name or file";
-        } else if (name == "--profile" || name == "--content") {
-            auto v = r.takeValue(error);
-            if (v && v->empty())
-                error = name + " needs a folder";
-            else if (v && name == "--profile")
-                o.session.profileDir = fs::path(*v);
-            else if (v)
-                o.session.contentRoot = fs::path(*v);
-        } else {
+        } else if (!takeSessionOption(r, o.session, error)) {
             error = "unknown option '" + name + "'";
         }
     }

@@ -189,8 +189,12 @@ void Campaign::noteMoney(const lp::game::View& v) {
         what = "other";
     }
     if (what == "fuel") drive_.fuel = -change;
-    drive_.steps.push_back({what, change, v.coins});
-    lp::log::info("CAMPAIGN: " + what + " " + std::to_string(change) + " -> " + std::to_string(v.coins));
+    MoneyStep step{what, change, v.coins, {}};
+    if (lp::game::isClaim(what)) step.item = menus_.lastClaim();
+    // Between the last drive's end and the campaign's: the claims of the last visit home.
+    (driveOpen_ ? drive_.steps : result_.homeSteps).push_back(step);
+    lp::log::info("CAMPAIGN: " + (step.item.empty() ? what : step.item) + " " + std::to_string(change) +
+                  " -> " + std::to_string(v.coins));
 }
 
 void Campaign::homeFrame(const lp::game::View& v) {
@@ -198,7 +202,10 @@ void Campaign::homeFrame(const lp::game::View& v) {
     if (stopped_) return;
     if (!driveOpen_) {
         if (allDone()) {
-            stop(kExitOk, "");
+            // The last visit home claims what it may before the campaign ends.
+            menus_.setClaimsOnly(true);
+            menus_.beforeFrame(v);
+            if (menus_.claimsDone()) stop(kExitOk, "");
             return;
         }
         if (drives_ >= options_.maxDrives) {
@@ -233,6 +240,7 @@ void Campaign::endDrive(const lp::game::View& v) {
     driveOpen_ = false;
     driveSettled_ = false;
     lastHome_ = v.home;
+    menus_.newVisit();
 }
 
 void Campaign::driveFrame(const lp::game::View& v) {
@@ -317,6 +325,27 @@ nlohmann::ordered_json stepsJson(const std::vector<MoneyStep>& steps) {
     return a;
 }
 
+// The free coins among the steps: what paid them and how much.
+nlohmann::ordered_json claimsJson(const std::vector<MoneyStep>& steps) {
+    nlohmann::ordered_json a = nlohmann::ordered_json::array();
+    for (const MoneyStep& s : steps)
+        if (lp::game::isClaim(s.what)) a.push_back({{"item", s.item.empty() ? s.what : s.item}, {"coins", s.change}});
+    return a;
+}
+
+int claimedCoins(const std::vector<MoneyStep>& steps) {
+    int sum = 0;
+    for (const MoneyStep& s : steps)
+        if (lp::game::isClaim(s.what)) sum += s.change;
+    return sum;
+}
+
+void printSteps(std::ostream& out, const std::vector<MoneyStep>& steps) {
+    for (const MoneyStep& s : steps)
+        out << "  " << (s.item.empty() ? s.what : s.item) << " " << (s.change > 0 ? "+" : "") << s.change
+            << " -> " << s.coins << "\n";
+}
+
 } // namespace
 
 std::string campaignDriveJson(const CampaignDrive& d) {
@@ -338,6 +367,7 @@ std::string campaignDriveJson(const CampaignDrive& d) {
             bought.push_back({{"item", s.what}, {"price", -s.change}});
     }
     j["bought"] = bought;
+    j["claimed"] = claimsJson(d.steps);
     j["loans"] = loans;
     j["loanRepaid"] = d.loanRepaid;
     j["steps"] = stepsJson(d.steps);
@@ -356,6 +386,12 @@ std::string campaignSummaryJson(const CampaignResult& r) {
     j["loan"] = r.loanEnd;
     j["frames"] = r.frames;
     j["saved"] = r.saved;
+    int claimed = claimedCoins(r.homeSteps);
+    for (const CampaignDrive& d : r.drives)
+        claimed += claimedCoins(d.steps);
+    j["claimed"] = claimed;
+    j["steps"] = stepsJson(r.homeSteps);
+    j["claimedAtEnd"] = claimsJson(r.homeSteps);
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -403,7 +439,9 @@ Plays the game from the home scene on, through the menus' own buttons: the built
 picks the next route, buys the train its band needs when the balance allows (or earns on an
 earlier route until it does), repairs, washes, adds coaches when they pay, takes a loan only
 when nothing else serves, pays the entry fee and the fuel, and the built-in driver drives;
-the completion panel's NEXT leads back home. It ends once every level asked for is completed.
+the completion panel's NEXT leads back home. Each visit home first claims the daily reward,
+the quests that are complete (and the rank they reach) and the fortune wheel's free spins.
+It ends once every level asked for is completed and the last visit's claims are in.
   --autopilot       the built-in player plays (the only way there is; required)
   --levels A-B      the levels to complete (default: every level with a route); also --levels N
   --json            one line of JSON per drive (the money at each step) and a summary line
@@ -485,9 +523,11 @@ int campaignCommand(const std::vector<std::string>& args, std::ostream& out, std
             if (d.result == "failed") out << " (" << d.failReason << ")";
             out << ", accuracy " << d.accuracy << "%, coins " << d.coinsBefore << " -> " << d.coinsAfter
                 << "\n";
-            for (const MoneyStep& s : d.steps)
-                out << "  " << s.what << " " << (s.change > 0 ? "+" : "") << s.change << " -> " << s.coins
-                    << "\n";
+            printSteps(out, d.steps);
+        }
+        if (!res.homeSteps.empty()) {
+            out << "Home after the last drive:\n";
+            printSteps(out, res.homeSteps);
         }
         if (res.exitCode == kExitOk)
             out << "Campaign complete: levels " << describeLevels(res.completed) << " in "

@@ -9,19 +9,25 @@
 //
 // The next route is the first level not yet completed. When its band's train costs more than
 // the balance, an earlier route that was completed is driven again to earn the difference; a
-// loan is taken only when no drive earns anything. Every change of the balance is reported
-// with what caused it.
+// loan is taken only when no drive earns anything. Each visit home first claims what is free
+// (the daily reward, completed quests and their rank reward, the wheel's free spins), the last
+// visit too. Every change of the balance is reported with what caused it.
 //
 // With --json one line per drive:
 //   {"level":1,"result":"completed","failReason":null,"accuracy":100,"coinsBefore":26215,
-//    "coinsAfter":26445,"fuel":660,"earned":1990,"bought":[{"item":"entry fee","price":100},
-//    {"item":"wash","price":1000}],"loans":[],"loanRepaid":0,"steps":[{"what":"entry fee",
-//    "change":-100,"coins":26115},{"what":"wash","change":-1000,"coins":25115},{"what":"fuel",
-//    "change":-660,"coins":24455},{"what":"earnings","change":1990,"coins":26445}]}
+//    "coinsAfter":26945,"fuel":660,"earned":1990,"bought":[{"item":"entry fee","price":100},
+//    {"item":"wash","price":1000}],"claimed":[{"item":"quest 6","coins":500}],"loans":[],
+//    "loanRepaid":0,"steps":[{"what":"quest","change":500,"coins":26715},{"what":"entry fee",
+//    "change":-100,"coins":26615},{"what":"wash","change":-1000,"coins":25615},{"what":"fuel",
+//    "change":-660,"coins":24955},{"what":"earnings","change":1990,"coins":26945}]}
 // The entry fee of a level is paid once, on its first drive, through the route information.
-// and a last summary line
+// The claims of a visit home are in the line of the drive that follows it; those of the last
+// visit, after the last drive, are in the summary line's "steps" and "claimedAtEnd":
 //   {"summary":true,"result":"completed","why":null,"levels":[0,1,2],"completed":[0,1,2],
-//    "drives":3,"coins":27440,"loan":0,"frames":52579,"saved":true}.
+//    "drives":3,"coins":27440,"loan":0,"frames":52579,"saved":true,"claimed":4200,
+//    "steps":[{"what":"quest","change":500,"coins":27440}],"claimedAtEnd":[{"item":"quest 7",
+//    "coins":500}]}
+// ("claimed": the coins claimed in the whole campaign).
 // Exit status: 0 every level asked for was completed, 1 the economy (or the menus) left no
 // way on (the summary says why), 2 bad arguments, 4 the progress could not be saved.
 #include <cstdint>
@@ -47,9 +53,10 @@ struct CampaignOptions {
 // One change of the coin balance and what caused it.
 struct MoneyStep {
     std::string what; // "firstRun", "wash", "repair", "coach", "train", "entry fee", "fuel",
-                      // "loan", "refund", "earnings", ...
+                      // "loan", "refund", "earnings", "daily reward", "quest", "rank", "wheel", ...
     int change = 0;
-    int coins = 0; // the balance after it
+    int coins = 0;    // the balance after it
+    std::string item; // a claim's own name ("quest 5", "daily reward (board, day 1)", "wheel spin")
 };
 
 struct CampaignDrive {
@@ -71,6 +78,7 @@ struct CampaignResult {
     std::vector<CampaignDrive> drives;
     std::vector<int> levels;    // the levels asked for (those with a route)
     std::vector<int> completed; // those completed, in order
+    std::vector<MoneyStep> homeSteps; // the claims of the last visit home, after the last drive
     int coinsEnd = 0, loanEnd = 0;
     int64_t frames = 0;
     bool saved = true;

@@ -163,6 +163,26 @@ struct HomeView {
     // them), by object name, in scene order.
     std::vector<std::string> buttons;
     bool canPress(const std::string& name) const;
+    struct Daily {
+        bool available = false;
+        int cycleDay = 0;
+        int boardReward = 0;
+        int popupReward = 0;
+        float longWait = 0, shortWait = 0;
+    } daily;
+    struct Quests {
+        int claimable = 0;
+        int rank = 0;
+        int rankClaims = 0;
+        int rankTarget = 0;
+        bool rankOffered = false;
+    } quests;
+    struct Wheel {
+        int spins = 0;
+        bool spinning = false;
+        float angle = 0;
+        int lastPrize = 0;
+    } wheel;
 };
 
 struct View {

@@ -21,6 +21,18 @@ constexpr int64_t kIdleLimit = 60 * 20;
 constexpr int kSamePressLimit = 8;
 // Times the player goes back from the route map to the shop for a locked card.
 constexpr int kBackLimit = 3;
+// Times in one visit a reward screen is opened, and screens gone back for them, before its
+// claims are left for the next visit.
+constexpr int kOpenLimit = 3;
+constexpr int kClaimBackLimit = 3;
+// Frames a claim waits for its coins: the popup pays 1 s after the press, a quest at once (and
+// its rank dialog comes up 1 s later), the rank dialog closes itself 2 s after its claim, the
+// wheel turns 6 s and pays 2 s after it stops.
+constexpr int64_t kPopupWait = 150;
+constexpr int64_t kBoardWait = 60;
+constexpr int64_t kQuestWait = 80;
+constexpr int64_t kRankWaitMin = 140, kRankWaitMax = 180;
+constexpr int64_t kSpinWait = 660;
 
 bool startsWith(const std::string& s, const std::string& head) {
     return s.size() >= head.size() && s.compare(0, head.size(), head) == 0;
@@ -54,6 +66,10 @@ bool isCloser(const std::string& name) {
 
 } // namespace
 
+bool isClaim(const std::string& purpose) {
+    return purpose == "daily reward" || purpose == "quest" || purpose == "rank" || purpose == "wheel";
+}
+
 int trainPrice(int trainType) {
     switch (trainType) {
     case 1:
@@ -76,6 +92,9 @@ void MenuPilot::newVisit() {
     why_.clear();
     idle_ = 0;
     samePresses_ = 0;
+    claimsDone_ = false;
+    claimBacks_ = dailyOpens_ = questOpens_ = wheelOpens_ = questTabs_ = 0;
+    questsPressed_.clear();
 }
 
 void MenuPilot::setTarget(int level) {
@@ -227,6 +246,97 @@ bool MenuPilot::press(const std::string& name, const std::string& purpose) {
     return true;
 }
 
+bool MenuPilot::claimPress(const View& v, const std::string& name, const std::string& purpose,
+                           const std::string& claim, int64_t minFrames, int64_t maxFrames) {
+    if (!v.home.canPress(name) || !press(name, purpose)) return false;
+    lastClaim_ = claim;
+    awaitOn_ = true;
+    await_ = Await{claim, v.coins, 0, minFrames, maxFrames};
+    return true;
+}
+
+bool MenuPilot::awaiting(const View& v) {
+    if (!awaitOn_) return false;
+    ++await_.frames;
+    const bool paid = v.coins != await_.coins;
+    if (await_.frames < await_.minFrames || (!paid && await_.frames < await_.maxFrames)) return true;
+    awaitOn_ = false;
+    if (!paid)
+        lp::log::warn("MENUS: the " + await_.claim + " paid nothing in " + std::to_string(await_.frames) +
+                      " frames");
+    return false;
+}
+
+bool MenuPilot::claimStep(const View& v) {
+    const HomeView& h = v.home;
+    // The first run's values replace the balance and the spins: nothing is claimed before them.
+    if (!h.firstRunDone) return false;
+    auto tap = [&](const std::string& name, const std::string& purpose) {
+        return h.canPress(name) && press(name, purpose);
+    };
+    // The reward screens other than `keep` that are open are closed before another one opens.
+    auto closeOthers = [&](const std::string& keep) {
+        for (const char* c : {"BT_Close_DailyXP_Canvas", "CLOSE_BT", "BT_Close_Quests", "BT_Close_Wheel"})
+            if (keep != c && tap(c, "close")) return true;
+        return false;
+    };
+    // Opens a reward screen from the train shop's bottom row, going back towards the shop from
+    // the screens after it.
+    auto open = [&](const std::string& opener, const std::string& closer, int& opens) {
+        if (opens >= kOpenLimit) return false;
+        if (closeOthers(closer)) return true;
+        if (h.canPress(opener)) {
+            ++opens;
+            return press(opener, "claims");
+        }
+        if (claimBacks_ >= kClaimBackLimit) return false;
+        for (const std::string& b : h.buttons)
+            if (startsWith(b, "BT_Back") && press(b, "claims")) {
+                ++claimBacks_;
+                return true;
+            }
+        return false;
+    };
+
+    if (h.daily.available) {
+        const std::string day = h.daily.cycleDay > 0 ? ", day " + std::to_string(h.daily.cycleDay) : "";
+        if (claimPress(v, "BT_RewardAccept", "daily reward", "daily reward (popup" + day + ")", 0, kPopupWait))
+            return true;
+        if (claimPress(v, "CLIMB_BT", "daily reward", "daily reward (board" + day + ")", 0, kBoardWait))
+            return true;
+        if (open("BT_Open_Daily", "CLOSE_BT", dailyOpens_)) return true;
+    }
+    // A rank reached by the claims: its dialog comes up over the quest list.
+    if (claimPress(v, "Rank_Claim_BT", "rank", "rank " + std::to_string(h.quests.rank + 1), kRankWaitMin,
+                   kRankWaitMax))
+        return true;
+    if (h.quests.claimable > 0) {
+        for (const std::string& b : h.buttons) {
+            static const std::string head = "BT_Claim_Accept_";
+            if (!startsWith(b, head) ||
+                std::find(questsPressed_.begin(), questsPressed_.end(), b) != questsPressed_.end())
+                continue;
+            questsPressed_.push_back(b);
+            if (claimPress(v, b, "quest", "quest " + b.substr(head.size()), kQuestWait, kQuestWait)) return true;
+        }
+        // The list is up but shows none of them: its quest tab once.
+        if (h.canPress("BT_Close_Quests") && questTabs_ < 1 && h.canPress("BT_QUEST")) {
+            ++questTabs_;
+            return press("BT_QUEST", "claims");
+        }
+        if (!h.canPress("BT_Close_Quests") && open("BT_Open_Quests", "BT_Close_Quests", questOpens_)) return true;
+    }
+    if (h.wheel.spins > 0 && !h.wheel.spinning) {
+        if (claimPress(v, "TurnButton", "wheel", "wheel spin", 0, kSpinWait)) return true;
+        if (!h.canPress("BT_Close_Wheel") && open("BT_Open_Wheel", "BT_Close_Wheel", wheelOpens_)) return true;
+    }
+    // Everything claimed (or left for the next visit): the reward screens are closed.
+    for (const char* c :
+         {"BT_Close_RankClaim_Can", "BT_Close_DailyXP_Canvas", "CLOSE_BT", "BT_Close_Quests", "BT_Close_Wheel"})
+        if (tap(c, "close")) return true;
+    return false;
+}
+
 void MenuPilot::beforeFrame(const View& v) {
     if (!v.home.present || stuck()) return;
     if (v.home.buttons != lastButtons_) {
@@ -234,10 +344,17 @@ void MenuPilot::beforeFrame(const View& v) {
         samePresses_ = 0;
         idle_ = 0;
     }
+    if (awaiting(v)) return;
     if (pause_ > 0) {
         --pause_;
         return;
     }
+    if (claimStep(v)) {
+        claimsDone_ = false;
+        return;
+    }
+    claimsDone_ = true;
+    if (claimsOnly_) return;
     if (samePresses_ >= kSamePressLimit) {
         why_ = "pressing " + lastButton_ + " again and again changes nothing";
         return;

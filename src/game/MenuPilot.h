@@ -6,6 +6,10 @@
 // figures and the buttons a tap can reach) and presses buttons by object name through lp::Input,
 // one press at a time with a pause between presses for the panels' animations.
 //
+// Each time it is home it first claims what is free: the daily reward (the popup if it is up,
+// else the seven-day board), every quest that is complete and the rank reward it offers, and
+// every free spin of the fortune wheel, each claim waiting for its coins before the next press.
+//
 //   lp::game::MenuPilot menus(input);
 //   menus.setTarget(level);              // the route to drive next
 //   each frame: menus.beforeFrame(lp::game::readView());
@@ -29,6 +33,8 @@ struct View;
 inline constexpr int kEntryFee = 100;     // a level's entry fee, paid once
 inline constexpr int kBankLimit = 100000; // most a player may owe the bank
 int trainPrice(int trainType);            // the inventory's price of a train type (0: type 1)
+// A press purpose that claims free coins ("daily reward", "quest", "rank", "wheel").
+bool isClaim(const std::string& purpose);
 
 class MenuPilot {
   public:
@@ -46,6 +52,12 @@ class MenuPilot {
 
     // Looks at the menus and presses at most one button. Call once before every step.
     void beforeFrame(const View& v);
+    // Only the claims from now on (the last visit home: nothing is left to drive).
+    void setClaimsOnly(bool on) { claimsOnly_ = on; }
+    // True once this visit has nothing left to claim and the reward screens are closed.
+    bool claimsDone() const { return claimsDone_; }
+    // What the last claim press was for ("daily reward", "quest 5", "rank 2", "wheel spin").
+    const std::string& lastClaim() const { return lastClaim_; }
 
     // The button pressed last and what it was for ("wash", "repair", "coach", "train",
     // "entry fee", "fuel", "loan", "select", "open"...).
@@ -66,6 +78,18 @@ class MenuPilot {
     std::vector<Want> wants(const View& v);
     const std::string* find(const View& v, const std::string& button) const;
     bool press(const std::string& name, const std::string& purpose);
+    // The claims' part of a frame: true when it pressed a button or waits for a payment.
+    bool claimStep(const View& v);
+    bool claimPress(const View& v, const std::string& name, const std::string& purpose,
+                    const std::string& claim, int64_t minFrames, int64_t maxFrames);
+    // Waiting for a claim to pay (the popup after 1 s, the wheel 2 s after it stops): nothing
+    // else is pressed meanwhile, so each change of the balance has one cause.
+    struct Await {
+        std::string claim;
+        int coins = 0;
+        int64_t frames = 0, minFrames = 0, maxFrames = 0;
+    };
+    bool awaiting(const View& v);
 
     Input* input_;
     Tap tap_;
@@ -80,6 +104,15 @@ class MenuPilot {
     int64_t idle_ = 0;       // frames with nothing to press
     std::string lastButton_, lastPurpose_, why_, noWay_;
     std::vector<std::string> lastButtons_;
+    // The claims of this visit.
+    bool claimsOnly_ = false;
+    bool claimsDone_ = false;
+    bool awaitOn_ = false;
+    Await await_;
+    std::string lastClaim_;
+    int claimBacks_ = 0;           // screens back towards the train shop for the claims
+    int dailyOpens_ = 0, questOpens_ = 0, wheelOpens_ = 0, questTabs_ = 0;
+    std::vector<std::string> questsPressed_; // claim buttons pressed in this visit
 };
 
 } // namespace lp::game

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -73,15 +75,15 @@ TEST_F(CampaignCommandTest, BadArgumentsAreRefusedWithStatus2) {
     }
 }
 
-// The inventory's prices are values the scene sets on its script, or the script's own when the
-// scene leaves them.
-int inventoryPrice(const std::string& field, int scriptDefault) {
-    std::ifstream f(fs::path(lp::app::defaultContentRoot()) / "prefabs" / "home_inventory.json");
+// A value the scene sets on a script of a prefab (null when it leaves it to the script).
+json prefabField(const std::string& prefabFile, const std::string& field) {
+    std::ifstream f(fs::path(lp::app::defaultContentRoot()) / "prefabs" / prefabFile);
+    if (!f) return nullptr;
     const json prefab = json::parse(f);
-    int found = -1;
+    json found;
     std::function<void(const json&)> walk = [&](const json& j) {
         if (j.is_object()) {
-            if (j.contains(field) && j.at(field).is_number()) found = j.at(field).get<int>();
+            if (j.contains(field) && !j.at(field).is_object()) found = j.at(field);
             for (const auto& [k, v] : j.items())
                 walk(v);
         } else if (j.is_array()) {
@@ -90,7 +92,66 @@ int inventoryPrice(const std::string& field, int scriptDefault) {
         }
     };
     walk(prefab);
-    return found >= 0 ? found : scriptDefault;
+    return found;
+}
+
+// The inventory's prices are values the scene sets on its script, or the script's own when the
+// scene leaves them.
+int inventoryPrice(const std::string& field, int scriptDefault) {
+    const json v = prefabField("home_inventory.json", field);
+    return v.is_number() ? v.get<int>() : scriptDefault;
+}
+
+// The number at the end of a claim's name ("quest 5", "rank 2", "daily reward (board, day 3)").
+int claimNumber(const std::string& item) {
+    const size_t end = item.find_last_of("0123456789");
+    if (end == std::string::npos) return -1;
+    const size_t begin = item.find_last_not_of("0123456789", end) + 1;
+    return std::stoi(item.substr(begin, end - begin + 1));
+}
+
+// Checks a claim's coins against the rewards of the screen that paid them.
+void checkClaim(const std::string& what, const std::string& item, int change) {
+    SCOPED_TRACE(item);
+    if (what == "daily reward") {
+        const int day = claimNumber(item);
+        ASSERT_GE(day, 1);
+        ASSERT_LE(day, 7);
+        EXPECT_EQ(change, item.find("board") != std::string::npos ? 500 * day : 250 * day + 250);
+    } else if (what == "wheel") {
+        const std::set<int> prizes{2000, 1800, 1400, 1200, 1000, 800, 500, 300};
+        EXPECT_TRUE(prizes.count(change)) << change;
+    } else if (what == "quest" || what == "rank") {
+        const json rewards =
+            prefabField("home_quests.json", what == "quest" ? "Quest_Value" : "Rank_Reward_coin");
+        const int i = claimNumber(item) - (what == "rank" ? 1 : 0);
+        ASSERT_TRUE(rewards.is_array() && i >= 0 && i < static_cast<int>(rewards.size())) << rewards.dump();
+        EXPECT_EQ(change, rewards.at(static_cast<size_t>(i)).get<int>());
+    }
+}
+
+bool isClaim(const std::string& what) {
+    return what == "daily reward" || what == "quest" || what == "rank" || what == "wheel";
+}
+
+// The claims of all the lines, in order: {what, item, coins}.
+std::vector<std::tuple<std::string, std::string, int>> claimsOf(const std::vector<json>& report) {
+    std::vector<std::tuple<std::string, std::string, int>> out;
+    for (const json& line : report) {
+        const json& claimed = line.contains("summary") ? line.at("claimedAtEnd") : line.at("claimed");
+        const json& steps = line.at("steps");
+        size_t k = 0;
+        for (const json& s : steps)
+            if (isClaim(s.at("what"))) {
+                EXPECT_LT(k, claimed.size()) << line.dump();
+                if (k >= claimed.size()) break;
+                EXPECT_EQ(claimed.at(k).at("coins"), s.at("change"));
+                out.emplace_back(s.at("what"), claimed.at(k).at("item"), s.at("change"));
+                ++k;
+            }
+        EXPECT_EQ(k, claimed.size()) << line.dump();
+    }
+    return out;
 }
 
 int routeKm(const fs::path& content, int level) {
@@ -150,6 +211,8 @@ void checkMoney(const std::vector<json>& report, int startCoins, int startLoan,
                 EXPECT_GT(change, 0);
                 loan += change;
                 EXPECT_LE(loan, 100000);
+            } else if (isClaim(what)) {
+                EXPECT_GT(change, 0);
             } else if (what == "earnings") {
                 // Fuel back with half of it scaled by the accuracy as bonus, 200 coins per horn or
                 // wiper bonus, less what goes to the bank out of the bonus.
@@ -169,6 +232,18 @@ void checkMoney(const std::vector<json>& report, int startCoins, int startLoan,
         EXPECT_EQ(d.at("result"), "completed");
         EXPECT_EQ(d.at("fuel").get<int>(), fuel);
     }
+    // The last visit home's claims, after the last drive.
+    int claimed = 0;
+    for (const json& s : report.back().at("steps")) {
+        EXPECT_TRUE(isClaim(s.at("what"))) << s.dump();
+        coins += s.at("change").get<int>();
+        EXPECT_EQ(s.at("coins").get<int>(), coins);
+    }
+    for (const auto& [what, item, change] : claimsOf(report)) {
+        checkClaim(what, item, change);
+        claimed += change;
+    }
+    EXPECT_EQ(report.back().at("claimed").get<int>(), claimed);
     EXPECT_EQ(report.back().at("coins").get<int>(), coins);
     EXPECT_EQ(report.back().at("loan").get<int>(), loan);
     // Every level driven paid its entry fee once, however often it was driven.
@@ -176,9 +251,15 @@ void checkMoney(const std::vector<json>& report, int startCoins, int startLoan,
         EXPECT_EQ(feesPaid[report[i].at("level").get<int>()], 1) << "level " << report[i].at("level");
 }
 
-// Writes a player who has been through the first run, with the figures given.
+// Every campaign here plays on one fixed day (a Thursday), so that the daily reward is the same
+// each time.
+const std::string kNow = "2026-12-24T09:30:00";
+
+// Writes a player who has been through the first run and has taken the day's reward, with the
+// figures given.
 void writeProfile(const fs::path& dir, const std::vector<std::pair<std::string, int>>& values) {
     lp::PrefStore prefs(dir);
+    prefs.setString(Keys::ACCEPT_DAY, "Thursday");
     for (const auto& [key, value] :
          std::vector<std::pair<std::string, int>>{{Keys::FIRST_TIME_INVENTORY, 100},
                                                   {Keys::trainBuy(1), 1},
@@ -197,7 +278,8 @@ void writeProfile(const fs::path& dir, const std::vector<std::pair<std::string, 
 
 TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThroughTheMenus) {
     std::string out, err;
-    const int code = run({"--autopilot", "--json", "--levels", "0-2", "--profile", dir.string()}, out, err);
+    const int code = run({"--autopilot", "--json", "--levels", "0-2", "--now", kNow, "--profile", dir.string()},
+                         out, err);
     const std::vector<json> report = lines(out);
     ASSERT_FALSE(report.empty()) << err;
     const json& summary = report.back();
@@ -205,21 +287,41 @@ TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThrough
     EXPECT_EQ(summary.at("completed"), json({0, 1, 2}));
 
     checkMoney(report, 0, 0);
+    // The day's reward once, and the first run's three free spins, each paying a prize.
+    std::map<std::string, int> claims;
+    for (const auto& [what, item, change] : claimsOf(report))
+        ++claims[what];
+    EXPECT_EQ(claims["daily reward"], 1) << out;
+    EXPECT_EQ(claims["wheel"], 3) << out;
 
     // The same profile is played the same way again.
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string again, err2;
-    EXPECT_EQ(run({"--autopilot", "--json", "--levels", "0-2", "--profile", dir.string()}, again, err2),
+    EXPECT_EQ(run({"--autopilot", "--json", "--levels", "0-2", "--now", kNow, "--profile", dir.string()}, again,
+                  err2),
               code);
     EXPECT_EQ(again, out);
+
+    // Later the same day there is no reward left to take: every level is done, the visit home
+    // claims nothing more.
+    std::string later, err3;
+    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0-2", "--now", "2026-12-24T18:00:00", "--profile",
+                   dir.string()},
+                  later, err3),
+              lp::app::kExitOk)
+        << later << err3;
+    const std::vector<json> second = lines(later);
+    ASSERT_EQ(second.size(), 1u) << later;
+    for (const auto& [what, item, change] : claimsOf(second))
+        EXPECT_NE(what, "daily reward") << later;
 }
 
 TEST_F(CampaignCommandTest, ABalanceShortOfTheDriveBorrowsAndTheBonusPaysTheLoanBack) {
     // 500 coins: the wash and the fuel are paid with the bank's money.
     writeProfile(dir, {{Keys::TOTAL_XP, 500}, {Keys::TRAIN_REPAIR, 1}, {Keys::TRAIN_WASH, 0}});
     std::string out, err;
-    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0", "--profile", dir.string()}, out, err),
+    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0", "--now", kNow, "--profile", dir.string()}, out, err),
               lp::app::kExitOk)
         << out << err;
     const std::vector<json> report = lines(out);
@@ -245,7 +347,8 @@ TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarn
                            {Keys::trainBrake(2), 8},
                            {Keys::trainControl(2), 8}});
     std::string out, err;
-    ASSERT_EQ(run({"--autopilot", "--json", "--content", content.string(), "--profile", profile.string()},
+    ASSERT_EQ(run({"--autopilot", "--json", "--content", content.string(), "--now", kNow, "--profile",
+                   profile.string()},
                   out, err),
               lp::app::kExitOk)
         << out << err;
@@ -268,7 +371,7 @@ TEST_F(CampaignCommandTest, AProfileWithNoWayOnEndsWithStatus1AndSaysWhy) {
     // Nothing in hand, the bank's limit reached, and the train needs a repair.
     writeProfile(dir, {{Keys::TOTAL_XP, 0}, {Keys::Total_Borrow_Money, 100000}, {Keys::TRAIN_REPAIR, 0}});
     std::string out, err;
-    EXPECT_EQ(run({"--autopilot", "--json", "--levels", "0", "--profile", dir.string()}, out, err),
+    EXPECT_EQ(run({"--autopilot", "--json", "--levels", "0", "--now", kNow, "--profile", dir.string()}, out, err),
               lp::app::kExitFailed);
     const std::vector<json> report = lines(out);
     ASSERT_FALSE(report.empty()) << err;

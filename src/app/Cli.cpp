@@ -13,6 +13,7 @@
 #include "app/Runner.h"
 #include "platform/Log.h"
 #include "platform/SceneFile.h"
+#include "platform/Services.h"
 
 namespace lp::app {
 
@@ -97,6 +98,8 @@ SCENE is a scene name (content/scenes/NAME.json) or the path of a .json scene fi
   --profile DIR     folder of the saved progress (default: the player's data folder)
   --content DIR     content folder (default: $LOCOPILOT_CONTENT, else the one installed
                     with the program)
+  --now TIME        the game clock's start, local time (2026-12-24T09:30:00); it then moves
+                    with game time, frame by frame (default: the real clock)
 Exit status: 0 when the run completed, 2 for bad arguments, a bad input file (or a line
 naming an object the scene does not have) or a scene that does not load.
 )";
@@ -213,9 +216,18 @@ bool takeLengthOption(ArgReader& r, RunOptions& o, std::string& error) {
 
 bool takeSessionOption(ArgReader& r, SessionOptions& so, std::string& error) {
     std::string name = r.optionName();
-    if (name != "--profile" && name != "--content") return false;
+    if (name != "--profile" && name != "--content" && name != "--now") return false;
     auto v = r.takeValue(error);
     if (!v) return true;
+    if (name == "--now") {
+        LocalDateTime t;
+        std::string why;
+        if (!Device::parseLocalTime(*v, t, &why))
+            error = "--now: " + why + ", got '" + *v + "'";
+        else
+            so.startTime = t;
+        return true;
+    }
     if (v->empty()) {
         error = name + " needs a folder";
         return true;

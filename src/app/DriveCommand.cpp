@@ -433,6 +433,8 @@ player's actions.
   --profile DIR           folder of the saved progress (default: the player's data folder)
   --content DIR           content folder (default: $LOCOPILOT_CONTENT, else the one installed
                           with the program)
+  --now TIME              the game clock's start, local time (2026-12-24T09:30:00); it then
+                          moves with game time, frame by frame (default: the real clock)
   --scene NAME_OR_FILE    drive another scene (a scene name or a .json scene file)
   --autopilot-skip-turns  the built-in driver takes no junction (for tests)
   --autopilot-skip-stops  the built-in driver stops at no station (for tests)

@@ -111,6 +111,11 @@ std::unique_ptr<GameSession> makeSession(const SessionOptions& options, std::str
     PrefStore* store = s->prefs.get();
     s->engine.addFrameEndHook([store] { store->endFrame(); });
     s->engine.addQuitHook([store] { store->flush(); });
+    if (options.startTime) {
+        Device::startClockAt(*options.startTime);
+        Engine* engine = &s->engine;
+        s->engine.addFrameEndHook([engine] { Device::advanceClock(engine->unscaledDeltaTime()); });
+    }
     // A script's Device::quit() becomes the engine's quit at the end of that frame.
     Device::attach(s->engine);
 

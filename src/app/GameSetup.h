@@ -22,6 +22,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/PrefStore.h"
+#include "platform/Services.h"
 
 namespace lp::app {
 
@@ -59,6 +60,9 @@ struct SessionOptions {
     // Make the sound manager's object "SOUND" from prefabs/sound.json (the first content folder
     // that has it) before the first scene: it keeps itself across every scene change.
     bool soundObject = true;
+    // The game clock starts at this local time and moves with the frames' time steps (--now);
+    // unset: the real clock.
+    std::optional<lp::LocalDateTime> startTime;
 };
 
 // Members are declared so that they are torn down in a safe order: the input system first,

@@ -39,6 +39,8 @@ void Complete_Dialog::BT_Double_XP() {
     SceneCalls::sound("BT_CLICK_Sound");
     if (paid_) return;
     videoRequested_ = true;
+    // This panel pays the video itself: no reward of the menus' video buttons is asked for.
+    PlayerPrefs::SetFloat(Keys::WATCH_VIDEO_CALL, 0);
     lp::Ads::showRewardedVideo();
 }
 

@@ -22,6 +22,12 @@
 #include "menus/TextLabelUpdateScript.h"
 #include "menus/Train_Img.h"
 #include "menus/Train_Info.h"
+// daily rewards, free-reward waits and reward videos
+#include "menus/Counter.h"
+#include "menus/Daily_Reward.h"
+#include "menus/Daily_Reward_FREE.h"
+#include "menus/Enable_Time_Lbl.h"
+#include "menus/Video_ADS_Call.h"
 #include "presentation/Character_Animation.h"
 #include "presentation/MoveCar.h"
 #include "presentation/MoveObject.h"
@@ -125,6 +131,12 @@ void registerGameTypes() {
     Route_Select_Info::bind();
     Route_Select_Inventory::bind();
     FirstTime_Inventory_Demo::bind();
+    // daily rewards, free-reward waits and reward videos
+    Daily_Reward_FREE::bind();
+    Daily_Reward::bind();
+    Counter::bind();
+    Video_ADS_Call::bind();
+    Enable_Time_Lbl::bind();
     Dialog_Close::bind();
     // presentation
     Sound_Manager::bind();

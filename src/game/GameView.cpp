@@ -9,6 +9,8 @@
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Station_Distance_Count.h"
+#include "menus/Daily_Reward.h"
+#include "menus/Daily_Reward_FREE.h"
 #include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -182,6 +184,13 @@ void readHome(const Engine& e, HomeView& h) {
     }
     for (size_t n = 0; n < h.entryPaid.size(); ++n)
         h.entryPaid[n] = PlayerPrefs::GetInt(Keys::levelFreeEntry(static_cast<int>(n))) != 0;
+    h.daily.cycleDay = PlayerPrefs::GetInt(Keys::INC_VALUE);
+    h.daily.available = h.daily.cycleDay > 0 &&
+                        Route_Select_Inventory::today() != PlayerPrefs::GetString(Keys::ACCEPT_DAY);
+    h.daily.boardReward = Daily_Reward_FREE::rewardFor(h.daily.cycleDay);
+    h.daily.popupReward = Daily_Reward::rewardFor(h.daily.cycleDay);
+    h.daily.longWait = PlayerPrefs::GetFloat(Keys::FREECOIN_ENABLE_TIME);
+    h.daily.shortWait = PlayerPrefs::GetFloat(Keys::FREECOIN_ENABLE_TIME_2);
     const Input* input = Input::current();
     e.forEachObject([&](GameObject& o) {
         if (const auto* inv = o.getComponent<Route_Select_Inventory>(); inv && h.washPrice < 0) {

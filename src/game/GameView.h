@@ -163,12 +163,14 @@ struct HomeView {
     // them), by object name, in scene order.
     std::vector<std::string> buttons;
     bool canPress(const std::string& name) const;
+    // The daily reward and the free-reward waits.
     struct Daily {
-        bool available = false;
-        int cycleDay = 0;
-        int boardReward = 0;
-        int popupReward = 0;
-        float longWait = 0, shortWait = 0;
+        bool available = false; // today's reward is not taken yet
+        int cycleDay = 0;       // the day of the seven-day cycle the next claim pays (1 to 7)
+        int boardReward = 0;    // coins the seven-day board pays for it
+        int popupReward = 0;    // coins the daily popup pays for it
+        float longWait = 0;     // seconds until the free spin and the shop's free coins
+        float shortWait = 0;    // seconds until the inventory's free coins
     } daily;
     struct Quests {
         int claimable = 0;

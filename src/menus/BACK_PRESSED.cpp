@@ -24,6 +24,15 @@ void BACK_PRESSED::Update() {
 }
 
 void BACK_PRESSED::backPressed() {
+    // The daily rewards close first (the popup lies over the board), before the home screen
+    // offers to leave, and also before the first inventory walkthrough is done: the popup
+    // comes up on the very first visit.
+    for (lp::GameObject* panel : {DailyXP_Can, DailyReward_Can})
+        if (shown(panel)) {
+            panel->setActive(false);
+            BT_Sound();
+            return;
+        }
     const bool bareHome = shown(Home_Can) && !shown(Exit_Can) && !shown(Setting_Can) && !shown(Moregame_Can) &&
                           !shown(Rate_Can) && !shown(ReturnFuel_Info_Can) && !shown(DailyReward_Can);
     if (bareHome) {
@@ -77,6 +86,7 @@ void BACK_PRESSED::bind() {
         .field("NotEnough_Can", &BACK_PRESSED::NotEnough_Can)
         .field("Comming_Soon_Can", &BACK_PRESSED::Comming_Soon_Can)
         .field("DailyReward_Can", &BACK_PRESSED::DailyReward_Can)
+        .field("DailyXP_Can", &BACK_PRESSED::DailyXP_Can)
         .field("Bank_info_Can1", &BACK_PRESSED::Bank_info_Can1)
         .field("Bank_info_Can2", &BACK_PRESSED::Bank_info_Can2)
         .field("Bank_info_Can3", &BACK_PRESSED::Bank_info_Can3)

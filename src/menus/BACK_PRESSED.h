@@ -26,7 +26,8 @@ class BACK_PRESSED : public lp::ComponentOf<BACK_PRESSED, lp::Behaviour> {
     lp::GameObject* RouteInfo_Can = nullptr;
     lp::GameObject* NotEnough_Can = nullptr;
     lp::GameObject* Comming_Soon_Can = nullptr;
-    lp::GameObject* DailyReward_Can = nullptr;
+    lp::GameObject* DailyReward_Can = nullptr; // the seven-day board
+    lp::GameObject* DailyXP_Can = nullptr;     // the daily popup
     lp::GameObject* Bank_info_Can1 = nullptr;
     lp::GameObject* Bank_info_Can2 = nullptr;
     lp::GameObject* Bank_info_Can3 = nullptr;

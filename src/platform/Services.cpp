@@ -1,6 +1,7 @@
 #include "platform/Services.h"
 
 #include <cctype>
+#include <cmath>
 #include <ctime>
 #include <optional>
 
@@ -20,6 +21,9 @@ struct DeviceState {
     bool keepAwake = false;
     bool quit = false;
     std::optional<LocalDateTime> fixedTime;
+    // The stepped clock: its start, in seconds since 1970, and the time it has moved since.
+    std::optional<long long> clockStart;
+    double clockElapsed = 0;
     std::string package = kDefaultPackage;
     std::string company = kDefaultCompany;
     std::vector<std::string> urls, shares;
@@ -153,10 +157,8 @@ void Device::shareText(const std::string& text) {
     if (d.sharer) d.sharer(text);
 }
 
-LocalDateTime Device::now() {
-    auto& d = device();
-    if (d.fixedTime) return *d.fixedTime;
-    std::time_t t = std::time(nullptr);
+LocalDateTime Device::localTime(long long unixSeconds) {
+    std::time_t t = static_cast<std::time_t>(unixSeconds);
     std::tm tm{};
     localtime_r(&t, &tm);
     LocalDateTime out;
@@ -167,15 +169,73 @@ LocalDateTime Device::now() {
     out.minute = tm.tm_min;
     out.second = tm.tm_sec;
     out.weekday = tm.tm_wday;
-    out.unixSeconds = static_cast<long long>(t);
+    out.unixSeconds = unixSeconds;
     return out;
 }
 
+LocalDateTime Device::now() {
+    auto& d = device();
+    if (d.fixedTime) return *d.fixedTime;
+    if (d.clockStart) return localTime(*d.clockStart + static_cast<long long>(std::floor(d.clockElapsed)));
+    return localTime(static_cast<long long>(std::time(nullptr)));
+}
+
 void Device::setFixedTime(const LocalDateTime* t) {
+    auto& d = device();
     if (t)
-        device().fixedTime = *t;
+        d.fixedTime = *t;
     else
-        device().fixedTime.reset();
+        d.fixedTime.reset();
+    d.clockStart.reset();
+    d.clockElapsed = 0;
+}
+
+void Device::startClockAt(const LocalDateTime& start) {
+    auto& d = device();
+    d.fixedTime.reset();
+    d.clockStart = start.unixSeconds;
+    d.clockElapsed = 0;
+}
+
+void Device::advanceClock(double seconds) {
+    auto& d = device();
+    if (d.clockStart && seconds > 0 && std::isfinite(seconds)) d.clockElapsed += seconds;
+}
+
+bool Device::parseLocalTime(const std::string& text, LocalDateTime& out, std::string* why) {
+    auto fail = [&](const std::string& msg) {
+        if (why) *why = msg;
+        return false;
+    };
+    // YYYY-MM-DDTHH:MM:SS, digits where the pattern has them.
+    static const char kPattern[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != sizeof(kPattern) - 1) return fail("expected a local time like 2026-12-24T09:30:00");
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char p = kPattern[i];
+        const bool ok = p == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0 : text[i] == p;
+        if (!ok) return fail("expected a local time like 2026-12-24T09:30:00");
+    }
+    auto num = [&](size_t at, size_t len) { return std::stoi(text.substr(at, len)); };
+    const int year = num(0, 4), month = num(5, 2), day = num(8, 2);
+    const int hour = num(11, 2), minute = num(14, 2), second = num(17, 2);
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1970 || month < 1 || month > 12) return fail("no such date");
+    const int monthDays = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    if (day < 1 || day > monthDays) return fail("no such date");
+    if (hour > 23 || minute > 59 || second > 59) return fail("no such time of day");
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1; // the zone's own rule for that day
+    const std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return fail("the time cannot be shown in this time zone");
+    out = localTime(static_cast<long long>(t));
+    return true;
 }
 
 std::string Device::packageIdentifier() {
@@ -210,6 +270,8 @@ void Device::resetRecord() {
     d.quit = false;
     d.keepAwake = false;
     d.fixedTime.reset();
+    d.clockStart.reset();
+    d.clockElapsed = 0;
     d.package = kDefaultPackage;
     d.company = kDefaultCompany;
 }
@@ -256,6 +318,9 @@ bool Ads::isRewardedVideoReady() {
 void Ads::showRewardedVideo() {
     auto& a = ads();
     ++a.rewarded;
+    // A new video has not been watched yet: a completion still standing from an earlier one
+    // must not count for it.
+    PlayerPrefs::SetFloat(kVideoCompleteKey, 0.0f);
     if (a.outcome != RewardOutcome::Completes) {
         log::info("Ads: rewarded video closed before its end");
         return;

@@ -37,6 +37,18 @@ struct Device {
     // Local date and time; tests can fix it.
     static LocalDateTime now();
     static void setFixedTime(const LocalDateTime* t); // nullptr: the real clock
+    // A clock that starts at `start` (local time) and then moves only when advanceClock is
+    // called: the headless commands advance it by each frame's time step, so a run started at
+    // the same time is the same run every time. setFixedTime(nullptr) or resetRecord() go back
+    // to the real clock.
+    static void startClockAt(const LocalDateTime& start);
+    static void advanceClock(double seconds);
+    // Reads a local time written "2026-12-24T09:30:00" (date and time of day, to the second)
+    // and fills in its weekday and seconds since 1970. False, with `why` set, for any other text
+    // or a date that does not exist.
+    static bool parseLocalTime(const std::string& text, LocalDateTime& out, std::string* why = nullptr);
+    // The local date and time of a count of seconds since 1970.
+    static LocalDateTime localTime(long long unixSeconds);
     static std::string packageIdentifier();
     static std::string companyName();
     static void setIdentity(const std::string& packageId, const std::string& company);

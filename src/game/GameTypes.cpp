@@ -16,6 +16,7 @@
 #include "menus/Engine_UPGRADE.h"
 #include "menus/FirstTime_Inventory_Demo.h"
 #include "menus/Level_Manager.h"
+#include "menus/Quest_Calculation.h"
 #include "menus/RateUS_Share.h"
 #include "menus/Route_Select_Info.h"
 #include "menus/Route_Select_Inventory.h"
@@ -126,6 +127,7 @@ void registerGameTypes() {
     Route_Select_Inventory::bind();
     FirstTime_Inventory_Demo::bind();
     Dialog_Close::bind();
+    Quest_Calculation::bind();
     // presentation
     Sound_Manager::bind();
     MusicPlayer::bind();

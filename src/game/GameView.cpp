@@ -9,6 +9,7 @@
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Station_Distance_Count.h"
+#include "menus/Quest_Calculation.h"
 #include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -182,6 +183,16 @@ void readHome(const Engine& e, HomeView& h) {
     }
     for (size_t n = 0; n < h.entryPaid.size(); ++n)
         h.entryPaid[n] = PlayerPrefs::GetInt(Keys::levelFreeEntry(static_cast<int>(n))) != 0;
+    h.quests.claimable = PlayerPrefs::GetInt(Keys::REMAIN_QUEST_CLAIM);
+    h.quests.rank = PlayerPrefs::GetInt(Keys::RANK_NUMBER);
+    h.quests.rankClaims = PlayerPrefs::GetInt(Keys::RANK_TARGET);
+    if (const Quest_Calculation* q = Quest_Calculation::instance) {
+        h.quests.rankTarget = static_cast<int>(std::lround(q->rankTarget()));
+        h.quests.rankOffered = q->rankDialogOpen();
+        h.quests.open = q->screenOpen();
+        const std::vector<int> waiting = q->claimable();
+        h.quests.firstClaimable = waiting.empty() ? -1 : waiting.front();
+    }
     const Input* input = Input::current();
     e.forEachObject([&](GameObject& o) {
         if (const auto* inv = o.getComponent<Route_Select_Inventory>(); inv && h.washPrice < 0) {

@@ -16,6 +16,7 @@
 #include "menus/Engine_UPGRADE.h"
 #include "menus/FirstTime_Inventory_Demo.h"
 #include "menus/Level_Manager.h"
+#include "menus/Quest_Calculation.h"
 #include "menus/RateUS_Share.h"
 #include "menus/Route_Select_Info.h"
 #include "menus/Route_Select_Inventory.h"
@@ -138,6 +139,7 @@ void registerGameTypes() {
     Video_ADS_Call::bind();
     Enable_Time_Lbl::bind();
     Dialog_Close::bind();
+    Quest_Calculation::bind();
     // presentation
     Sound_Manager::bind();
     MusicPlayer::bind();

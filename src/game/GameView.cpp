@@ -11,6 +11,7 @@
 #include "drive/Station_Distance_Count.h"
 #include "menus/Daily_Reward.h"
 #include "menus/Daily_Reward_FREE.h"
+#include "menus/Quest_Calculation.h"
 #include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -191,6 +192,16 @@ void readHome(const Engine& e, HomeView& h) {
     h.daily.popupReward = Daily_Reward::rewardFor(h.daily.cycleDay);
     h.daily.longWait = PlayerPrefs::GetFloat(Keys::FREECOIN_ENABLE_TIME);
     h.daily.shortWait = PlayerPrefs::GetFloat(Keys::FREECOIN_ENABLE_TIME_2);
+    h.quests.claimable = PlayerPrefs::GetInt(Keys::REMAIN_QUEST_CLAIM);
+    h.quests.rank = PlayerPrefs::GetInt(Keys::RANK_NUMBER);
+    h.quests.rankClaims = PlayerPrefs::GetInt(Keys::RANK_TARGET);
+    if (const Quest_Calculation* q = Quest_Calculation::instance) {
+        h.quests.rankTarget = static_cast<int>(std::lround(q->rankTarget()));
+        h.quests.rankOffered = q->rankDialogOpen();
+        h.quests.open = q->screenOpen();
+        const std::vector<int> waiting = q->claimable();
+        h.quests.firstClaimable = waiting.empty() ? -1 : waiting.front();
+    }
     const Input* input = Input::current();
     e.forEachObject([&](GameObject& o) {
         if (const auto* inv = o.getComponent<Route_Select_Inventory>(); inv && h.washPrice < 0) {

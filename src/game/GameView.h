@@ -172,12 +172,15 @@ struct HomeView {
         float longWait = 0;     // seconds until the free spin and the shop's free coins
         float shortWait = 0;    // seconds until the inventory's free coins
     } daily;
+    // The quest and rank screen.
     struct Quests {
-        int claimable = 0;
-        int rank = 0;
-        int rankClaims = 0;
-        int rankTarget = 0;
-        bool rankOffered = false;
+        int claimable = 0;    // complete quests waiting to be claimed
+        int rank = 0;         // the rank index now (0 to 9)
+        int rankClaims = 0;   // quest claims ever made
+        int rankTarget = 0;   // the claims the current rank's reward asks for
+        bool rankOffered = false; // the rank reward dialog is up
+        bool open = false;        // the screen is up
+        int firstClaimable = -1;  // the lowest quest index waiting (-1: none)
     } quests;
     struct Wheel {
         int spins = 0;

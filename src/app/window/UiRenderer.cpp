@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "platform/Log.h"
 
@@ -43,6 +44,9 @@ constexpr float kPi = 3.14159265358979f;
 
 bool has(const std::string& s, const char* part) {
     return s.find(part) != std::string::npos;
+}
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 Color mul(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -630,7 +634,41 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
     Enable(BLEND);
     BlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA);
     setMatrix(Mat4::ortho(-sideX, kReferenceWidth + sideX, -sideY, kReferenceHeight + sideY));
+    // A picture named "..._clip" is a frame that its children are seen through (a scrolling
+    // list): what lies outside it is cut off.
+    std::optional<Rect> clip;
+    auto clipFor = [](const GameObject& o) {
+        std::optional<Rect> c;
+        for (const Transform* p = o.transform().parent(); p; p = p->parent()) {
+            const Image* img = p->gameObject().getComponent<Image>();
+            const RectTransform* rt = p->gameObject().getComponent<RectTransform>();
+            if (!img || !rt || !img->enabled() || !endsWith(img->sprite, "_clip")) continue;
+            const Rect f = rt->canvasRect();
+            if (!c) {
+                c = f;
+                continue;
+            }
+            const float x0 = std::max(c->x, f.x), y0 = std::max(c->y, f.y);
+            const float x1 = std::min(c->x + c->w, f.x + f.w), y1 = std::min(c->y + c->h, f.y + f.h);
+            c = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        }
+        return c;
+    };
+    auto setClip = [&](const std::optional<Rect>& c) {
+        if (c == clip) return;
+        flush();
+        clip = c;
+        if (!c) {
+            Disable(SCISSOR_TEST);
+            return;
+        }
+        Enable(SCISSOR_TEST);
+        Scissor(static_cast<GLint>(std::lround(box.x + c->x * box.scale)),
+                static_cast<GLint>(std::lround(box.y + c->y * box.scale)),
+                static_cast<GLsizei>(std::lround(c->w * box.scale)), static_cast<GLsizei>(std::lround(c->h * box.scale)));
+    };
     forEachWidget(engine, [&](GameObject& o, const Rect& r) {
+        setClip(clipFor(o));
         // A control that cannot be used greys its whole subtree; one held down looks pressed.
         float alphaMul = 1;
         bool pressed = false;
@@ -678,6 +716,7 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
             }
         }
     });
+    setClip(std::nullopt);
     flush();
 }
 

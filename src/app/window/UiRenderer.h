@@ -77,6 +77,9 @@ class UiRenderer {
     // The route map's and the inventory's pictures (UiRouteArt.cpp): card stars, selection
     // frames, toggles, ticks, the checklist icons; false for other sprites.
     bool drawRouteSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
+    // The quest screen's pictures (UiQuestArt.cpp): sprites "menu_quest_...", the rank badges
+    // "menu_rank_N" and the coin burst "menu_coin_burst"; false for other sprites.
+    bool drawQuestSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
     // A thick line from a to b.
     void line(Vec2 a, Vec2 b, float width, Color col);
 

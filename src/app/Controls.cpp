@@ -23,7 +23,8 @@ namespace {
 const std::vector<KeyBinding> kBindings = {
     {{"Up", "W"}, {"dpup"}, A::LeverUp, {}, "Up / W", "D-pad, left stick, RT / LT", "lever up"},
     {{"Down", "S"}, {"dpdown"}, A::LeverDown, {}, "Down / S", "", "lever down"},
-    {{"Space"}, {"x"}, A::Hold, {"BreakBtn"}, "Space", "X", "brake (hold)"},
+    // In the home scene, where there is no brake, the controller's X opens the quests.
+    {{"Space"}, {"x"}, A::Hold, {"BreakBtn", "BT_Open_Quests"}, "Space", "X", "brake (hold)"},
     {{"H"}, {"y"}, A::Click, {"HornBtn"}, "H", "Y", "horn"},
     {{"R"}, {"rightstick"}, A::Click, {"WiperBtn"}, "R", "right stick", "wiper"},
     {{"L"}, {"leftstick"}, A::Click, {"LightBtn"}, "L", "left stick", "light"},
@@ -50,6 +51,8 @@ const std::vector<KeyBinding> kBindings = {
      {"BT_XP_Require_Claim", "BT_FreeXP_Not_Enough_Can", "RateUsBtn", "ResumeBtn", "Game_Start_Continue_Braking",
       "Game_Start_Continue_Junction", "Game_Start_Continue_Signal", "Game_Start_Continue_Crossing",
       "Game_Start_Continue_Rain", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn", "ContinueBtn", "Close_DragScreen",
+      // the quest screen: the rank reward over it, the next quest waiting, else done
+      "Rank_Claim_BT", "BT_Claim_Next", "BT_Close_Quests",
       // the train shop's dialogs (the one on top is the one not covered), then its routes button
       "BT_Close_NotEnough", "BT_Train_Buy_Claim", "BT_LVL_Require_XP_Claim", "BT_LVL_Require_XP",
       "BT_Setting_OUT_Animation", "BT_Info_OUT_Animation", "BT_Close_Exit", "BT_Close_Rate", "Next_BT",
@@ -74,11 +77,18 @@ const std::vector<KeyBinding> kBindings = {
     {{"Escape"},
      {"b"},
      A::Click,
-     {"BT_Close_Fuel_Dialog_Can", "BT_Close_Coach_Conform_Can", "BT_Close_Buy_Canvas_Inventory",
-      "BT_Back_Inventory"},
+     {"BT_Close_RankClaim_Can", "BT_Close_Quests", "BT_Close_Fuel_Dialog_Can", "BT_Close_Coach_Conform_Can",
+      "BT_Close_Buy_Canvas_Inventory", "BT_Back_Inventory"},
      "Esc",
      "B",
      "close a dialog, back to the routes"},
+    // The home scene's quest screen: Q opens it; the list scrolls a row with the arrow keys, the
+    // D-pad and the mouse wheel, a page with Page Up / Page Down (the read-me lists them).
+    {{"Q"}, {}, A::Click, {"BT_Open_Quests"}, "", "", "quests"},
+    {{"Up", "Wheel Up"}, {}, A::Click, {"BT_Scroll_Up"}, "", "", "scroll up"},
+    {{"Down", "Wheel Down"}, {}, A::Click, {"BT_Scroll_Down"}, "", "", "scroll down"},
+    {{"PageUp"}, {}, A::Click, {"BT_Scroll_PageUp"}, "", "", "page up"},
+    {{"PageDown"}, {}, A::Click, {"BT_Scroll_PageDown"}, "", "", "page down"},
     // Looking around (the controller's right stick does it too, in the window): not on the
     // pause panel, whose key table is full; the read-me lists them.
     {{"Q"}, {}, A::LookLeft, {kLookPad}, "", "", "look left"},

@@ -428,13 +428,12 @@ void Quest_Calculation::scrollToQuest(int index) {
     const lp::RectTransform* row = rectOf(rowOf(index));
     if (!view || !row || !rectOf(Quest_List_Content)) return;
     layoutList();
+    if (questInView(index)) return;
+    // The row comes to the top of the frame, with the quests after it (often the next steps of
+    // the same row of quests) below it.
+    constexpr float kMargin = 8;
     const lp::Rect f = view->canvasRect(), r = row->canvasRect();
-    // A row below the frame: scroll down (the list moves up) until its bottom is in; above it:
-    // scroll up until its top is in. One header's height of margin shows what comes before.
-    if (r.y < f.y)
-        setScroll(scroll_ + (f.y - r.y));
-    else if (top(r) > top(f))
-        setScroll(scroll_ - (top(r) - top(f)));
+    setScroll(scroll_ + (top(f) - kMargin - top(r)));
 }
 
 void Quest_Calculation::BT_Scroll_Quests(int rows) {

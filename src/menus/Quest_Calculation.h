@@ -136,7 +136,7 @@ class Quest_Calculation : public lp::ComponentOf<Quest_Calculation, lp::Behaviou
     float scroll() const { return scroll_; }
     float maxScroll() const;
     void setScroll(float s);
-    // Scrolls the least distance that brings quest i's row wholly into the frame.
+    // Brings quest i's row to the top of the frame, unless it is wholly in view already.
     void scrollToQuest(int index);
     // Quest i's row lies wholly inside the frame (true when the list does not scroll).
     bool questInView(int index) const;

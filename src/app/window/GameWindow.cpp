@@ -104,6 +104,15 @@ struct GameWindow::Impl {
             mouseHeld = false;
             pointer(2, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             break;
+        case SDL_MOUSEWHEEL: {
+            // A notch of the wheel is a key of the key table ("Wheel Up", "Wheel Down").
+            if (!input || e.wheel.y == 0) break;
+            const int dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            const char* key = dir > 0 ? "Wheel Up" : "Wheel Down";
+            input->keyDown(key);
+            input->keyUp(key);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

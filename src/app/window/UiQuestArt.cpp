@@ -262,7 +262,6 @@ bool UiRenderer::drawQuestSprite(const GameObject& o, const Image& img, const Re
             const Vec2 p{c.x + std::cos(ang) * d, c.y + std::sin(ang) * d - drop};
             coin(p, 12.0f * (1 - 0.3f * t), a * (1 - t * t));
         }
-        circle(c, reach * 0.3f * (1 - t), withAlpha(hex(0xffe68a, 0.35f), a * (1 - t)), 32);
         return true;
     }
     // An unknown quest picture: a plain tint, so a misspelt name is seen.

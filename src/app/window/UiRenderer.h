@@ -77,6 +77,9 @@ class UiRenderer {
     // The route map's and the inventory's pictures (UiRouteArt.cpp): card stars, selection
     // frames, toggles, ticks, the checklist icons; false for other sprites.
     bool drawRouteSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
+    // The daily rewards' pictures, sprites named "menu_reward_..." (UiRewardArt.cpp): day cards,
+    // coin piles, today's frame, ticks, the coin burst; false for other sprites.
+    bool drawRewardSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul);
     // A thick line from a to b.
     void line(Vec2 a, Vec2 b, float width, Color col);
 

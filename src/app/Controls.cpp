@@ -51,6 +51,8 @@ const std::vector<KeyBinding> kBindings = {
      {"BT_XP_Require_Claim", "BT_FreeXP_Not_Enough_Can", "RateUsBtn", "ResumeBtn", "Game_Start_Continue_Braking",
       "Game_Start_Continue_Junction", "Game_Start_Continue_Signal", "Game_Start_Continue_Crossing",
       "Game_Start_Continue_Rain", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn", "ContinueBtn", "Close_DragScreen",
+      // the daily rewards: the popup lies over the board; a taken day's board closes
+      "BT_RewardAccept", "CLIMB_BT", "CLOSE_BT",
       // the quest screen: the rank reward over it, the next quest waiting, else done
       "Rank_Claim_BT", "BT_Claim_Next", "BT_Close_Quests",
       // the train shop's dialogs (the one on top is the one not covered), then its routes button
@@ -66,11 +68,16 @@ const std::vector<KeyBinding> kBindings = {
      "Enter",
      "A",
      "OK, continue"},
+    // In the train shop, the seven-day board of daily rewards.
+    {{"G"}, {"back"}, A::Click, {"BT_Open_Daily"}, "G", "Back", "daily reward"},
     // On the route map, the selected route's information (its PLAY then takes the entry fee).
     {{"I"}, {"y"}, A::Click, {"LVL_START_BT"}, "I", "Y", "route information"},
     {{"Escape"}, {"b", "start"}, A::BackKey, {}, "Esc", "B / Start", "back, pause"},
     {{"M"}, {}, A::Click, {"MusicBtn"}, "M", "Y (paused)", "music on/off", {"y"}},
     {{"N"}, {}, A::Click, {"SoundBtn"}, "N", "X (paused)", "sound effects on/off", {"x"}},
+    // (The daily rewards' popup and board are closed by the home scene's back key itself, first
+    // of all: pressing their close buttons here would leave that key the bare home screen in
+    // the same frame, and it would offer to leave.)
     // The inventory's confirmations, which the home scene's back key leaves open, then back from
     // the inventory to the route map. (Not on to the shop: in that frame the shop's back key
     // would find the bare home screen and offer to leave.)

@@ -57,11 +57,21 @@ void Daily_Reward::BT_RewardAccept() {
     if (Increse_Val >= 1 && Increse_Val <= kDays) xpRewardValue = rewardFor(Increse_Val);
     pending_ = SavedNumbers::clampToInt(static_cast<int64_t>(pending_) + xpRewardValue);
     StartCoroutine(payLater(), kPayRoutine);
-    if (Get_REWARD_Anim) Get_REWARD_Anim->play();
+    if (Get_REWARD_Anim) {
+        // The effect's object is up only while it plays.
+        Get_REWARD_Anim->gameObject().setActive(true);
+        Get_REWARD_Anim->play();
+        StartCoroutine(hideEffect(), "hideEffect");
+    }
     PlayerPrefs::SetInt(Keys::INC_VALUE, Increse_Val < kDays ? Increse_Val + 1 : 1);
     PlayerPrefs::SetString(Keys::ACCEPT_DAY, Current_Day);
     PlayerPrefs::SetInt(Keys::TICK_VAL, Increse_Val);
     if (DailyXP_Canvas) DailyXP_Canvas->setActive(false);
+}
+
+lp::Routine Daily_Reward::hideEffect() {
+    co_await lp::WaitForSeconds(kEffectLength);
+    if (Get_REWARD_Anim) Get_REWARD_Anim->gameObject().setActive(false);
 }
 
 lp::Routine Daily_Reward::payLater() {

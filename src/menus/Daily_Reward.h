@@ -33,6 +33,7 @@ class Daily_Reward : public lp::ComponentOf<Daily_Reward, lp::Behaviour> {
 
     static constexpr float kPayDelay = 1; // seconds of game time from the press to the coins
     static constexpr int kAbsentBalance = 1000;
+    static constexpr float kEffectLength = 1.4f; // seconds the reward effect stays up
     // Coins the popup pays on cycle day d (1 to 7).
     static int rewardFor(int day) { return 250 * day + 250; }
 
@@ -48,5 +49,6 @@ class Daily_Reward : public lp::ComponentOf<Daily_Reward, lp::Behaviour> {
   private:
     int pending_ = 0; // coins claimed and not yet paid
     lp::Routine payLater();
+    lp::Routine hideEffect();
     void payPending();
 };

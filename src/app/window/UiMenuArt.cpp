@@ -211,6 +211,7 @@ bool UiRenderer::drawMenuSprite(const GameObject& o, const Image& img, const Rec
     if (!starts(s, "menu_")) return false;
     if (drawRouteSprite(o, img, r, alphaMul, pressed)) return true;
     if (drawQuestSprite(o, img, r, alphaMul, pressed)) return true;
+    if (drawRewardSprite(o, img, r, alphaMul)) return true;
     const float a = alphaMul * img.color.a;
     const Button* button = o.getComponent<Button>();
     const bool usable = !button || (button->interactable && button->enabled());

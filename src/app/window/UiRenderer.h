@@ -80,6 +80,9 @@ class UiRenderer {
     // The quest screen's pictures (UiQuestArt.cpp): sprites "menu_quest_...", the rank badges
     // "menu_rank_N" and the coin burst "menu_coin_burst"; false for other sprites.
     bool drawQuestSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
+    // The daily rewards' pictures, sprites named "menu_reward_..." (UiRewardArt.cpp): day cards,
+    // coin piles, today's frame, ticks, the coin burst; false for other sprites.
+    bool drawRewardSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul);
     // A thick line from a to b.
     void line(Vec2 a, Vec2 b, float width, Color col);
 

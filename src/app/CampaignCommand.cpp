@@ -130,7 +130,11 @@ void Campaign::chooseTarget(const lp::game::View& v) {
         int best = -1, bestGain = 0;
         for (const CampaignDrive& d : result_.drives) {
             if (d.result != "completed") continue;
-            const int gain = d.coinsAfter - d.coinsBefore;
+            // What the drive itself paid: the claims of the visit before it are free coins,
+            // not the route's.
+            int gain = d.coinsAfter - d.coinsBefore;
+            for (const MoneyStep& st : d.steps)
+                if (lp::game::isClaim(st.what)) gain -= st.change;
             if (gain > bestGain && bandTrain(d.level) >= 1 &&
                 v.home.trains[static_cast<size_t>(bandTrain(d.level) - 1)].owned) {
                 best = d.level;

@@ -25,6 +25,8 @@ constexpr int kBackLimit = 3;
 // claims are left for the next visit.
 constexpr int kOpenLimit = 3;
 constexpr int kClaimBackLimit = 3;
+// Pages the quest list is scrolled on for a claim that is out of view (51 rows, 5 a page).
+constexpr int kQuestPageLimit = 11;
 // Frames a claim waits for its coins: the popup pays 1 s after the press, a quest at once (and
 // its rank dialog comes up 1 s later), the rank dialog closes itself 2 s after its claim, the
 // wheel turns 6 s and pays 2 s after it stops.
@@ -93,7 +95,7 @@ void MenuPilot::newVisit() {
     idle_ = 0;
     samePresses_ = 0;
     claimsDone_ = false;
-    claimBacks_ = dailyOpens_ = questOpens_ = wheelOpens_ = questTabs_ = 0;
+    claimBacks_ = dailyOpens_ = questOpens_ = wheelOpens_ = questPages_ = 0;
     questsPressed_.clear();
 }
 
@@ -319,10 +321,10 @@ bool MenuPilot::claimStep(const View& v) {
             questsPressed_.push_back(b);
             if (claimPress(v, b, "quest", "quest " + b.substr(head.size()), kQuestWait, kQuestWait)) return true;
         }
-        // The list is up but shows none of them: its quest tab once.
-        if (h.canPress("BT_Close_Quests") && questTabs_ < 1 && h.canPress("BT_QUEST")) {
-            ++questTabs_;
-            return press("BT_QUEST", "claims");
+        // The list is up but shows none of them: on down the list a page at a time.
+        if (h.canPress("BT_Close_Quests") && questPages_ < kQuestPageLimit && h.canPress("BT_Scroll_PageDown")) {
+            ++questPages_;
+            return press("BT_Scroll_PageDown", "claims");
         }
         if (!h.canPress("BT_Close_Quests") && open("BT_Open_Quests", "BT_Close_Quests", questOpens_)) return true;
     }

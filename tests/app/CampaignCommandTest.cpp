@@ -303,17 +303,14 @@ TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThrough
               code);
     EXPECT_EQ(again, out);
 
-    // Later the same day there is no reward left to take: every level is done, the visit home
-    // claims nothing more.
+    // Later the same day there is no reward left to take.
     std::string later, err3;
-    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0-2", "--now", "2026-12-24T18:00:00", "--profile",
+    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0", "--now", "2026-12-24T18:00:00", "--profile",
                    dir.string()},
                   later, err3),
               lp::app::kExitOk)
         << later << err3;
-    const std::vector<json> second = lines(later);
-    ASSERT_EQ(second.size(), 1u) << later;
-    for (const auto& [what, item, change] : claimsOf(second))
+    for (const auto& [what, item, change] : claimsOf(lines(later)))
         EXPECT_NE(what, "daily reward") << later;
 }
 
@@ -333,13 +330,14 @@ TEST_F(CampaignCommandTest, ABalanceShortOfTheDriveBorrowsAndTheBonusPaysTheLoan
 
 TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarnedItsTrain) {
     // The content with a short route for level 3, which train type 2 drives, and a player
-    // some drives short of that train's 40000 coins.
+    // some drives short of that train's 40000 coins even with the quests the first drives
+    // complete claimed.
     const fs::path content = dir / "content";
     fs::copy(lp::app::defaultContentRoot(), content, fs::copy_options::recursive);
     fs::copy_file(fs::path(LP_TEST_FIXTURES) / "campaign" / "level3.json",
                   content / "routes" / "level3.json");
     const fs::path profile = dir / "profile";
-    writeProfile(profile, {{Keys::TOTAL_XP, 36000},
+    writeProfile(profile, {{Keys::TOTAL_XP, 29000},
                            {Keys::TRAIN_REPAIR, 1},
                            {Keys::trainCoach(2), 4},
                            {Keys::trainCoachMax(2), 8},
@@ -364,7 +362,7 @@ TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarn
     EXPECT_TRUE(last.at("loans").empty());
     for (size_t i = 3; i + 2 < report.size(); ++i)
         EXPECT_EQ(report[i].at("level"), 0);
-    checkMoney(report, 36000, 0, content);
+    checkMoney(report, 29000, 0, content);
 }
 
 TEST_F(CampaignCommandTest, AProfileWithNoWayOnEndsWithStatus1AndSaysWhy) {

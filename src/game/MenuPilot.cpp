@@ -15,6 +15,9 @@ namespace {
 
 // Frames between two presses: the panels scale in and out in 0.4 s.
 constexpr int kPressPause = 30;
+// Frames a visit home looks before the first press: the screens come in and refresh what they
+// offer (the quests re-read the drive's counters).
+constexpr int kVisitLook = 30;
 // Frames with nothing to press before the menus count as a dead end.
 constexpr int64_t kIdleLimit = 60 * 20;
 // Presses of one button in a row that change nothing before the menus count as a dead end.
@@ -95,6 +98,7 @@ void MenuPilot::newVisit() {
     idle_ = 0;
     samePresses_ = 0;
     claimsDone_ = false;
+    pause_ = std::max(pause_, kVisitLook);
     claimBacks_ = dailyOpens_ = questOpens_ = wheelOpens_ = questPages_ = 0;
     questsPressed_.clear();
 }
@@ -294,6 +298,12 @@ bool MenuPilot::claimStep(const View& v) {
         if (claimBacks_ >= kClaimBackLimit) return false;
         for (const std::string& b : h.buttons)
             if (startsWith(b, "BT_Back") && press(b, "claims")) {
+                ++claimBacks_;
+                return true;
+            }
+        // A dialog covers the way back (the route map's "claim your quest first").
+        for (const std::string& b : h.buttons)
+            if (isCloser(b) && press(b, "close")) {
                 ++claimBacks_;
                 return true;
             }

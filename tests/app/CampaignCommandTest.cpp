@@ -365,6 +365,31 @@ TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarn
     checkMoney(report, 29000, 0, content);
 }
 
+TEST_F(CampaignCommandTest, AQuestTheDriveCompletesIsClaimedOnTheWayHome) {
+    // 900 km driven of the 1000 a quest asks for; the quests a first drive completes besides
+    // (the first 100 km, accuracy) were claimed long ago.
+    writeProfile(dir, {{Keys::TOTAL_XP, 30000},
+                       {Keys::TRAIN_REPAIR, 1},
+                       {Keys::trainQuestTotalDriveKM(1), 900},
+                       {Keys::trainQuestMinAccuracy(1), 100},
+                       {Keys::questAccept(9), 1},
+                       {Keys::questAccept(11), 1},
+                       {Keys::questAccept(12), 1},
+                       {Keys::questAccept(13), 1},
+                       {Keys::RANK_NUMBER, 1},
+                       {Keys::RANK_TARGET, 3}});
+    std::string out, err;
+    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0", "--now", kNow, "--profile", dir.string()}, out, err),
+              lp::app::kExitOk)
+        << out << err;
+    const std::vector<json> report = lines(out);
+    ASSERT_EQ(report.size(), 2u) << out;
+    checkMoney(report, 30000, 0);
+    // The drive's kilometres complete it: claimed in the visit home after the drive, the last one.
+    EXPECT_EQ(report.back().at("claimedAtEnd"), json::parse(R"([{"item":"quest 10","coins":6000}])")) << out;
+    EXPECT_EQ(report[0].at("claimed"), json::array()) << out;
+}
+
 TEST_F(CampaignCommandTest, AProfileWithNoWayOnEndsWithStatus1AndSaysWhy) {
     // Nothing in hand, the bank's limit reached, and the train needs a repair.
     writeProfile(dir, {{Keys::TOTAL_XP, 0}, {Keys::Total_Borrow_Money, 100000}, {Keys::TRAIN_REPAIR, 0}});

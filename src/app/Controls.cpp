@@ -50,6 +50,8 @@ const std::vector<KeyBinding> kBindings = {
      {"BT_XP_Require_Claim", "BT_FreeXP_Not_Enough_Can", "RateUsBtn", "ResumeBtn", "Game_Start_Continue_Braking",
       "Game_Start_Continue_Junction", "Game_Start_Continue_Signal", "Game_Start_Continue_Crossing",
       "Game_Start_Continue_Rain", "StartTutorialOkBtn", "NextBtn", "FailHomeBtn", "ContinueBtn", "Close_DragScreen",
+      // the fortune wheel, over the shop
+      "TurnButton",
       // the train shop's dialogs (the one on top is the one not covered), then its routes button
       "BT_Close_NotEnough", "BT_Train_Buy_Claim", "BT_LVL_Require_XP_Claim", "BT_LVL_Require_XP",
       "BT_Setting_OUT_Animation", "BT_Info_OUT_Animation", "BT_Close_Exit", "BT_Close_Rate", "Next_BT",
@@ -65,6 +67,8 @@ const std::vector<KeyBinding> kBindings = {
      "OK, continue"},
     // On the route map, the selected route's information (its PLAY then takes the entry fee).
     {{"I"}, {"y"}, A::Click, {"LVL_START_BT"}, "I", "Y", "route information"},
+    // The train shop's lucky wheel (the back key closes it again); not on the pause panel.
+    {{"F"}, {"leftstick"}, A::Click, {"BT_Open_Wheel"}, "", "", "lucky wheel"},
     {{"Escape"}, {"b", "start"}, A::BackKey, {}, "Esc", "B / Start", "back, pause"},
     {{"M"}, {}, A::Click, {"MusicBtn"}, "M", "Y (paused)", "music on/off", {"y"}},
     {{"N"}, {}, A::Click, {"SoundBtn"}, "N", "X (paused)", "sound effects on/off", {"x"}},

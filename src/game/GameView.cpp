@@ -9,6 +9,7 @@
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Station_Distance_Count.h"
+#include "menus/FortuneWheelManager.h"
 #include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -182,8 +183,14 @@ void readHome(const Engine& e, HomeView& h) {
     }
     for (size_t n = 0; n < h.entryPaid.size(); ++n)
         h.entryPaid[n] = PlayerPrefs::GetInt(Keys::levelFreeEntry(static_cast<int>(n))) != 0;
+    h.wheel.spins = PlayerPrefs::GetInt(Keys::TOTAL_SPIN);
     const Input* input = Input::current();
     e.forEachObject([&](GameObject& o) {
+        if (const auto* w = o.getComponent<FortuneWheelManager>()) {
+            h.wheel.spinning = w->spinning();
+            h.wheel.angle = w->wheelAngle();
+            h.wheel.lastPrize = w->CurrentCoinsAmount;
+        }
         if (const auto* inv = o.getComponent<Route_Select_Inventory>(); inv && h.washPrice < 0) {
             h.repairPrice = inv->Repair_Value;
             h.washPrice = inv->Wash_Value;

@@ -163,6 +163,14 @@ struct HomeView {
     // them), by object name, in scene order.
     std::vector<std::string> buttons;
     bool canPress(const std::string& name) const;
+    // The fortune wheel: free spins left, whether it is turning, its angle (degrees, negative
+    // as it turns clockwise) and the prize of the last spin (coins; 0 before any).
+    struct Wheel {
+        int spins = 0;
+        bool spinning = false;
+        float angle = 0;
+        int lastPrize = 0;
+    } wheel;
 };
 
 struct View {

@@ -13,16 +13,21 @@
 
 namespace {
 
-// Zero speed at both ends: s(0) = 0, s(1) = 1, s'(0) = s'(1) = 0.
-float smootherstep(float t) {
-    return t * t * t * (10 + t * (6 * t - 15));
-}
-
 int spinsLeft() {
     return lp::PlayerPrefs::GetInt(Keys::TOTAL_SPIN);
 }
 
 } // namespace
+
+float FortuneWheelManager::smootherstep(float t) {
+    return t * t * t * (10 + t * (6 * t - 15));
+}
+
+float FortuneWheelManager::pickSectorAngle() {
+    _sectorsAngles = sectorAngles();
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(_sectorsAngles.size()) - 1);
+    return _sectorsAngles[static_cast<size_t>(pick(rng_))];
+}
 
 const std::vector<float>& FortuneWheelManager::sectorAngles() {
     static const std::vector<float> angles{45, 90, 135, 180, 225, 270, 315, 360};
@@ -65,9 +70,7 @@ void FortuneWheelManager::TurnWheel() {
     // bound call could still reach here).
     if (_isStarted) return;
     _currentLerpRotationTime = 0;
-    _sectorsAngles = sectorAngles();
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(_sectorsAngles.size()) - 1);
-    const float angle = _sectorsAngles[static_cast<size_t>(pick(rng_))];
+    const float angle = pickSectorAngle();
     _isStarted = true;
     PreviousCoinsAmount = CurrentCoinsAmount;
     _finalAngle = -(angle + kFullTurns);

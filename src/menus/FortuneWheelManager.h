@@ -65,6 +65,10 @@ class FortuneWheelManager : public lp::ComponentOf<FortuneWheelManager, lp::Beha
     static int prizeForAngle(int reducedAngle);
     // The sector angles in the order the random pick indexes them.
     static const std::vector<float>& sectorAngles();
+    // The wheel's easing over the spin: t³(10 + t(6t − 15)), zero speed at both ends.
+    static float smootherstep(float t);
+    // One random sector angle, each of the eight equally likely (what a spin turns to).
+    float pickSectorAngle();
     // Restarts the random pick from `s`.
     void reseed(uint32_t s) { rng_.seed(s); }
 

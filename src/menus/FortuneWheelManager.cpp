@@ -36,14 +36,22 @@ const std::vector<float>& FortuneWheelManager::sectorAngles() {
 
 int FortuneWheelManager::prizeForAngle(int a) {
     switch (a) {
-    case -45: return 2000;
-    case -90: return 1800;
-    case -135: return 1400;
-    case -180: return 1200;
-    case -225: return 1000;
-    case -270: return 800;
-    case -315: return 500;
-    default: return 300; // 0 (the 360 sector) and anything else
+    case -45:
+        return 2000;
+    case -90:
+        return 1800;
+    case -135:
+        return 1400;
+    case -180:
+        return 1200;
+    case -225:
+        return 1000;
+    case -270:
+        return 800;
+    case -315:
+        return 500;
+    default:
+        return 300; // 0 (the 360 sector) and anything else
     }
 }
 

@@ -37,10 +37,10 @@ class FortuneWheelManager : public lp::ComponentOf<FortuneWheelManager, lp::Beha
     static constexpr float kPaySeconds = 1;
 
     // ---- Set in the scene ----
-    lp::Button* TurnButton = nullptr;      // starts a spin; carries an image
-    lp::GameObject* Circle = nullptr;      // the wheel, turned about its depth axis
-    lp::Label* CoinsDeltaText = nullptr;   // "+prize", shown when the wheel stops
-    lp::Label* CurrentCoinsText = nullptr; // the prize of the last spin
+    lp::Button* TurnButton = nullptr;         // starts a spin; carries an image
+    lp::GameObject* Circle = nullptr;         // the wheel, turned about its depth axis
+    lp::Label* CoinsDeltaText = nullptr;      // "+prize", shown when the wheel stops
+    lp::Label* CurrentCoinsText = nullptr;    // the prize of the last spin
     lp::Animation* Get_REWARD_Anim = nullptr; // the reward effect; its object carries a label
     lp::ParticleSystem* Coin_Particle = nullptr;
     lp::Label* SpinsLeftText = nullptr; // the spin button's caption with the spins left (optional)

@@ -109,7 +109,7 @@ TEST(WheelEasing, SmootherstepStartsAndEndsAtRest) {
 
 TEST(WheelPrizes, TheTableByReducedAngle) {
     const std::pair<int, int> table[] = {{-45, 2000}, {-90, 1800}, {-135, 1400}, {-180, 1200}, {-225, 1000},
-                                         {-270, 800}, {-315, 500},  {0, 300},     {-10, 300},   {45, 300}};
+                                         {-270, 800}, {-315, 500}, {0, 300},     {-10, 300},   {45, 300}};
     for (auto [angle, prize] : table)
         EXPECT_EQ(FortuneWheelManager::prizeForAngle(angle), prize) << angle;
 }
@@ -142,7 +142,8 @@ TEST_F(Wheel, ASpinTakesOneSpinLastsSixSecondsRestsOnItsSectorAndPaysTwoSecondsL
     run(1.05f);
     EXPECT_FALSE(delta->activeSelf());
     EXPECT_EQ(sound->played, 1);
-    EXPECT_EQ(find("WheelCard/Get_REWARD_Anim")->getComponent<lp::Label>()->text, "+" + std::to_string(prize));
+    EXPECT_EQ(find("WheelCard/Get_REWARD_Anim")->getComponent<lp::Label>()->text,
+              "+" + std::to_string(prize));
     EXPECT_TRUE(find("WheelCard/Get_REWARD_Anim")->getComponent<lp::Animation>()->isPlaying());
     EXPECT_TRUE(find("WheelCard/Coin_Particle")->getComponent<lp::ParticleSystem>()->isPlaying());
     run(0.85f);
@@ -216,11 +217,13 @@ TEST_F(Wheel, ThePrizeUnderThePointerIsThePrizePaid) {
         for (lp::GameObject* child : circle->transform().children()) {
             const lp::Label* label = child->getComponent<lp::Label>();
             if (!label) continue;
-            const lp::Vec2 c = lp::canvasTurn(*child).apply(child->getComponent<lp::RectTransform>()->canvasRect().center());
+            const lp::Vec2 c =
+                lp::canvasTurn(*child).apply(child->getComponent<lp::RectTransform>()->canvasRect().center());
             const float d = std::hypot(c.x - tip.x, c.y - tip.y);
             if (d < best) best = d, nearest = label->text;
         }
-        EXPECT_EQ(nearest, std::to_string(FortuneWheelManager::prizeForAngle(static_cast<int>(std::fmod(rest, 360.0f)))));
+        EXPECT_EQ(nearest, std::to_string(FortuneWheelManager::prizeForAngle(
+                               static_cast<int>(std::fmod(rest, 360.0f)))));
     }
 }
 

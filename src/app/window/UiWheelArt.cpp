@@ -39,7 +39,8 @@ Vec2 polar(Vec2 c, float radius, float deg) {
 }
 
 // The sectors from the 45-degree one round to the 360 one (the richest prize the hottest colour).
-const unsigned kSectorColours[8] = {0xe53935, 0xfb8c00, 0xfdd835, 0x43a047, 0x00acc1, 0x1e88e5, 0x8e24aa, 0xd81b60};
+const unsigned kSectorColours[8] = {0xe53935, 0xfb8c00, 0xfdd835, 0x43a047,
+                                    0x00acc1, 0x1e88e5, 0x8e24aa, 0xd81b60};
 
 // When each playing coin burst began (real seconds), so that it flies out from its start.
 std::unordered_map<uint64_t, double>& burstStarts() {

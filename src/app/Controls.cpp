@@ -55,6 +55,8 @@ const std::vector<KeyBinding> kBindings = {
       "BT_RewardAccept", "CLIMB_BT", "CLOSE_BT",
       // the quest screen: the rank reward over it, the next quest waiting, else done
       "Rank_Claim_BT", "BT_Claim_Next", "BT_Close_Quests",
+      // the fortune wheel, over the shop
+      "TurnButton",
       // the train shop's dialogs (the one on top is the one not covered), then its routes button
       "BT_Close_NotEnough", "BT_Train_Buy_Claim", "BT_LVL_Require_XP_Claim", "BT_LVL_Require_XP",
       "BT_Setting_OUT_Animation", "BT_Info_OUT_Animation", "BT_Close_Exit", "BT_Close_Rate", "Next_BT",
@@ -72,6 +74,8 @@ const std::vector<KeyBinding> kBindings = {
     {{"G"}, {"back"}, A::Click, {"BT_Open_Daily"}, "G", "Back", "daily reward"},
     // On the route map, the selected route's information (its PLAY then takes the entry fee).
     {{"I"}, {"y"}, A::Click, {"LVL_START_BT"}, "I", "Y", "route information"},
+    // The train shop's lucky wheel (the back key closes it again); not on the pause panel.
+    {{"F"}, {"leftstick"}, A::Click, {"BT_Open_Wheel"}, "", "", "lucky wheel"},
     {{"Escape"}, {"b", "start"}, A::BackKey, {}, "Esc", "B / Start", "back, pause"},
     {{"M"}, {}, A::Click, {"MusicBtn"}, "M", "Y (paused)", "music on/off", {"y"}},
     {{"N"}, {}, A::Click, {"SoundBtn"}, "N", "X (paused)", "sound effects on/off", {"x"}},

@@ -403,8 +403,15 @@ struct SceneWriter {
                     json::array({box({12, 10, kStopZoneLength}),
                                  dispatcher(),
                                  {{"type", "Train_NextStation"}, {"StopHERE_OBJ", s.name + "/StopHere"}}})));
+                // The stop marker flashes through its frames, bright to deep amber and back.
+                json flash = json::array();
+                for (const char* c : {"#ffcc00", "#ffe680", "#fff2b3", "#ffe680", "#ffcc00", "#ff9900"})
+                    flash.push_back(json{{"name", "StopHere_Flash"}, {"color", c}});
                 children.push_back(object("StopHere", {3.2f, 0, kStopZoneLength / 2 - 2}, 0,
-                                          json::array({renderer("box", "StopHere", "#ffcc00")})));
+                                          json::array({renderer("box", "StopHere", "#ffcc00"),
+                                                       {{"type", "ArrowAnimation"},
+                                                        {"NEW_Matirial", flash},
+                                                        {"Matirial_POS", 0}}})));
                 children.back()["scale"] = json::array({0.6, 2.5, 0.2});
             }
             add(object(s.name, at(s.distance), yaw(s.distance), comps, children));

@@ -15,6 +15,7 @@
 #include "menus/Dialog_Close.h"
 #include "menus/Engine_UPGRADE.h"
 #include "menus/FirstTime_Inventory_Demo.h"
+#include "menus/FortuneWheelManager.h"
 #include "menus/Level_Manager.h"
 #include "menus/Quest_Calculation.h"
 #include "menus/RateUS_Share.h"
@@ -29,7 +30,10 @@
 #include "menus/Daily_Reward_FREE.h"
 #include "menus/Enable_Time_Lbl.h"
 #include "menus/Video_ADS_Call.h"
+#include "presentation/ArrowAnimation.h"
+#include "presentation/AutoType.h"
 #include "presentation/Character_Animation.h"
+#include "presentation/Image_Open_Close.h"
 #include "presentation/MoveCar.h"
 #include "presentation/MoveObject.h"
 #include "presentation/Move_Pole.h"
@@ -40,6 +44,8 @@
 #include "presentation/NEW_Anim_Char_4.h"
 #include "presentation/NEW_Anim_Char_5.h"
 #include "presentation/Rotate_OBJ.h"
+#include "presentation/Scalling.h"
+#include "presentation/Scalling_Move.h"
 #include "presentation/Sky_Rotation.h"
 #include "presentation/Sound_Manager.h"
 #include "presentation/Texture_Change.h"
@@ -140,6 +146,7 @@ void registerGameTypes() {
     Enable_Time_Lbl::bind();
     Dialog_Close::bind();
     Quest_Calculation::bind();
+    FortuneWheelManager::bind();
     // presentation
     Sound_Manager::bind();
     MusicPlayer::bind();
@@ -158,6 +165,11 @@ void registerGameTypes() {
     TouchScreen_Control::bind();
     Vantor_CameraOrbit::bind();
     destroy_delay::bind();
+    Scalling::bind();
+    Scalling_Move::bind();
+    AutoType::bind();
+    Image_Open_Close::bind();
+    ArrowAnimation::bind();
 }
 
 } // namespace lp

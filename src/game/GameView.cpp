@@ -12,6 +12,7 @@
 #include "menus/Daily_Reward.h"
 #include "menus/Daily_Reward_FREE.h"
 #include "menus/Quest_Calculation.h"
+#include "menus/FortuneWheelManager.h"
 #include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -202,8 +203,14 @@ void readHome(const Engine& e, HomeView& h) {
         const std::vector<int> waiting = q->claimable();
         h.quests.firstClaimable = waiting.empty() ? -1 : waiting.front();
     }
+    h.wheel.spins = PlayerPrefs::GetInt(Keys::TOTAL_SPIN);
     const Input* input = Input::current();
     e.forEachObject([&](GameObject& o) {
+        if (const auto* w = o.getComponent<FortuneWheelManager>()) {
+            h.wheel.spinning = w->spinning();
+            h.wheel.angle = w->wheelAngle();
+            h.wheel.lastPrize = w->CurrentCoinsAmount;
+        }
         if (const auto* inv = o.getComponent<Route_Select_Inventory>(); inv && h.washPrice < 0) {
             h.repairPrice = inv->Repair_Value;
             h.washPrice = inv->Wash_Value;

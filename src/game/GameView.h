@@ -182,6 +182,8 @@ struct HomeView {
         bool open = false;        // the screen is up
         int firstClaimable = -1;  // the lowest quest index waiting (-1: none)
     } quests;
+    // The fortune wheel: free spins left, whether it is turning, its angle (degrees, negative
+    // as it turns clockwise) and the prize of the last spin (coins; 0 before any).
     struct Wheel {
         int spins = 0;
         bool spinning = false;

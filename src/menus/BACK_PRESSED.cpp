@@ -33,6 +33,11 @@ void BACK_PRESSED::backPressed() {
             BT_Sound();
             return;
         }
+    if (shown(FortuneWheel_Can)) {
+        FortuneWheel_Can->setActive(false);
+        BT_Sound();
+        return;
+    }
     const bool bareHome = shown(Home_Can) && !shown(Exit_Can) && !shown(Setting_Can) && !shown(Moregame_Can) &&
                           !shown(Rate_Can) && !shown(ReturnFuel_Info_Can) && !shown(DailyReward_Can);
     if (bareHome) {
@@ -97,6 +102,7 @@ void BACK_PRESSED::bind() {
         .field("Comp_Last_Route_Can", &BACK_PRESSED::Comp_Last_Route_Can)
         .field("InventoryCheck_Can", &BACK_PRESSED::InventoryCheck_Can)
         .field("BankLimit_Over_Can", &BACK_PRESSED::BankLimit_Over_Can)
+        .field("FortuneWheel_Can", &BACK_PRESSED::FortuneWheel_Can)
         .method("backPressed", &BACK_PRESSED::backPressed)
         .method("BT_Sound", &BACK_PRESSED::BT_Sound);
 }

@@ -37,6 +37,8 @@ class BACK_PRESSED : public lp::ComponentOf<BACK_PRESSED, lp::Behaviour> {
     lp::GameObject* ReturnFuel_Info_Can = nullptr;
     lp::GameObject* Comp_Last_Route_Can = nullptr;
     lp::GameObject* InventoryCheck_Can = nullptr;
+    // The fortune wheel's panel: back closes it first, walkthrough or not.
+    lp::GameObject* FortuneWheel_Can = nullptr;
     lp::GameObject* BankLimit_Over_Can = nullptr;
 
     // The rate dialog comes instead of the exit dialog on every third press.

@@ -70,6 +70,50 @@ Rect RectTransform::canvasRect() const {
     return layoutOf(*this).rect;
 }
 
+CanvasTurn CanvasTurn::after(const CanvasTurn& in) const {
+    CanvasTurn o;
+    o.a = a * in.a + b * in.c;
+    o.b = a * in.b + b * in.d;
+    o.c = c * in.a + d * in.c;
+    o.d = c * in.b + d * in.d;
+    o.tx = a * in.tx + b * in.ty + tx;
+    o.ty = c * in.tx + d * in.ty + ty;
+    return o;
+}
+
+CanvasTurn CanvasTurn::about(Vec2 centre, float degrees) {
+    const float r = degrees * kDeg2Rad;
+    CanvasTurn t;
+    t.a = std::cos(r);
+    t.b = -std::sin(r);
+    t.c = std::sin(r);
+    t.d = std::cos(r);
+    t.tx = centre.x - (t.a * centre.x + t.b * centre.y);
+    t.ty = centre.y - (t.c * centre.x + t.d * centre.y);
+    return t;
+}
+
+float widgetAngle(const GameObject& o) {
+    const Quat q = o.transform().localRotation();
+    if (q.x == 0 && q.y == 0 && q.z == 0) return 0;
+    const Vec3 x = q * Vec3::right();
+    return std::atan2(x.y, x.x) * kRad2Deg;
+}
+
+CanvasTurn canvasTurn(const GameObject& o) {
+    CanvasTurn turn;
+    for (const GameObject* p = &o; p;
+         p = p->transform().parent() ? &p->transform().parent()->gameObject() : nullptr) {
+        const RectTransform* rt = p->getComponent<RectTransform>();
+        if (!rt) continue;
+        const float deg = widgetAngle(*p);
+        if (deg == 0) continue;
+        const Rect r = rt->canvasRect();
+        turn = CanvasTurn::about({r.x + rt->pivot.x * r.w, r.y + rt->pivot.y * r.h}, deg).after(turn);
+    }
+    return turn;
+}
+
 void forEachWidget(const Engine& engine, const std::function<void(GameObject&, const Rect&)>& fn) {
     for (Scene* s : {engine.currentScene(), &engine.persistentScene()}) {
         if (!s) continue;

@@ -43,6 +43,24 @@ class RectTransform : public ComponentOf<RectTransform> {
     Rect canvasRect() const;
 };
 
+// How a widget is turned on the canvas: the turns about the depth axis (the local rotation's
+// z) of it and of every widget above it, each about its own pivot, so that the children of a
+// turned widget (the prize labels on a wheel) turn with it. Rectangles (canvasRect) are laid out
+// unturned and what is drawn for the widget is turned by this; touches are not turned.
+struct CanvasTurn {
+    // p' = (a·x + b·y + tx, c·x + d·y + ty)
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    bool identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
+    Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+    // The turn of `inner` followed by this one.
+    CanvasTurn after(const CanvasTurn& inner) const;
+    // A turn of `degrees` (counter-clockwise, y up) about `centre`.
+    static CanvasTurn about(Vec2 centre, float degrees);
+};
+CanvasTurn canvasTurn(const GameObject& o);
+// The turn of a widget's own transform about the depth axis, degrees counter-clockwise.
+float widgetAngle(const GameObject& o);
+
 // Visits the active objects that carry a RectTransform in drawing order: the current
 // scene's objects and then the persistent ones, each tree depth first, parents before
 // children, in creation order. Later ones are drawn on top. Inactive subtrees are skipped.

@@ -17,6 +17,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Registry.h"
 #include "platform/Triggers.h"
+#include "presentation/Scalling.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
 
@@ -339,6 +340,23 @@ TEST_F(Zones, BonusStartPulsesItsButtonForFourSecondsAndReentryRestartsThem) {
     moveInto(train, makeZone("WIPER_BONUS_START", {0, 0, 40}));
     stepFor(5);
     EXPECT_EQ(lp::PlayerPrefs::GetInt(Keys::WIPER_ON_BONUS), 1);
+}
+
+TEST_F(Zones, TheHornButtonsOwnPulseRunsForFourSecondsThenStopsAtScaleOne) {
+    lp::GameObject* horn = e.createObject("HornBtn");
+    auto* pulse = horn->addComponent<Scalling>();
+    pulse->setEnabled(false); // as the HUD has it until a bonus window opens
+    stepFor(1);
+    EXPECT_EQ(horn->transform().localScale(), lp::Vec3::one());
+    moveInto(train, makeZone("ACCU_BONUS_START"));
+    stepFor(0.5f);
+    EXPECT_TRUE(pulse->enabled());
+    EXPECT_GT(horn->transform().localScale().x, 1.05f);
+    stepFor(3.6f);
+    EXPECT_FALSE(pulse->enabled());
+    EXPECT_EQ(horn->transform().localScale(), lp::Vec3::one());
+    stepFor(1);
+    EXPECT_EQ(horn->transform().localScale(), lp::Vec3::one());
 }
 
 TEST(CrashBodies, TheEngineRunningIntoATrainOrObstacleEndsTheDriveWithTrainCrash) {

@@ -101,6 +101,25 @@ class ShopScenario : public ::testing::Test {
     }
 };
 
+// The lucky wheel by keys: F opens it, Enter spins, Esc closes it after the wheel stopped
+// and before the prize fell due, without offering to leave; the prize is paid at the close.
+TEST_F(ShopScenario, TheWheelOpensSpinsAndClosesByKeysAndAPrizeShownIsPaid) {
+    seed(25000, [](lp::PrefStore& p) { p.setInt(Keys::TOTAL_SPIN, 3); });
+    Trace t = run("wheel_keys", {"pref:TOTAL_XP", "pref:TOTAL_SPIN", "active:FortuneWheel", "active:Exit_Can",
+                                 "text:CurrentCoinsText"},
+                  7.3);
+    EXPECT_EQ(t.at(0.3)["active:FortuneWheel"], true);
+    EXPECT_EQ(t.at(0.5)["pref:TOTAL_SPIN"], 2);
+    const json& stopped = t.at(6.9);
+    const int prize = std::stoi(stopped["text:CurrentCoinsText"].get<std::string>());
+    EXPECT_GE(prize, 300);
+    EXPECT_EQ(stopped["pref:TOTAL_XP"], 25000) << "not yet due";
+    const json& closed = t.last();
+    EXPECT_EQ(closed["active:FortuneWheel"], false);
+    EXPECT_EQ(closed["active:Exit_Can"], false);
+    EXPECT_EQ(closed["pref:TOTAL_XP"], 25000 + prize);
+}
+
 TEST_F(ShopScenario, BuyingATrainTakesItsPriceAndOwnsIt) {
     seed(25000);
     Trace t = run("shop_buy_train", {"pref:TOTAL_XP", "pref:TRAIN_2_BUY", "pref:SELECTED_TRAIN", "active:Buy_Canvas",

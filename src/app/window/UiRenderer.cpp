@@ -474,6 +474,7 @@ void UiRenderer::drawTurnLever(const std::string& texture, const Rect& r, float 
 void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r, float alphaMul,
                            bool pressed) {
     if (drawMenuSprite(o, img, r, alphaMul, pressed)) return;
+    if (drawWheelSprite(o, img, r, alphaMul, pressed)) return;
     const Button* button = o.getComponent<Button>();
     const TouchPad* pad = o.getComponent<TouchPad>();
     const Slider* slider = o.getComponent<Slider>();
@@ -680,6 +681,9 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
             }
             if (const TouchPad* t = p->getComponent<TouchPad>(); t && p == &o) pressed = t->isTouching();
         }
+        // What a turned widget (or one on a turned parent) emits is turned about its pivots.
+        const size_t firstVertex = verts_.size();
+        const CanvasTurn turn = canvasTurn(o);
         if (const Image* img = o.getComponent<Image>(); img && img->enabled())
             drawImage(o, *img, r, alphaMul, pressed);
         else if (const Slider* s = o.getComponent<Slider>(); s && s->enabled())
@@ -690,8 +694,26 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
             else
                 rect(r, withAlpha(raw->color, alphaMul));
         }
-        if (const Label* l = o.getComponent<Label>(); l && l->enabled())
-            text(l->text, r, l->fontSize, l->alignment, l->color, alphaMul);
+        if (const Label* l = o.getComponent<Label>(); l && l->enabled()) {
+            // A label scaled through its own transform (a pop-in) or on a button that pulses
+            // scales its letters too; other scales (a map drawn small) keep the letters' size.
+            float k = std::fabs(o.transform().localScale().y);
+            float chain = k;
+            for (const Transform* p = o.transform().parent(); p && !o.getComponent<Button>(); p = p->parent()) {
+                chain *= std::fabs(p->localScale().y);
+                if (p->gameObject().getComponent<Button>()) {
+                    k = chain;
+                    break;
+                }
+            }
+            if (k > 0.01f) text(l->text, r, l->fontSize * k, l->alignment, l->color, alphaMul);
+        }
+        if (!turn.identity())
+            for (size_t i = firstVertex; i < verts_.size(); ++i) {
+                const Vec2 p = turn.apply({verts_[i].x, verts_[i].y});
+                verts_[i].x = p.x;
+                verts_[i].y = p.y;
+            }
         if (helpPanel && &o == helpPanel && !help.empty()) {
             // The keys ("keys\twhat") in three columns across the lower part of the panel, then
             // the lines without a tab (the controller) across its whole width.

@@ -83,6 +83,8 @@ class UiRenderer {
     // The daily rewards' pictures, sprites named "menu_reward_..." (UiRewardArt.cpp): day cards,
     // coin piles, today's frame, ticks, the coin burst; false for other sprites.
     bool drawRewardSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul);
+    // The fortune wheel's pictures (UiWheelArt.cpp): sprites named "wheel_..."; false for others.
+    bool drawWheelSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
     // A thick line from a to b.
     void line(Vec2 a, Vec2 b, float width, Color col);
 

@@ -287,12 +287,21 @@ TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThrough
     EXPECT_EQ(summary.at("completed"), json({0, 1, 2}));
 
     checkMoney(report, 0, 0);
-    // The day's reward once, and the first run's three free spins, each paying a prize.
+    // The day's reward once; the first run's three free spins before the first drive, and each
+    // spin a rank gives in its visit, each paying a prize.
     std::map<std::string, int> claims;
-    for (const auto& [what, item, change] : claimsOf(report))
+    int spins = 3;
+    const json rankSpins = prefabField("home_quests.json", "Rank_Reward_spin");
+    for (const auto& [what, item, change] : claimsOf(report)) {
         ++claims[what];
+        if (what == "rank") spins += rankSpins.at(static_cast<size_t>(claimNumber(item) - 1)).get<int>();
+    }
     EXPECT_EQ(claims["daily reward"], 1) << out;
-    EXPECT_EQ(claims["wheel"], 3) << out;
+    EXPECT_EQ(claims["wheel"], spins) << out;
+    int firstVisitSpins = 0;
+    for (const json& c : report.front().at("claimed"))
+        firstVisitSpins += c.at("item") == "wheel spin";
+    EXPECT_EQ(firstVisitSpins, 3) << out;
 
     // The same profile is played the same way again.
     fs::remove_all(dir);

@@ -344,6 +344,13 @@ int claimedCoins(const std::vector<MoneyStep>& steps) {
     return sum;
 }
 
+int claimedCoins(const CampaignResult& r) {
+    int sum = claimedCoins(r.homeSteps);
+    for (const CampaignDrive& d : r.drives)
+        sum += claimedCoins(d.steps);
+    return sum;
+}
+
 void printSteps(std::ostream& out, const std::vector<MoneyStep>& steps) {
     for (const MoneyStep& s : steps)
         out << "  " << (s.item.empty() ? s.what : s.item) << " " << (s.change > 0 ? "+" : "") << s.change
@@ -390,10 +397,7 @@ std::string campaignSummaryJson(const CampaignResult& r) {
     j["loan"] = r.loanEnd;
     j["frames"] = r.frames;
     j["saved"] = r.saved;
-    int claimed = claimedCoins(r.homeSteps);
-    for (const CampaignDrive& d : r.drives)
-        claimed += claimedCoins(d.steps);
-    j["claimed"] = claimed;
+    j["claimed"] = claimedCoins(r);
     j["steps"] = stepsJson(r.homeSteps);
     j["claimedAtEnd"] = claimsJson(r.homeSteps);
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -538,7 +542,8 @@ int campaignCommand(const std::vector<std::string>& args, std::ostream& out, std
         if (res.exitCode == kExitOk)
             out << "Campaign complete: levels " << describeLevels(res.completed) << " in "
                 << res.drives.size() << (res.drives.size() == 1 ? " drive" : " drives") << ", "
-                << res.coinsEnd << " coins, loan " << res.loanEnd << "\n";
+                << res.coinsEnd << " coins (" << claimedCoins(res) << " of them claimed), loan " << res.loanEnd
+                << "\n";
         else
             out << "Campaign stopped: " << res.why << "\n";
         if (!res.saved) out << "Progress could not be saved\n";

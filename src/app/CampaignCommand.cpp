@@ -459,7 +459,7 @@ It ends once every level asked for is completed and the last visit's claims are 
                     with the program)
   --now TIME        the game clock's start, local time (2026-12-24T09:30:00); it then moves
                     with game time, frame by frame (default: the real clock)
-The same profile is played the same way every time.
+The same profile on the same day (--now) is played the same way every time.
 Exit status: 0 every level asked for was completed, 1 the economy or the menus left no way
 on (the last line says why), 2 bad arguments, 4 the progress could not be saved.
 )";

@@ -15,7 +15,8 @@
 //   each frame: menus.beforeFrame(lp::game::readView());
 //   if (menus.stuck()) ... menus.why();
 //
-// Nothing depends on a clock or on chance: the same profile is played the same way every time.
+// Its choices depend on no clock and no chance: the same profile is played the same way every
+// time (what is free to claim depends on the game's day and its wheel, which the game keeps).
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -333,7 +333,8 @@ nlohmann::ordered_json stepsJson(const std::vector<MoneyStep>& steps) {
 nlohmann::ordered_json claimsJson(const std::vector<MoneyStep>& steps) {
     nlohmann::ordered_json a = nlohmann::ordered_json::array();
     for (const MoneyStep& s : steps)
-        if (lp::game::isClaim(s.what)) a.push_back({{"item", s.item.empty() ? s.what : s.item}, {"coins", s.change}});
+        if (lp::game::isClaim(s.what))
+            a.push_back({{"item", s.item.empty() ? s.what : s.item}, {"coins", s.change}});
     return a;
 }
 
@@ -542,8 +543,8 @@ int campaignCommand(const std::vector<std::string>& args, std::ostream& out, std
         if (res.exitCode == kExitOk)
             out << "Campaign complete: levels " << describeLevels(res.completed) << " in "
                 << res.drives.size() << (res.drives.size() == 1 ? " drive" : " drives") << ", "
-                << res.coinsEnd << " coins (" << claimedCoins(res) << " of them claimed), loan " << res.loanEnd
-                << "\n";
+                << res.coinsEnd << " coins (" << claimedCoins(res) << " of them claimed), loan "
+                << res.loanEnd << "\n";
         else
             out << "Campaign stopped: " << res.why << "\n";
         if (!res.saved) out << "Progress could not be saved\n";

@@ -76,8 +76,8 @@ struct CampaignResult {
     int exitCode = kExitOk;
     std::string why; // why the campaign stopped short
     std::vector<CampaignDrive> drives;
-    std::vector<int> levels;    // the levels asked for (those with a route)
-    std::vector<int> completed; // those completed, in order
+    std::vector<int> levels;          // the levels asked for (those with a route)
+    std::vector<int> completed;       // those completed, in order
     std::vector<MoneyStep> homeSteps; // the claims of the last visit home, after the last drive
     int coinsEnd = 0, loanEnd = 0;
     int64_t frames = 0;

@@ -312,7 +312,8 @@ bool MenuPilot::claimStep(const View& v) {
 
     if (h.daily.available) {
         const std::string day = h.daily.cycleDay > 0 ? ", day " + std::to_string(h.daily.cycleDay) : "";
-        if (claimPress(v, "BT_RewardAccept", "daily reward", "daily reward (popup" + day + ")", 0, kPopupWait))
+        if (claimPress(v, "BT_RewardAccept", "daily reward", "daily reward (popup" + day + ")", 0,
+                       kPopupWait))
             return true;
         if (claimPress(v, "CLIMB_BT", "daily reward", "daily reward (board" + day + ")", 0, kBoardWait))
             return true;
@@ -329,22 +330,26 @@ bool MenuPilot::claimStep(const View& v) {
                 std::find(questsPressed_.begin(), questsPressed_.end(), b) != questsPressed_.end())
                 continue;
             questsPressed_.push_back(b);
-            if (claimPress(v, b, "quest", "quest " + b.substr(head.size()), kQuestWait, kQuestWait)) return true;
+            if (claimPress(v, b, "quest", "quest " + b.substr(head.size()), kQuestWait, kQuestWait))
+                return true;
         }
         // The list is up but shows none of them: on down the list a page at a time.
-        if (h.canPress("BT_Close_Quests") && questPages_ < kQuestPageLimit && h.canPress("BT_Scroll_PageDown")) {
+        if (h.canPress("BT_Close_Quests") && questPages_ < kQuestPageLimit &&
+            h.canPress("BT_Scroll_PageDown")) {
             ++questPages_;
             return press("BT_Scroll_PageDown", "claims");
         }
-        if (!h.canPress("BT_Close_Quests") && open("BT_Open_Quests", "BT_Close_Quests", questOpens_)) return true;
+        if (!h.canPress("BT_Close_Quests") && open("BT_Open_Quests", "BT_Close_Quests", questOpens_))
+            return true;
     }
     if (h.wheel.spins > 0 && !h.wheel.spinning) {
         if (claimPress(v, "TurnButton", "wheel", "wheel spin", 0, kSpinWait)) return true;
-        if (!h.canPress("BT_Close_Wheel") && open("BT_Open_Wheel", "BT_Close_Wheel", wheelOpens_)) return true;
+        if (!h.canPress("BT_Close_Wheel") && open("BT_Open_Wheel", "BT_Close_Wheel", wheelOpens_))
+            return true;
     }
     // Everything claimed (or left for the next visit): the reward screens are closed.
-    for (const char* c :
-         {"BT_Close_RankClaim_Can", "BT_Close_DailyXP_Canvas", "CLOSE_BT", "BT_Close_Quests", "BT_Close_Wheel"})
+    for (const char* c : {"BT_Close_RankClaim_Can", "BT_Close_DailyXP_Canvas", "CLOSE_BT", "BT_Close_Quests",
+                          "BT_Close_Wheel"})
         if (tap(c, "close")) return true;
     return false;
 }

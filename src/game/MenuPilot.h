@@ -111,7 +111,7 @@ class MenuPilot {
     bool awaitOn_ = false;
     Await await_;
     std::string lastClaim_;
-    int claimBacks_ = 0;           // screens back towards the train shop for the claims
+    int claimBacks_ = 0; // screens back towards the train shop for the claims
     int dailyOpens_ = 0, questOpens_ = 0, wheelOpens_ = 0, questPages_ = 0;
     std::vector<std::string> questsPressed_; // claim buttons pressed in this visit
 };

@@ -278,8 +278,8 @@ void writeProfile(const fs::path& dir, const std::vector<std::pair<std::string, 
 
 TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThroughTheMenus) {
     std::string out, err;
-    const int code = run({"--autopilot", "--json", "--levels", "0-2", "--now", kNow, "--profile", dir.string()},
-                         out, err);
+    const int code =
+        run({"--autopilot", "--json", "--levels", "0-2", "--now", kNow, "--profile", dir.string()}, out, err);
     const std::vector<json> report = lines(out);
     ASSERT_FALSE(report.empty()) << err;
     const json& summary = report.back();
@@ -307,8 +307,8 @@ TEST_F(CampaignCommandTest, FromAnEmptyProfileLevelsZeroToTwoAreCompletedThrough
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string again, err2;
-    EXPECT_EQ(run({"--autopilot", "--json", "--levels", "0-2", "--now", kNow, "--profile", dir.string()}, again,
-                  err2),
+    EXPECT_EQ(run({"--autopilot", "--json", "--levels", "0-2", "--now", kNow, "--profile", dir.string()},
+                  again, err2),
               code);
     EXPECT_EQ(again, out);
 
@@ -327,8 +327,9 @@ TEST_F(CampaignCommandTest, ABalanceShortOfTheDriveBorrowsAndTheBonusPaysTheLoan
     // 500 coins: the wash and the fuel are paid with the bank's money.
     writeProfile(dir, {{Keys::TOTAL_XP, 500}, {Keys::TRAIN_REPAIR, 1}, {Keys::TRAIN_WASH, 0}});
     std::string out, err;
-    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0", "--now", kNow, "--profile", dir.string()}, out, err),
-              lp::app::kExitOk)
+    ASSERT_EQ(
+        run({"--autopilot", "--json", "--levels", "0", "--now", kNow, "--profile", dir.string()}, out, err),
+        lp::app::kExitOk)
         << out << err;
     const std::vector<json> report = lines(out);
     ASSERT_EQ(report.size(), 2u) << out;
@@ -388,8 +389,9 @@ TEST_F(CampaignCommandTest, AQuestTheDriveCompletesIsClaimedOnTheWayHome) {
                        {Keys::RANK_NUMBER, 1},
                        {Keys::RANK_TARGET, 3}});
     std::string out, err;
-    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0", "--now", kNow, "--profile", dir.string()}, out, err),
-              lp::app::kExitOk)
+    ASSERT_EQ(
+        run({"--autopilot", "--json", "--levels", "0", "--now", kNow, "--profile", dir.string()}, out, err),
+        lp::app::kExitOk)
         << out << err;
     const std::vector<json> report = lines(out);
     ASSERT_EQ(report.size(), 2u) << out;
@@ -403,8 +405,9 @@ TEST_F(CampaignCommandTest, AProfileWithNoWayOnEndsWithStatus1AndSaysWhy) {
     // Nothing in hand, the bank's limit reached, and the train needs a repair.
     writeProfile(dir, {{Keys::TOTAL_XP, 0}, {Keys::Total_Borrow_Money, 100000}, {Keys::TRAIN_REPAIR, 0}});
     std::string out, err;
-    EXPECT_EQ(run({"--autopilot", "--json", "--levels", "0", "--now", kNow, "--profile", dir.string()}, out, err),
-              lp::app::kExitFailed);
+    EXPECT_EQ(
+        run({"--autopilot", "--json", "--levels", "0", "--now", kNow, "--profile", dir.string()}, out, err),
+        lp::app::kExitFailed);
     const std::vector<json> report = lines(out);
     ASSERT_FALSE(report.empty()) << err;
     EXPECT_EQ(report.back().at("result"), "stopped");

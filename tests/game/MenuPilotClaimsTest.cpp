@@ -60,7 +60,8 @@ struct Menus {
         const std::vector<std::string> reach = view().home.buttons;
         if (std::find(reach.begin(), reach.end(), name) == reach.end()) return false;
         presses.push_back({frame, name});
-        if (name == "BT_Back_RouteMap" || name.rfind("BT_Close", 0) == 0 || name == "CLOSE_BT") screen = "shop";
+        if (name == "BT_Back_RouteMap" || name.rfind("BT_Close", 0) == 0 || name == "CLOSE_BT")
+            screen = "shop";
         if (name == "Next_BT") screen = "routes";
         if (name == "BT_Open_Daily") screen = "board";
         if (name == "BT_Open_Quests") screen = "quests";
@@ -105,8 +106,8 @@ TEST(MenuPilotClaimsTest, EachRewardIsClaimedOnceThroughItsScreenBeforeTheDriveP
                                                "BT_Open_Quests", "BT_Claim_Accept_3", "BT_Claim_Accept_7",
                                                "BT_Close_Quests", "BT_Open_Wheel", "TurnButton", "TurnButton",
                                                "BT_Close_Wheel", "Next_BT"}));
-    EXPECT_EQ(paidBy, (std::vector<std::string>{"daily reward (board, day 2)", "quest 3", "quest 7", "wheel spin",
-                                                "wheel spin"}));
+    EXPECT_EQ(paidBy, (std::vector<std::string>{"daily reward (board, day 2)", "quest 3", "quest 7",
+                                                "wheel spin", "wheel spin"}));
     EXPECT_EQ(m.coins, 1000 + 1000 + 600 + 2400);
     // Nothing is pressed while a spin's prize is still to come.
     for (size_t i = 0; i + 1 < m.presses.size(); ++i)

@@ -62,7 +62,7 @@ class DailyRewardScenario : public ::testing::Test {
 
     // One visit of the home scene at `now`, with these input lines.
     HomeRun run(const std::string& now, const std::vector<std::string>& input, const std::vector<std::string>& watches,
-            double seconds, bool warningsExpected = false) {
+            double seconds) {
         const fs::path in = dir / "input.jsonl", trace = dir / "trace.jsonl", log = dir / "runner.log";
         {
             std::ofstream f(in);
@@ -82,9 +82,7 @@ class DailyRewardScenario : public ::testing::Test {
         std::ifstream logIn(log);
         r.log.assign(std::istreambuf_iterator<char>(logIn), {});
         EXPECT_EQ(r.status, 0) << cmd.str() << "\n" << r.log;
-        if (!warningsExpected) {
-            EXPECT_EQ(r.log.find("WARNING"), std::string::npos) << now << "\n" << r.log;
-        }
+        EXPECT_EQ(r.log.find("WARNING"), std::string::npos) << now << "\n" << r.log;
         std::ifstream tin(trace);
         for (std::string line; std::getline(tin, line);)
             if (!line.empty()) r.frames.push_back(json::parse(line));
@@ -190,8 +188,7 @@ TEST_F(DailyRewardScenario, TheWaitsCountDownWhileTheGameIsClosed) {
 
     // The clock set back a day: the waits stay as they were left, not a day longer.
     const float longB = b.last()["pref:FREECOIN_ENABLE_TIME"], shortB = b.last()["pref:FREECOIN_ENABLE_TIME_2"];
-    HomeRun d = run(localText(closing() - 86400), {}, watch, 0.5, true);
-    EXPECT_NE(d.log.find("before the time the game was closed"), std::string::npos) << d.log;
+    HomeRun d = run(localText(closing() - 86400), {}, watch, 0.5);
     EXPECT_FLOAT_EQ(d.first()["pref:FREECOIN_ENABLE_TIME"], longB);
     EXPECT_FLOAT_EQ(d.first()["pref:FREECOIN_ENABLE_TIME_2"], shortB);
 

@@ -64,7 +64,8 @@ TEST(WaitLabel, ShowsMinutesAndSecondsWhileAWaitRuns) {
     struct Case {
         float t;
         const char* text;
-    } cases[] = {{65, "01:05"}, {0, ""}, {-4, ""}, {1799.5f, "29:59"}, {245, "04:05"}, {6000, "100:00"}, {0.5f, "00:00"}};
+    } cases[] = {{65, "01:05"},  {0, ""},          {-4, ""},       {1799.5f, "29:59"},
+                 {245, "04:05"}, {6000, "100:00"}, {0.5f, "00:00"}};
     for (const Case& c : cases)
         EXPECT_EQ(Enable_Time_Lbl::format(c.t), c.text) << c.t;
 }
@@ -92,13 +93,13 @@ TEST(TimeAway, AWaitOnlyShortensAndStaysWithinItsLength) {
         double away;
         float expected;
     } cases[] = {
-        {1000, 400, 600},      // counts on from what is left
-        {1000, 1200, 0},       // over while away
-        {1000, 400.9, 600},    // whole seconds
-        {1000, -3600, 1000},   // the clock set back: left as it was, not lengthened
-        {1000, 1e12, 0},       // the clock far forward
-        {0, -3600, 0},         // an ended wait stays ended
-        {99999, 0, 1800},      // never above the full length
+        {1000, 400, 600},    // counts on from what is left
+        {1000, 1200, 0},     // over while away
+        {1000, 400.9, 600},  // whole seconds
+        {1000, -3600, 1000}, // the clock set back: left as it was, not lengthened
+        {1000, 1e12, 0},     // the clock far forward
+        {0, -3600, 0},       // an ended wait stays ended
+        {99999, 0, 1800},    // never above the full length
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Counter::afterTimeAway(c.left, c.away, Counter::kLongWait), c.expected)

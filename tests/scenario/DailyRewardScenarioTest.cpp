@@ -44,7 +44,8 @@ struct HomeRun {
 std::string localText(long long unixSeconds) {
     const lp::LocalDateTime t = lp::Device::localTime(unixSeconds);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
     return buf;
 }
 
@@ -54,15 +55,16 @@ class DailyRewardScenario : public ::testing::Test {
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("lp_daily_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() /
+              ("lp_daily_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "profile");
     }
     void TearDown() override { fs::remove_all(dir); }
 
     // One visit of the home scene at `now`, with these input lines.
-    HomeRun run(const std::string& now, const std::vector<std::string>& input, const std::vector<std::string>& watches,
-            double seconds) {
+    HomeRun run(const std::string& now, const std::vector<std::string>& input,
+                const std::vector<std::string>& watches, double seconds) {
         const fs::path in = dir / "input.jsonl", trace = dir / "trace.jsonl", log = dir / "runner.log";
         {
             std::ofstream f(in);
@@ -74,8 +76,8 @@ class DailyRewardScenario : public ::testing::Test {
             w += (w.empty() ? "" : ",") + x;
         std::ostringstream cmd;
         cmd << '"' << LP_LOCOPILOT_EXE << "\" run HomeScene --now " << now << " --seconds " << seconds
-            << " --profile \"" << (dir / "profile").string() << "\" --input \"" << in.string() << "\" --trace \""
-            << trace.string() << "\" --watch '" << w << "' 2>\"" << log.string() << '"';
+            << " --profile \"" << (dir / "profile").string() << "\" --input \"" << in.string()
+            << "\" --trace \"" << trace.string() << "\" --watch '" << w << "' 2>\"" << log.string() << '"';
         HomeRun r;
         const int status = std::system(cmd.str().c_str());
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -101,9 +103,9 @@ enum class Claim { Board, Popup, Nothing };
 struct Visit {
     const char* now;
     Claim how;
-    int gain;      // coins the visit brings
-    int cycleDay;  // "INC_VALUE" after it
-    int ticks;     // "TICK_VAL" after it
+    int gain;     // coins the visit brings
+    int cycleDay; // "INC_VALUE" after it
+    int ticks;    // "TICK_VAL" after it
 };
 
 // Claim on the board: close the popup, open the board (G), claim with Enter and a tap in the
@@ -123,18 +125,18 @@ std::vector<std::string> inputFor(Claim how) {
 
 TEST_F(DailyRewardScenario, TheSevenDayCycleAdvancesOnlyWithAClaimAndWraps) {
     const Visit visits[] = {
-        {"2026-12-21T09:00:00", Claim::Board, 500, 2, 1},   // Monday, first visit: day 1
-        {"2026-12-21T18:00:00", Claim::Nothing, 0, 2, 1},   // the same day again
-        {"2026-12-22T08:00:00", Claim::Popup, 750, 3, 2},   // Tuesday on the popup: its own amount
-        {"2026-12-25T12:00:00", Claim::Board, 1500, 4, 3},  // two days missed: neither reset nor skipped
-        {"2027-01-01T12:00:00", Claim::Nothing, 0, 4, 3},   // a week later: the same weekday name
+        {"2026-12-21T09:00:00", Claim::Board, 500, 2, 1},  // Monday, first visit: day 1
+        {"2026-12-21T18:00:00", Claim::Nothing, 0, 2, 1},  // the same day again
+        {"2026-12-22T08:00:00", Claim::Popup, 750, 3, 2},  // Tuesday on the popup: its own amount
+        {"2026-12-25T12:00:00", Claim::Board, 1500, 4, 3}, // two days missed: neither reset nor skipped
+        {"2027-01-01T12:00:00", Claim::Nothing, 0, 4, 3},  // a week later: the same weekday name
         {"2027-01-02T12:00:00", Claim::Board, 2000, 5, 4},
         {"2027-01-03T12:00:00", Claim::Popup, 1500, 6, 5},
         {"2027-01-04T12:00:00", Claim::Board, 3000, 7, 6},
-        {"2027-01-05T12:00:00", Claim::Board, 3500, 1, 7},  // day 7, then the cycle starts again
+        {"2027-01-05T12:00:00", Claim::Board, 3500, 1, 7}, // day 7, then the cycle starts again
         {"2027-01-06T12:00:00", Claim::Board, 500, 2, 1},
     };
-    const std::vector<std::string> watch = {"pref:TOTAL_XP", "pref:INC_VALUE", "pref:TICK_VAL",
+    const std::vector<std::string> watch = {"pref:TOTAL_XP",         "pref:INC_VALUE",    "pref:TICK_VAL",
                                             "active:DailyXP_Canvas", "active:Day_Tick_7", "text:Day_TXT"};
     for (const Visit& v : visits) {
         SCOPED_TRACE(v.now);
@@ -165,8 +167,10 @@ TEST_F(DailyRewardScenario, TheWaitsCountDownWhileTheGameIsClosed) {
     const std::vector<std::string> watch = {"pref:FREECOIN_ENABLE_TIME", "pref:FREECOIN_ENABLE_TIME_2",
                                             "interactable:BT_FreeXP", "text:Spin_TIMER_TXT"};
     // The shop's free coins: +500 and the long wait.
-    HomeRun a = run("2026-12-24T09:30:00",
-                {R"({"t": 0.05, "click": "BT_Close_DailyXP_Canvas"})", R"({"t": 0.2, "click": "BT_FreeXP"})"}, watch, 2);
+    HomeRun a =
+        run("2026-12-24T09:30:00",
+            {R"({"t": 0.05, "click": "BT_Close_DailyXP_Canvas"})", R"({"t": 0.2, "click": "BT_FreeXP"})"},
+            watch, 2);
     EXPECT_EQ(a.at(0.5)["interactable:BT_FreeXP"], false);
     EXPECT_EQ(a.at(0.5)["text:Spin_TIMER_TXT"], "FREE COINS IN 30:00");
     auto closing = [&] {
@@ -174,7 +178,8 @@ TEST_F(DailyRewardScenario, TheWaitsCountDownWhileTheGameIsClosed) {
         EXPECT_TRUE(Counter::decodeExitTime(stored().getString(Keys::EXIT_TIME), t));
         return t;
     };
-    const float longA = a.last()["pref:FREECOIN_ENABLE_TIME"], shortA = a.last()["pref:FREECOIN_ENABLE_TIME_2"];
+    const float longA = a.last()["pref:FREECOIN_ENABLE_TIME"],
+                shortA = a.last()["pref:FREECOIN_ENABLE_TIME_2"];
     EXPECT_GT(longA, 1796);
     EXPECT_LT(longA, 1800);
 
@@ -187,7 +192,8 @@ TEST_F(DailyRewardScenario, TheWaitsCountDownWhileTheGameIsClosed) {
     EXPECT_EQ(b.last()["interactable:BT_FreeXP"], false);
 
     // The clock set back a day: the waits stay as they were left, not a day longer.
-    const float longB = b.last()["pref:FREECOIN_ENABLE_TIME"], shortB = b.last()["pref:FREECOIN_ENABLE_TIME_2"];
+    const float longB = b.last()["pref:FREECOIN_ENABLE_TIME"],
+                shortB = b.last()["pref:FREECOIN_ENABLE_TIME_2"];
     HomeRun d = run(localText(closing() - 86400), {}, watch, 0.5);
     EXPECT_FLOAT_EQ(d.first()["pref:FREECOIN_ENABLE_TIME"], longB);
     EXPECT_FLOAT_EQ(d.first()["pref:FREECOIN_ENABLE_TIME_2"], shortB);
@@ -210,11 +216,12 @@ TEST_F(DailyRewardScenario, TheWaitsCountDownWhileTheGameIsClosed) {
 }
 
 TEST_F(DailyRewardScenario, ABadNowIsRefused) {
-    for (const char* bad : {"yesterday", "2026-02-30T10:00:00", "2026-12-24 09:30:00", "2026-12-24T25:00:00"}) {
+    for (const char* bad :
+         {"yesterday", "2026-02-30T10:00:00", "2026-12-24 09:30:00", "2026-12-24T25:00:00"}) {
         const fs::path log = dir / "err.log";
         std::ostringstream cmd;
-        cmd << '"' << LP_LOCOPILOT_EXE << "\" run HomeScene --frames 1 --profile \"" << (dir / "profile").string()
-            << "\" --now '" << bad << "' 2>\"" << log.string() << '"';
+        cmd << '"' << LP_LOCOPILOT_EXE << "\" run HomeScene --frames 1 --profile \""
+            << (dir / "profile").string() << "\" --now '" << bad << "' 2>\"" << log.string() << '"';
         const int status = std::system(cmd.str().c_str());
         std::ifstream in(log);
         const std::string err(std::istreambuf_iterator<char>(in), {});

@@ -215,6 +215,52 @@ TEST_F(DailyRewardScenario, TheWaitsCountDownWhileTheGameIsClosed) {
     EXPECT_EQ(c.last()["text:Spin_TIMER_TXT"], "");
 }
 
+// The inventory's video buttons, through the persistent video payer: each watched video pays
+// once and starts its wait, which disables its button and shows the time left on it.
+TEST_F(DailyRewardScenario, TheInventorysVideosPayOnceAndStartTheirWaits) {
+    {
+        lp::PrefStore p = stored();
+        const int speed[] = {100, 140, 180, 220}, brake[] = {5, 8, 10, 15}, control[] = {6, 8, 10, 12},
+                  coach[] = {2, 4, 5, 6};
+        for (int n = 1; n <= 4; ++n) {
+            p.setInt(Keys::trainSpeed(n), speed[n - 1]);
+            p.setInt(Keys::trainBrake(n), brake[n - 1]);
+            p.setInt(Keys::trainControl(n), control[n - 1]);
+            p.setInt(Keys::trainCoach(n), coach[n - 1]);
+            p.setInt(Keys::trainCoachMax(n), 8);
+            p.setInt(Keys::trainBuy(n), n == 1 ? 1 : 0);
+        }
+        p.setInt(Keys::SELECTED_TRAIN, 1);
+        p.setInt(Keys::TOTAL_XP, 10000);
+        p.setInt(Keys::TOTAL_SPIN, 3);
+        p.setInt(Keys::UnlockedLevel, 9);
+        p.setInt(Keys::FIRST_TIME_INVENTORY, 100);
+        p.setInt(Keys::FirstTime_Inventory_Demo, 100);
+        ASSERT_TRUE(p.flush());
+    }
+    HomeRun r =
+        run("2026-12-24T09:30:00",
+            {R"({"t": 0.05, "click": "BT_Close_DailyXP_Canvas"})", R"({"t": 0.3, "click": "Next_BT"})",
+             R"({"t": 0.6, "click": "levelSelect_Route_0"})", R"({"t": 0.9, "click": "Next_BT_RouteMap"})",
+             R"({"t": 1.2, "click": "Video_To_FreeSpin"})", R"({"t": 1.5, "click": "Video_To_FreeSpin"})",
+             R"({"t": 1.8, "click": "Video_To_FreeCoin"})", R"({"t": 2.1, "click": "Video_To_FreeCoin"})"},
+            {"pref:TOTAL_SPIN", "pref:TOTAL_XP", "pref:FREECOIN_ENABLE_TIME", "pref:FREECOIN_ENABLE_TIME_2",
+             "interactable:Video_To_FreeSpin", "interactable:Video_To_FreeCoin", "text:Spin_TIMER_TXT",
+             "text:FreeCoin_TIMER_TXT"},
+            2.5);
+    const json& spun = r.at(1.4);
+    EXPECT_EQ(spun["pref:TOTAL_SPIN"], 4);
+    EXPECT_FLOAT_EQ(spun["pref:FREECOIN_ENABLE_TIME"], 1800);
+    EXPECT_EQ(spun["interactable:Video_To_FreeSpin"], false);
+    EXPECT_EQ(spun["text:Spin_TIMER_TXT"], "FREE SPIN IN 30:00");
+    const json& end = r.last();
+    EXPECT_EQ(end["pref:TOTAL_SPIN"], 4);   // the second press found the button disabled
+    EXPECT_EQ(end["pref:TOTAL_XP"], 11000); // one free-coins video
+    EXPECT_FLOAT_EQ(end["pref:FREECOIN_ENABLE_TIME_2"], 300);
+    EXPECT_EQ(end["interactable:Video_To_FreeCoin"], false);
+    EXPECT_EQ(end["text:FreeCoin_TIMER_TXT"], "FREE COINS IN 05:00");
+}
+
 TEST_F(DailyRewardScenario, ABadNowIsRefused) {
     for (const char* bad :
          {"yesterday", "2026-02-30T10:00:00", "2026-12-24 09:30:00", "2026-12-24T25:00:00"}) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "drive/Complete_Dialog.h"
 #include "game/GameTypes.h"
 #include "menus/Counter.h"
 #include "menus/Daily_Reward.h"
@@ -196,6 +197,22 @@ TEST_F(RewardsTest, ALeftoverCompletionPaysNothing) {
     steps(3);
     EXPECT_EQ(coins(), 5000);
     EXPECT_FLOAT_EQ(shortWait(), 0);
+}
+
+TEST_F(RewardsTest, TheCompletionPanelsDoubleRewardIsPaidByThePanelAlone) {
+    soundObject();
+    // A menus' video asked for earlier and never watched to its end leaves its request behind.
+    lp::Ads::setRewardOutcome(lp::Ads::RewardOutcome::NeverCompletes);
+    video()->Video_To_FreeCoin();
+    lp::Ads::setRewardOutcome(lp::Ads::RewardOutcome::Completes);
+    GameManager::Lvl_XP = 2000;
+    auto* panel = engine.createObject("Complete_Dialog_Can")->addComponent<Complete_Dialog>();
+    engine.step(kStep);
+    panel->BT_Double_XP();
+    steps(3);
+    EXPECT_EQ(coins(), 7000); // the drive's reward once more, and no free coins
+    EXPECT_FLOAT_EQ(shortWait(), 0);
+    EXPECT_EQ(PlayerPrefs::GetFloat(Keys::VIDEO_COMPLETE_CHECK_NEW), 0);
 }
 
 TEST_F(RewardsTest, TheDailyPopupPaysEvenWhenTheSceneEndsBeforeItsSecond) {

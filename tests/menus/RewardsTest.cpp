@@ -66,7 +66,7 @@ TEST(WaitLabel, ShowsMinutesAndSecondsWhileAWaitRuns) {
         float t;
         const char* text;
     } cases[] = {{65, "01:05"},  {0, ""},          {-4, ""},       {1799.5f, "29:59"},
-                 {245, "04:05"}, {6000, "100:00"}, {0.5f, "00:00"}};
+                 {245, "04:05"}, {6000, "100:00"}, {0.5f, "00:00"}, {3e38f, "166666:40"}};
     for (const Case& c : cases)
         EXPECT_EQ(Enable_Time_Lbl::format(c.t), c.text) << c.t;
 }

@@ -187,8 +187,8 @@ void readHome(const Engine& e, HomeView& h) {
     for (size_t n = 0; n < h.entryPaid.size(); ++n)
         h.entryPaid[n] = PlayerPrefs::GetInt(Keys::levelFreeEntry(static_cast<int>(n))) != 0;
     h.daily.cycleDay = PlayerPrefs::GetInt(Keys::INC_VALUE);
-    h.daily.available = h.daily.cycleDay > 0 &&
-                        Route_Select_Inventory::today() != PlayerPrefs::GetString(Keys::ACCEPT_DAY);
+    h.daily.available =
+        h.daily.cycleDay > 0 && Route_Select_Inventory::today() != PlayerPrefs::GetString(Keys::ACCEPT_DAY);
     h.daily.boardReward = Daily_Reward_FREE::rewardFor(h.daily.cycleDay);
     h.daily.popupReward = Daily_Reward::rewardFor(h.daily.cycleDay);
     h.daily.longWait = PlayerPrefs::GetFloat(Keys::FREECOIN_ENABLE_TIME);

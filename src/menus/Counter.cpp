@@ -73,7 +73,7 @@ void Counter::Update() {
     if (decodeExitTime(stored, closed)) {
         away = static_cast<double>(CurrentDate.unixSeconds - closed);
         if (away < 0)
-            lp::log::warn("Counter: the clock stands " + std::to_string(static_cast<long long>(-away)) +
+            lp::log::info("Counter: the clock stands " + std::to_string(static_cast<long long>(-away)) +
                           " s before the time the game was closed; the free-reward waits stay as they were");
     } else {
         lp::log::warn("Counter: the closing time \"" + stored +

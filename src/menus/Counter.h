@@ -19,20 +19,20 @@ class Counter : public lp::ComponentOf<Counter, lp::Behaviour> {
     // Registers the type for scene files: its fields, operations and routines by name.
     static void bind();
 
-    static constexpr float kLongWait = 1800;  // seconds: free spin, shop's free coins
-    static constexpr float kShortWait = 300;  // seconds: inventory's free coins
+    static constexpr float kLongWait = 1800; // seconds: free spin, shop's free coins
+    static constexpr float kShortWait = 300; // seconds: inventory's free coins
 
-    static float timeLeft_Tap10X; // the long wait as read on creation
-    static float FreeCoin_Time;   // the short wait as read on creation
+    static float timeLeft_Tap10X;  // the long wait as read on creation
+    static float FreeCoin_Time;    // the short wait as read on creation
     lp::LocalDateTime CurrentDate; // "now" when the time away was taken off
 
     void Awake() override;
     void Update() override;
     void OnApplicationQuit() override;
 
-    void FreeCoin_Disable();         // starts the long wait
-    void FreeCoin_Disable_5_Min();   // starts the short wait
-    void FreeCoin_Wait_Enable();     // counts the long wait on from timeLeft_Tap10X
+    void FreeCoin_Disable();          // starts the long wait
+    void FreeCoin_Disable_5_Min();    // starts the short wait
+    void FreeCoin_Wait_Enable();      // counts the long wait on from timeLeft_Tap10X
     void FreeCoin_Wait_Enable_5min(); // counts the short wait on from FreeCoin_Time
 
     // "EXIT_TIME": the time as 100-nanosecond ticks since 0001-01-01 in universal time, marked

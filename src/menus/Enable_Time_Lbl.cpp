@@ -1,5 +1,6 @@
 #include "menus/Enable_Time_Lbl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,6 +27,7 @@ void Enable_Time_Lbl::Update() {
 
 std::string Enable_Time_Lbl::format(float t) {
     if (!(t > 0) || !std::isfinite(t)) return "";
+    t = std::min(t, 1e7f); // a damaged store's wait: shown as long, never as nonsense
     const long long m = static_cast<long long>(std::floor(t / 60));
     const int s = static_cast<int>(std::floor(std::fmod(t, 60.0f)));
     char buf[32];

@@ -320,7 +320,7 @@ void Ads::showRewardedVideo() {
     ++a.rewarded;
     // A new video has not been watched yet: a completion still standing from an earlier one
     // must not count for it.
-    PlayerPrefs::SetFloat(kVideoCompleteKey, 0.0f);
+    if (PlayerPrefs::GetFloat(kVideoCompleteKey) != 0) PlayerPrefs::SetFloat(kVideoCompleteKey, 0.0f);
     if (a.outcome != RewardOutcome::Completes) {
         log::info("Ads: rewarded video closed before its end");
         return;

@@ -12,7 +12,10 @@
 #include "app/LevelStart.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "menus/Route_Select_Inventory.h"
+#include "platform/PlayerPrefs.h"
 #include "platform/Widgets.h"
+#include "state/Keys.h"
 
 namespace {
 
@@ -25,6 +28,8 @@ struct Session {
         s = lp::app::makeSession(o, &error);
         EXPECT_TRUE(s) << error;
         if (scene == "level0") lp::app::beginLevelDrive(0, lp::app::defaultContentRoot());
+        // Today's daily reward is taken: no daily popup over the train-selection view.
+        lp::PlayerPrefs::SetString(Keys::ACCEPT_DAY, Route_Select_Inventory::today());
         EXPECT_TRUE(s->engine.loadSceneNow(scene, &error)) << error;
         step();
     }

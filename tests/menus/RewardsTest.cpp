@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "drive/Complete_Dialog.h"
 #include "game/GameTypes.h"
 #include "menus/Counter.h"
 #include "menus/Daily_Reward.h"
@@ -64,7 +65,8 @@ TEST(WaitLabel, ShowsMinutesAndSecondsWhileAWaitRuns) {
     struct Case {
         float t;
         const char* text;
-    } cases[] = {{65, "01:05"}, {0, ""}, {-4, ""}, {1799.5f, "29:59"}, {245, "04:05"}, {6000, "100:00"}, {0.5f, "00:00"}};
+    } cases[] = {{65, "01:05"},  {0, ""},          {-4, ""},       {1799.5f, "29:59"},
+                 {245, "04:05"}, {6000, "100:00"}, {0.5f, "00:00"}, {3e38f, "166666:40"}};
     for (const Case& c : cases)
         EXPECT_EQ(Enable_Time_Lbl::format(c.t), c.text) << c.t;
 }
@@ -92,13 +94,13 @@ TEST(TimeAway, AWaitOnlyShortensAndStaysWithinItsLength) {
         double away;
         float expected;
     } cases[] = {
-        {1000, 400, 600},      // counts on from what is left
-        {1000, 1200, 0},       // over while away
-        {1000, 400.9, 600},    // whole seconds
-        {1000, -3600, 1000},   // the clock set back: left as it was, not lengthened
-        {1000, 1e12, 0},       // the clock far forward
-        {0, -3600, 0},         // an ended wait stays ended
-        {99999, 0, 1800},      // never above the full length
+        {1000, 400, 600},    // counts on from what is left
+        {1000, 1200, 0},     // over while away
+        {1000, 400.9, 600},  // whole seconds
+        {1000, -3600, 1000}, // the clock set back: left as it was, not lengthened
+        {1000, 1e12, 0},     // the clock far forward
+        {0, -3600, 0},       // an ended wait stays ended
+        {99999, 0, 1800},    // never above the full length
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Counter::afterTimeAway(c.left, c.away, Counter::kLongWait), c.expected)
@@ -195,6 +197,22 @@ TEST_F(RewardsTest, ALeftoverCompletionPaysNothing) {
     steps(3);
     EXPECT_EQ(coins(), 5000);
     EXPECT_FLOAT_EQ(shortWait(), 0);
+}
+
+TEST_F(RewardsTest, TheCompletionPanelsDoubleRewardIsPaidByThePanelAlone) {
+    soundObject();
+    // A menus' video asked for earlier and never watched to its end leaves its request behind.
+    lp::Ads::setRewardOutcome(lp::Ads::RewardOutcome::NeverCompletes);
+    video()->Video_To_FreeCoin();
+    lp::Ads::setRewardOutcome(lp::Ads::RewardOutcome::Completes);
+    GameManager::Lvl_XP = 2000;
+    auto* panel = engine.createObject("Complete_Dialog_Can")->addComponent<Complete_Dialog>();
+    engine.step(kStep);
+    panel->BT_Double_XP();
+    steps(3);
+    EXPECT_EQ(coins(), 7000); // the drive's reward once more, and no free coins
+    EXPECT_FLOAT_EQ(shortWait(), 0);
+    EXPECT_EQ(PlayerPrefs::GetFloat(Keys::VIDEO_COMPLETE_CHECK_NEW), 0);
 }
 
 TEST_F(RewardsTest, TheDailyPopupPaysEvenWhenTheSceneEndsBeforeItsSecond) {

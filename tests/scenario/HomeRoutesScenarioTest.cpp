@@ -95,6 +95,8 @@ class HomeRoutesScenario : public ::testing::Test {
               const std::vector<std::string>& watches) {
         {
             lp::PrefStore store(dir / "profile");
+            // A Thursday (--now below) whose daily reward is taken: no daily popup over the menus.
+            store.setString(Keys::ACCEPT_DAY, "Thursday");
             for (const auto& [key, value] : prefs) {
                 if (const int* i = std::get_if<int>(&value))
                     store.setInt(key, *i);
@@ -109,8 +111,9 @@ class HomeRoutesScenario : public ::testing::Test {
         const fs::path trace = dir / "trace.jsonl";
         const fs::path log = dir / "runner.log";
         std::ostringstream cmd;
-        cmd << "env -u LOCOPILOT_LOG \"" << LP_LOCOPILOT_EXE << "\" run HomeScene --seconds " << seconds
-            << " --profile \"" << (dir / "profile").string() << "\" --input \""
+        cmd << "env -u LOCOPILOT_LOG \"" << LP_LOCOPILOT_EXE
+            << "\" run HomeScene --now 2026-12-24T09:30:00 --seconds " << seconds << " --profile \""
+            << (dir / "profile").string() << "\" --input \""
             << (kFixtures / "inputs" / (input + ".jsonl")).string() << "\" --trace \"" << trace.string()
             << "\" --watch '" << list << "' 2>\"" << log.string() << '"';
         const int status = std::system(cmd.str().c_str());

@@ -18,6 +18,7 @@
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
 #include "drive/Loading_Script.h"
+#include "menus/Route_Select_Inventory.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -60,6 +61,8 @@ class SceneFlowScenario : public ::testing::Test {
         prefs.setInt(Keys::First_Tutorial_START_TIME, 100);
         prefs.setInt(Keys::CURRENT_SELECTED_LEVEL, 0);
         prefs.setInt(Keys::UnlockedLevel, 2);
+        // Today's daily reward is taken: no daily popup over the home screen.
+        prefs.setString(Keys::ACCEPT_DAY, Route_Select_Inventory::today());
         ASSERT_TRUE(prefs.flush());
     }
     void TearDown() override {

@@ -74,13 +74,25 @@ class ShopScenario : public ::testing::Test {
         ASSERT_TRUE(prefs.flush());
     }
 
+    // The runs are on a Thursday, and the player has taken the day's reward already: no daily
+    // popup lies over the shop.
+    static constexpr const char* kNow = "2026-12-24T09:30:00";
+    void takenTodaysReward() {
+        lp::PrefStore prefs(dir / "profile");
+        if (!prefs.getString(Keys::ACCEPT_DAY).empty()) return;
+        prefs.setString(Keys::ACCEPT_DAY, "Thursday");
+        ASSERT_TRUE(prefs.flush());
+    }
+
     Trace run(const std::string& input, const std::vector<std::string>& watches, double seconds = 1.2) {
         std::string w;
         for (const auto& x : watches)
             w += (w.empty() ? "" : ",") + x;
+        takenTodaysReward();
         const fs::path trace = dir / "trace.jsonl", log = dir / "runner.log";
         std::ostringstream cmd;
-        cmd << '"' << LP_LOCOPILOT_EXE << "\" run HomeScene --seconds " << seconds << " --profile \""
+        cmd << '"' << LP_LOCOPILOT_EXE << "\" run HomeScene --now " << kNow << " --seconds " << seconds
+            << " --profile \""
             << (dir / "profile").string() << "\" --input \"" << (kFixtures / "inputs" / (input + ".jsonl")).string()
             << "\" --trace \"" << trace.string() << "\" --watch '" << w << "' 2>\"" << log.string() << '"';
         const int status = std::system(cmd.str().c_str());

@@ -49,7 +49,8 @@ bool UiRenderer::drawRewardSprite(const GameObject& o, const Image& img, const R
         const float k = 0.55f + 0.45f * img.color.a; // faded days sit back
         roundRect({r.x + 3, r.y - 6, r.w, r.h}, rad, {0, 0, 0, 0.35f * alphaMul});
         roundRect({r.x - 2, r.y - 2, r.w + 4, r.h + 4}, rad + 2, withAlpha(hex(0x3d6293), alphaMul * k));
-        gradient({r.x, r.y, r.w, r.h}, withAlpha(hex(0x0f213b), alphaMul), withAlpha(hex(0x24497a), alphaMul * k));
+        gradient({r.x, r.y, r.w, r.h}, withAlpha(hex(0x0f213b), alphaMul),
+                 withAlpha(hex(0x24497a), alphaMul * k));
         // The band across the top that carries "DAY n".
         roundRect({r.x + 4, r.y + r.h - 40, r.w - 8, 36}, 12, withAlpha(hex(0x2d6cdf), alphaMul * k));
         roundRect({r.x + 8, r.y + 8, r.w - 16, 58}, 12, withAlpha(hex(0x0a1424, 0.8f), alphaMul));
@@ -65,7 +66,8 @@ bool UiRenderer::drawRewardSprite(const GameObject& o, const Image& img, const R
         };
         for (int i = 1; i <= 4; ++i) {
             const float g = 3.0f * static_cast<float>(i);
-            frame({r.x - g, r.y - g, r.w + 2 * g, r.h + 2 * g}, 3, withAlpha(hex(0xffd54a), a * 0.32f / static_cast<float>(i)));
+            frame({r.x - g, r.y - g, r.w + 2 * g, r.h + 2 * g}, 3,
+                  withAlpha(hex(0xffd54a), a * 0.32f / static_cast<float>(i)));
         }
         frame(r, 4, withAlpha(hex(0xffd54a), a));
         const Rect tag{r.center().x - 40, r.y - 13, 80, 26};
@@ -79,8 +81,8 @@ bool UiRenderer::drawRewardSprite(const GameObject& o, const Image& img, const R
         const int n = std::clamp(trailingNumber(s, 1), 1, 7);
         const float rad = std::min(r.w / 4.2f, r.h / 3.4f);
         const Vec2 c = r.center();
-        static const float kLayout[7][2] = {{0, -0.2f}, {-0.9f, -0.55f}, {0.9f, -0.55f}, {0, 0.35f},
-                                            {-1.6f, 0.1f}, {1.6f, 0.1f}, {0, 1.05f}};
+        static const float kLayout[7][2] = {{0, -0.2f},    {-0.9f, -0.55f}, {0.9f, -0.55f}, {0, 0.35f},
+                                            {-1.6f, 0.1f}, {1.6f, 0.1f},    {0, 1.05f}};
         // Drawn back to front: the higher coins behind.
         int order[7] = {6, 4, 5, 3, 1, 2, 0};
         for (int idx : order) {
@@ -116,7 +118,8 @@ bool UiRenderer::drawRewardSprite(const GameObject& o, const Image& img, const R
         const float reach = std::min(r.w, r.h) * 0.5f;
         for (int i = 0; i < 14; ++i) {
             const float ang = 6.2831853f * static_cast<float>(i) / 14.0f + 0.35f * static_cast<float>(i % 3);
-            const float dist = reach * (0.25f + 0.75f * phase) * (0.7f + 0.3f * static_cast<float>((i * 5) % 4) / 3.0f);
+            const float dist =
+                reach * (0.25f + 0.75f * phase) * (0.7f + 0.3f * static_cast<float>((i * 5) % 4) / 3.0f);
             const Vec2 p{c.x + std::cos(ang) * dist * 1.5f, c.y + std::sin(ang) * dist};
             const float fade = 1.0f - phase * 0.8f;
             coin(p, 9.0f + 4.0f * static_cast<float>(i % 3), a * fade);

@@ -295,6 +295,9 @@ void Quest_Calculation::BT_Open_Quests() {
 void Quest_Calculation::BT_Close_Quests() {
     if (!screenOpen()) return;
     SceneCalls::sound("BT_CLICK_Sound");
+    // A rank reward about to be offered waits for the next claim: over the home screen it would
+    // lie where the home screen's back key does not know it.
+    StopCoroutine(kRankDialogRoutine);
     show(RankClaim_Can, false);
     show(Quest_Screen, false);
     showHomeLater_ = true;

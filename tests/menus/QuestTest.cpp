@@ -213,3 +213,20 @@ TEST_F(QuestTest, RankNineIsTheLast) {
     run(1.1f);
     EXPECT_TRUE(q->rankDialogOpen());
 }
+
+TEST_F(QuestTest, ClosingTheScreenPutsOffTheRankRewardToTheNextClaim) {
+    q->Quest_Screen = engine.createObject("Quest_Screen", &q->gameObject());
+    q->Home_Panel = engine.createObject("ShopPanel");
+    PlayerPrefs::SetInt(Keys::trainQuestHorn(1), 10);
+    q->BT_Open_Quests();
+    EXPECT_FALSE(q->Home_Panel->activeSelf());
+    q->Claim_BT[0]->click();
+    q->BT_Close_Quests();
+    run(1.5f);
+    EXPECT_FALSE(q->rankDialogOpen());
+    EXPECT_TRUE(q->Home_Panel->activeSelf());
+    q->BT_Open_Quests();
+    q->Claim_BT[1]->click();
+    run(1.1f);
+    EXPECT_TRUE(q->rankDialogOpen());
+}

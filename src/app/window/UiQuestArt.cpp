@@ -119,15 +119,17 @@ bool UiRenderer::drawQuestSprite(const GameObject& o, const Image& img, const Re
         return true;
     }
     if (s == "menu_quest_claimed") {
-        // A green disc with a tick, "DONE" beside it.
+        // A green disc with a tick, "DONE" beside it: bright, though its button is done with.
+        const float lit = img.color.a;
+        const Color ink{1, 1, 1, lit};
         const float rad = std::min(r.h * 0.38f, 20.0f);
         const Vec2 c{r.x + rad + 8, r.center().y};
-        circle(c, rad + 2, withAlpha(hex(0x0f5226), a));
-        circle(c, rad, withAlpha(hex(0x3fbf5a), a));
-        line({c.x - rad * 0.45f, c.y}, {c.x - rad * 0.1f, c.y - rad * 0.4f}, rad * 0.22f, white);
-        line({c.x - rad * 0.1f, c.y - rad * 0.4f}, {c.x + rad * 0.5f, c.y + rad * 0.42f}, rad * 0.22f, white);
+        circle(c, rad + 2, withAlpha(hex(0x0f5226), lit));
+        circle(c, rad, withAlpha(hex(0x3fbf5a), lit));
+        line({c.x - rad * 0.45f, c.y}, {c.x - rad * 0.1f, c.y - rad * 0.4f}, rad * 0.22f, ink);
+        line({c.x - rad * 0.1f, c.y - rad * 0.4f}, {c.x + rad * 0.5f, c.y + rad * 0.42f}, rad * 0.22f, ink);
         text("DONE", {c.x + rad + 4, r.y, r.x + r.w - (c.x + rad + 4), r.h}, 18, "center",
-             withAlpha(hex(0x8bf08f), a), 1);
+             withAlpha(hex(0x8bf08f), lit), 1);
         return true;
     }
     if (s == "menu_quest_tab") {

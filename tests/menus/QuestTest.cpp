@@ -30,7 +30,8 @@ class QuestTest : public ::testing::Test {
         for (int i = 0; i < Quest_Calculation::kQuestCount; ++i) {
             auto* row = engine.createObject("Quest_Row_" + std::to_string(i), root);
             q->Quest_TXT.push_back(engine.createObject("Quest_TXT", row)->addComponent<lp::Label>());
-            q->Quest_Price_TXT.push_back(engine.createObject("Quest_Price_TXT", row)->addComponent<lp::Label>());
+            q->Quest_Price_TXT.push_back(
+                engine.createObject("Quest_Price_TXT", row)->addComponent<lp::Label>());
             auto* bar = engine.createObject("Quest_Progress_Bar", row)->addComponent<lp::Image>();
             bar->filled = true;
             q->Quest_Progress_Bar.push_back(bar);
@@ -98,7 +99,8 @@ TEST_F(QuestTest, EachCounterMovesTheQuestsOfItsRowAndTrainType) {
             const int base = (n - 1) * Quest_Calculation::kQuestsPerType + first[row];
             for (int i = 0; i < Quest_Calculation::kQuestCount; ++i) {
                 const bool moved = i >= base && i < base + count[row];
-                EXPECT_FLOAT_EQ(q->progress_Min_Value[static_cast<size_t>(i)], moved ? 4.0f : 0.0f) << "quest " << i;
+                EXPECT_FLOAT_EQ(q->progress_Min_Value[static_cast<size_t>(i)], moved ? 4.0f : 0.0f)
+                    << "quest " << i;
                 EXPECT_EQ(q->Quest_TXT[static_cast<size_t>(i)]->text,
                           "Quest " + std::to_string(i) + (moved ? " (4/10)" : " (0/10)"));
             }

@@ -51,8 +51,9 @@ class QuestScenario : public ::testing::Test {
         const fs::path trace = dir / "trace.jsonl", logFile = dir / "runner.log";
         std::ostringstream cmd;
         cmd << '"' << LP_LOCOPILOT_EXE << "\" run HomeScene --seconds " << seconds << " --profile \""
-            << (dir / "profile").string() << "\" --input \"" << (kFixtures / "inputs" / (input + ".jsonl")).string()
-            << "\" --trace \"" << trace.string() << "\" --watch '" << watches << "' 2>\"" << logFile.string() << '"';
+            << (dir / "profile").string() << "\" --input \""
+            << (kFixtures / "inputs" / (input + ".jsonl")).string() << "\" --trace \"" << trace.string()
+            << "\" --watch '" << watches << "' 2>\"" << logFile.string() << '"';
         const int status = std::system(cmd.str().c_str());
         std::ifstream logIn(logFile);
         log.assign(std::istreambuf_iterator<char>(logIn), {});
@@ -83,7 +84,8 @@ TEST_F(QuestScenario, ClaimsRankRewardScrollingAndTheBackKey) {
         ASSERT_TRUE(prefs.flush());
     }
     run("home_quests",
-        "pref:TOTAL_XP,pref:TOTAL_SPIN,pref:RANK_NUMBER,pref:RANK_TARGET,active:Quest_Screen,active:RankClaim_Can,"
+        "pref:TOTAL_XP,pref:TOTAL_SPIN,pref:RANK_NUMBER,pref:RANK_TARGET,active:Quest_Screen,active:"
+        "RankClaim_Can,"
         "active:ShopPanel,active:Exit_Can,active:Quest_Notify_Shop,active:Quest_Row_0,active:Quest_Row_36,"
         "active:Quest_Row_42,active:Quest_Row_48,text:Quest_TXT_3,interactable:BT_Claim_Accept_49",
         5.5);

@@ -174,10 +174,10 @@ struct HomeView {
     } daily;
     // The quest and rank screen.
     struct Quests {
-        int claimable = 0;    // complete quests waiting to be claimed
-        int rank = 0;         // the rank index now (0 to 9)
-        int rankClaims = 0;   // quest claims ever made
-        int rankTarget = 0;   // the claims the current rank's reward asks for
+        int claimable = 0;        // complete quests waiting to be claimed
+        int rank = 0;             // the rank index now (0 to 9)
+        int rankClaims = 0;       // quest claims ever made
+        int rankTarget = 0;       // the claims the current rank's reward asks for
         bool rankOffered = false; // the rank reward dialog is up
         bool open = false;        // the screen is up
         int firstClaimable = -1;  // the lowest quest index waiting (-1: none)

@@ -163,7 +163,8 @@ Quest_Calculation::~Quest_Calculation() {
 void Quest_Calculation::Update() {
     const bool questWaits = PlayerPrefs::GetInt(Keys::QUEST_NOTIFY) == 1;
     for (size_t i = 1; i < Notify_icon.size() && i <= 2; ++i)
-        if (Notify_icon[i] && Notify_icon[i]->activeSelf() != questWaits) Notify_icon[i]->setActive(questWaits);
+        if (Notify_icon[i] && Notify_icon[i]->activeSelf() != questWaits)
+            Notify_icon[i]->setActive(questWaits);
     const bool spins = PlayerPrefs::GetInt(Keys::TOTAL_SPIN) > 0;
     if (!Notify_icon.empty() && Notify_icon[0] && Notify_icon[0]->activeSelf() != spins)
         Notify_icon[0]->setActive(spins);
@@ -256,7 +257,8 @@ void Quest_Calculation::Check_EveryTime() {
     setText(Rank_Spin_TXT, std::to_string(spins ? *spins : 0) + " FREE SPIN");
     setText(D_Rank_Spin_TXT, std::to_string(spins ? *spins : 0) + " FREE SPIN");
     setText(Rank_Target_TXT, "(" + std::to_string(claims) + "/" + plainNumber(target) + ")");
-    if (Rank_Progress_Bar) Rank_Progress_Bar->setFillAmount(target > 0 ? static_cast<float>(claims) / target : 1);
+    if (Rank_Progress_Bar)
+        Rank_Progress_Bar->setFillAmount(target > 0 ? static_cast<float>(claims) / target : 1);
     setText(D_Reached_TXT, "YOU HAVE REACHED RANK " + std::to_string(r + 1));
 }
 
@@ -295,6 +297,9 @@ void Quest_Calculation::BT_Open_Quests() {
 void Quest_Calculation::BT_Close_Quests() {
     if (!screenOpen()) return;
     SceneCalls::sound("BT_CLICK_Sound");
+    // A rank reward about to be offered waits for the next claim: over the home screen it would
+    // lie where the home screen's back key does not know it.
+    StopCoroutine(kRankDialogRoutine);
     show(RankClaim_Can, false);
     show(Quest_Screen, false);
     showHomeLater_ = true;
@@ -331,11 +336,13 @@ void Quest_Calculation::BT_Claim_Accept(int v) {
     SceneCalls::sound("BT_GetReward_Sound");
 
     SavedNumbers::addInt(Keys::RANK_TARGET, 1);
-    if (rankDue() && !isRoutineRunning(kRankDialogRoutine)) StartCoroutine(openRankDialog(), kRankDialogRoutine);
+    if (rankDue() && !isRoutineRunning(kRankDialogRoutine))
+        StartCoroutine(openRankDialog(), kRankDialogRoutine);
     Check_EveryTime();
     // With nothing waiting left in view, the next quest waiting comes into view.
     const std::vector<int> waiting = claimable();
-    if (!waiting.empty() && std::none_of(waiting.begin(), waiting.end(), [this](int i) { return questInView(i); }))
+    if (!waiting.empty() &&
+        std::none_of(waiting.begin(), waiting.end(), [this](int i) { return questInView(i); }))
         scrollToQuest(waiting.front());
 }
 

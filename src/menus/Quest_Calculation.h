@@ -39,9 +39,9 @@ class Quest_Calculation : public lp::ComponentOf<Quest_Calculation, lp::Behaviou
     std::vector<lp::Label*> Quest_TXT;          // description and "(p/m)"
     std::vector<lp::Label*> Quest_Price_TXT;    // reward
     std::vector<lp::Image*> Quest_Progress_Bar;
-    std::vector<float> progress_Min_Value; // current progress, filled by Check_EveryTime
-    std::vector<float> progress_Max_Value; // target of each quest
-    std::vector<lp::Button*> Claim_BT;     // each carries the image that shows finish_claim_img
+    std::vector<float> progress_Min_Value;     // current progress, filled by Check_EveryTime
+    std::vector<float> progress_Max_Value;     // target of each quest
+    std::vector<lp::Button*> Claim_BT;         // each carries the image that shows finish_claim_img
     std::vector<std::string> finish_claim_img; // 0 claim now, 1 claimed
     lp::GameObject* Coin_particle_Prefeb = nullptr;
     lp::GameObject* PART_POS1 = nullptr;
@@ -49,8 +49,8 @@ class Quest_Calculation : public lp::ComponentOf<Quest_Calculation, lp::Behaviou
     float T1_Horn = 0, T1_DriveTime = 0, T1_RouteComp = 0, T1_DriveKM = 0, T1_Accuracy = 0, T1_Coach = 0;
     float T2_Horn = 0, T2_DriveTime = 0, T2_RouteComp = 0, T2_DriveKM = 0, T2_Accuracy = 0, T2_Coach = 0;
     float T3_Horn = 0, T3_DriveTime = 0, T3_RouteComp = 0, T3_DriveKM = 0, T3_Accuracy = 0, T3_Coach = 0;
-    lp::GameObject* Quest_Obj = nullptr; // the quest list
-    lp::GameObject* Rank_Obj = nullptr;  // the rank panel
+    lp::GameObject* Quest_Obj = nullptr;      // the quest list
+    lp::GameObject* Rank_Obj = nullptr;       // the rank panel
     std::vector<lp::GameObject*> Notify_icon; // 0 free-spin notice, 1 and 2 quest notices
     std::vector<int> Rank_Reward_coin;        // by rank number
     std::vector<int> Rank_Reward_spin;

@@ -30,7 +30,8 @@ class QuestTest : public ::testing::Test {
         for (int i = 0; i < Quest_Calculation::kQuestCount; ++i) {
             auto* row = engine.createObject("Quest_Row_" + std::to_string(i), root);
             q->Quest_TXT.push_back(engine.createObject("Quest_TXT", row)->addComponent<lp::Label>());
-            q->Quest_Price_TXT.push_back(engine.createObject("Quest_Price_TXT", row)->addComponent<lp::Label>());
+            q->Quest_Price_TXT.push_back(
+                engine.createObject("Quest_Price_TXT", row)->addComponent<lp::Label>());
             auto* bar = engine.createObject("Quest_Progress_Bar", row)->addComponent<lp::Image>();
             bar->filled = true;
             q->Quest_Progress_Bar.push_back(bar);
@@ -98,7 +99,8 @@ TEST_F(QuestTest, EachCounterMovesTheQuestsOfItsRowAndTrainType) {
             const int base = (n - 1) * Quest_Calculation::kQuestsPerType + first[row];
             for (int i = 0; i < Quest_Calculation::kQuestCount; ++i) {
                 const bool moved = i >= base && i < base + count[row];
-                EXPECT_FLOAT_EQ(q->progress_Min_Value[static_cast<size_t>(i)], moved ? 4.0f : 0.0f) << "quest " << i;
+                EXPECT_FLOAT_EQ(q->progress_Min_Value[static_cast<size_t>(i)], moved ? 4.0f : 0.0f)
+                    << "quest " << i;
                 EXPECT_EQ(q->Quest_TXT[static_cast<size_t>(i)]->text,
                           "Quest " + std::to_string(i) + (moved ? " (4/10)" : " (0/10)"));
             }
@@ -209,6 +211,23 @@ TEST_F(QuestTest, RankNineIsTheLast) {
     EXPECT_EQ(coins(), 1000 + 100);
     // From rank 8 the dialog still comes: its claim leads to rank 9.
     PlayerPrefs::SetInt(Keys::RANK_NUMBER, 8);
+    q->Claim_BT[1]->click();
+    run(1.1f);
+    EXPECT_TRUE(q->rankDialogOpen());
+}
+
+TEST_F(QuestTest, ClosingTheScreenPutsOffTheRankRewardToTheNextClaim) {
+    q->Quest_Screen = engine.createObject("Quest_Screen", &q->gameObject());
+    q->Home_Panel = engine.createObject("ShopPanel");
+    PlayerPrefs::SetInt(Keys::trainQuestHorn(1), 10);
+    q->BT_Open_Quests();
+    EXPECT_FALSE(q->Home_Panel->activeSelf());
+    q->Claim_BT[0]->click();
+    q->BT_Close_Quests();
+    run(1.5f);
+    EXPECT_FALSE(q->rankDialogOpen());
+    EXPECT_TRUE(q->Home_Panel->activeSelf());
+    q->BT_Open_Quests();
     q->Claim_BT[1]->click();
     run(1.1f);
     EXPECT_TRUE(q->rankDialogOpen());

@@ -1,7 +1,8 @@
 // The quest and rank screen of the home scene through the headless runner, `locopilot run
 // HomeScene`, with a prepared profile and the player's keys and taps from
 // tests/fixtures/inputs/home_quests.jsonl: open it, claim by Enter and by tap, take the rank
-// reward, scroll, and leave it by the back key without being offered to leave the game.
+// reward, scroll by keys and by drag, and leave it by the back key without being offered to
+// leave the game.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,8 +51,9 @@ class QuestScenario : public ::testing::Test {
         const fs::path trace = dir / "trace.jsonl", logFile = dir / "runner.log";
         std::ostringstream cmd;
         cmd << '"' << LP_LOCOPILOT_EXE << "\" run HomeScene --seconds " << seconds << " --profile \""
-            << (dir / "profile").string() << "\" --input \"" << (kFixtures / "inputs" / (input + ".jsonl")).string()
-            << "\" --trace \"" << trace.string() << "\" --watch '" << watches << "' 2>\"" << logFile.string() << '"';
+            << (dir / "profile").string() << "\" --input \""
+            << (kFixtures / "inputs" / (input + ".jsonl")).string() << "\" --trace \"" << trace.string()
+            << "\" --watch '" << watches << "' 2>\"" << logFile.string() << '"';
         const int status = std::system(cmd.str().c_str());
         std::ifstream logIn(logFile);
         log.assign(std::istreambuf_iterator<char>(logIn), {});
@@ -82,9 +84,10 @@ TEST_F(QuestScenario, ClaimsRankRewardScrollingAndTheBackKey) {
         ASSERT_TRUE(prefs.flush());
     }
     run("home_quests",
-        "pref:TOTAL_XP,pref:TOTAL_SPIN,pref:RANK_NUMBER,pref:RANK_TARGET,active:Quest_Screen,active:RankClaim_Can,"
+        "pref:TOTAL_XP,pref:TOTAL_SPIN,pref:RANK_NUMBER,pref:RANK_TARGET,active:Quest_Screen,active:"
+        "RankClaim_Can,"
         "active:ShopPanel,active:Exit_Can,active:Quest_Notify_Shop,active:Quest_Row_0,active:Quest_Row_36,"
-        "active:Quest_Row_48,text:Quest_TXT_3,interactable:BT_Claim_Accept_49",
+        "active:Quest_Row_42,active:Quest_Row_48,text:Quest_TXT_3,interactable:BT_Claim_Accept_49",
         5.5);
     ASSERT_GT(frames.size(), 1u) << log;
     EXPECT_EQ(at(0.1)["active:Quest_Notify_Shop"], true);
@@ -113,6 +116,9 @@ TEST_F(QuestScenario, ClaimsRankRewardScrollingAndTheBackKey) {
     // Page Up twice and Up: eleven rows up the list.
     EXPECT_EQ(at(4.45)["active:Quest_Row_36"], true);
     EXPECT_EQ(at(4.45)["active:Quest_Row_48"], false);
+    // A finger drawn four rows up the list brings the rows below into view.
+    EXPECT_EQ(at(4.65)["active:Quest_Row_36"], false);
+    EXPECT_EQ(at(4.65)["active:Quest_Row_42"], true);
     // The back key closes the screen, not offering to leave; the next one does.
     const json& back = at(5.1);
     EXPECT_EQ(back["active:Quest_Screen"], false);

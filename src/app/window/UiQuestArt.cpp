@@ -102,7 +102,8 @@ bool UiRenderer::drawQuestSprite(const GameObject& o, const Image& img, const Re
             const Color lo = gold ? hex(0xc98a06) : full ? hex(0x1f9d47) : hex(0x1e6fd0);
             const Color hi = gold ? hex(0xffe17a) : full ? hex(0x8bf08f) : hex(0x5cc4ff);
             roundRect(in, in.h * 0.5f, withAlpha(lo, a));
-            roundRect({in.x + 2, in.y + in.h * 0.5f, in.w - 4, in.h * 0.4f}, in.h * 0.2f, withAlpha(hi, 0.7f * a));
+            roundRect({in.x + 2, in.y + in.h * 0.5f, in.w - 4, in.h * 0.4f}, in.h * 0.2f,
+                      withAlpha(hi, 0.7f * a));
         }
         return true;
     }
@@ -119,15 +120,17 @@ bool UiRenderer::drawQuestSprite(const GameObject& o, const Image& img, const Re
         return true;
     }
     if (s == "menu_quest_claimed") {
-        // A green disc with a tick, "DONE" beside it.
+        // A green disc with a tick, "DONE" beside it: bright, though its button is done with.
+        const float lit = img.color.a;
+        const Color ink{1, 1, 1, lit};
         const float rad = std::min(r.h * 0.38f, 20.0f);
         const Vec2 c{r.x + rad + 8, r.center().y};
-        circle(c, rad + 2, withAlpha(hex(0x0f5226), a));
-        circle(c, rad, withAlpha(hex(0x3fbf5a), a));
-        line({c.x - rad * 0.45f, c.y}, {c.x - rad * 0.1f, c.y - rad * 0.4f}, rad * 0.22f, white);
-        line({c.x - rad * 0.1f, c.y - rad * 0.4f}, {c.x + rad * 0.5f, c.y + rad * 0.42f}, rad * 0.22f, white);
+        circle(c, rad + 2, withAlpha(hex(0x0f5226), lit));
+        circle(c, rad, withAlpha(hex(0x3fbf5a), lit));
+        line({c.x - rad * 0.45f, c.y}, {c.x - rad * 0.1f, c.y - rad * 0.4f}, rad * 0.22f, ink);
+        line({c.x - rad * 0.1f, c.y - rad * 0.4f}, {c.x + rad * 0.5f, c.y + rad * 0.42f}, rad * 0.22f, ink);
         text("DONE", {c.x + rad + 4, r.y, r.x + r.w - (c.x + rad + 4), r.h}, 18, "center",
-             withAlpha(hex(0x8bf08f), a), 1);
+             withAlpha(hex(0x8bf08f), lit), 1);
         return true;
     }
     if (s == "menu_quest_tab") {
@@ -158,12 +161,13 @@ bool UiRenderer::drawQuestSprite(const GameObject& o, const Image& img, const Re
             const float rr = rad * 0.86f;
             for (int k = 0; k < 4; ++k) {
                 const float b0 = a0 + (a1 - a0) * k / 4, b1 = a0 + (a1 - a0) * (k + 1) / 4;
-                tri(c, {c.x + std::cos(b0) * rr, c.y + std::sin(b0) * rr}, {c.x + std::cos(b1) * rr, c.y + std::sin(b1) * rr},
-                    withAlpha(sectors[i % 4], a));
+                tri(c, {c.x + std::cos(b0) * rr, c.y + std::sin(b0) * rr},
+                    {c.x + std::cos(b1) * rr, c.y + std::sin(b1) * rr}, withAlpha(sectors[i % 4], a));
             }
         }
         circle(c, rad * 0.2f, white);
-        tri({c.x - rad * 0.18f, c.y + rad * 1.02f}, {c.x + rad * 0.18f, c.y + rad * 1.02f}, {c.x, c.y + rad * 0.7f}, white);
+        tri({c.x - rad * 0.18f, c.y + rad * 1.02f}, {c.x + rad * 0.18f, c.y + rad * 1.02f},
+            {c.x, c.y + rad * 0.7f}, white);
         return true;
     }
     if (s == "menu_quest_close") {
@@ -183,15 +187,16 @@ bool UiRenderer::drawQuestSprite(const GameObject& o, const Image& img, const Re
         const float u = std::min(r.w, r.h);
         const Rect board{r.center().x - u * 0.36f, r.y + u * 0.04f, u * 0.72f, u * 0.88f};
         roundRect(board, u * 0.08f, withAlpha(hex(0xf2f5fa), a));
-        roundRect({board.x + board.w * 0.3f, board.y + board.h - u * 0.08f, board.w * 0.4f, u * 0.14f}, u * 0.04f,
-                  withAlpha(hex(0xe9b949), a));
+        roundRect({board.x + board.w * 0.3f, board.y + board.h - u * 0.08f, board.w * 0.4f, u * 0.14f},
+                  u * 0.04f, withAlpha(hex(0xe9b949), a));
         for (int i = 0; i < 3; ++i) {
             const float y = board.y + board.h * (0.7f - 0.24f * i);
             line({board.x + board.w * 0.14f, y}, {board.x + board.w * 0.24f, y - u * 0.05f}, u * 0.05f,
                  withAlpha(hex(0x23a455), a));
-            line({board.x + board.w * 0.24f, y - u * 0.05f}, {board.x + board.w * 0.36f, y + u * 0.06f}, u * 0.05f,
-                 withAlpha(hex(0x23a455), a));
-            rect({board.x + board.w * 0.45f, y - u * 0.02f, board.w * 0.42f, u * 0.05f}, withAlpha(hex(0x50607c), a));
+            line({board.x + board.w * 0.24f, y - u * 0.05f}, {board.x + board.w * 0.36f, y + u * 0.06f},
+                 u * 0.05f, withAlpha(hex(0x23a455), a));
+            rect({board.x + board.w * 0.45f, y - u * 0.02f, board.w * 0.42f, u * 0.05f},
+                 withAlpha(hex(0x50607c), a));
         }
         return true;
     }
@@ -221,10 +226,10 @@ bool UiRenderer::drawQuestSprite(const GameObject& o, const Image& img, const Re
         const Vec2 c = r.center();
         const float rad = std::min(r.w, r.h) * 0.5f;
         // Ribbon tails.
-        tri({c.x - rad * 0.55f, c.y - rad * 0.2f}, {c.x - rad * 0.15f, c.y - rad * 0.3f}, {c.x - rad * 0.6f, c.y - rad},
-            withAlpha(hex(0x1e6fd0), a));
-        tri({c.x + rad * 0.55f, c.y - rad * 0.2f}, {c.x + rad * 0.15f, c.y - rad * 0.3f}, {c.x + rad * 0.6f, c.y - rad},
-            withAlpha(hex(0x1e6fd0), a));
+        tri({c.x - rad * 0.55f, c.y - rad * 0.2f}, {c.x - rad * 0.15f, c.y - rad * 0.3f},
+            {c.x - rad * 0.6f, c.y - rad}, withAlpha(hex(0x1e6fd0), a));
+        tri({c.x + rad * 0.55f, c.y - rad * 0.2f}, {c.x + rad * 0.15f, c.y - rad * 0.3f},
+            {c.x + rad * 0.6f, c.y - rad}, withAlpha(hex(0x1e6fd0), a));
         // The medal: a twelve-point rosette, its rim and face.
         Vec2 pts[24];
         for (int i = 0; i < 24; ++i) {
@@ -239,7 +244,8 @@ bool UiRenderer::drawQuestSprite(const GameObject& o, const Image& img, const Re
         circle({mc.x - rad * 0.12f, mc.y + rad * 0.16f}, rad * 0.42f, withAlpha(m.light, 0.35f * a), 28);
         circle(mc, rad * 0.52f, withAlpha(shade(m.face, 0.8f), a), 36);
         const std::string number = std::to_string(n);
-        text(number, {mc.x - rad * 0.6f, mc.y - rad * 0.4f, rad * 1.2f, rad * 0.8f}, rad * 0.62f, "center", white, 1);
+        text(number, {mc.x - rad * 0.6f, mc.y - rad * 0.4f, rad * 1.2f, rad * 0.8f}, rad * 0.62f, "center",
+             white, 1);
         const int stars = n >= 9 ? 3 : n >= 6 ? 2 : n >= 3 ? 1 : 0;
         for (int k = 0; k < stars; ++k) {
             const float x = mc.x + (static_cast<float>(k) - (stars - 1) * 0.5f) * rad * 0.34f;

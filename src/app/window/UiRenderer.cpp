@@ -666,7 +666,8 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
         Enable(SCISSOR_TEST);
         Scissor(static_cast<GLint>(std::lround(box.x + c->x * box.scale)),
                 static_cast<GLint>(std::lround(box.y + c->y * box.scale)),
-                static_cast<GLsizei>(std::lround(c->w * box.scale)), static_cast<GLsizei>(std::lround(c->h * box.scale)));
+                static_cast<GLsizei>(std::lround(c->w * box.scale)),
+                static_cast<GLsizei>(std::lround(c->h * box.scale)));
     };
     forEachWidget(engine, [&](GameObject& o, const Rect& r) {
         setClip(clipFor(o));

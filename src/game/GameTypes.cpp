@@ -121,6 +121,7 @@ void registerGameTypes() {
     FirstTime_Tutorial::bind();
     // menus
     TextLabelUpdateScript::bind();
+    FortuneWheelManager::bind();
     Calculated_TEXT_Lable::bind();
     Engine_UPGRADE::bind();
     Train_Info::bind();
@@ -132,7 +133,6 @@ void registerGameTypes() {
     Route_Select_Inventory::bind();
     FirstTime_Inventory_Demo::bind();
     Dialog_Close::bind();
-    FortuneWheelManager::bind();
     // presentation
     Sound_Manager::bind();
     MusicPlayer::bind();

@@ -156,13 +156,6 @@ struct HomeView {
     int completedLevel = 0;    // the highest level recorded as completed
     std::array<TrainTypeView, 4> trains{}; // train types 1 to 4
     std::array<bool, 12> entryPaid{};      // the entry fee of level n has been paid
-    // What the pre-drive inventory asks, coins (-1: the scene has no inventory to say so):
-    // repair, wash, one coach, and the fuel of the drive it shows.
-    int repairPrice = -1, washPrice = -1, coachPrice = -1, fuelPrice = -1;
-    // Buttons that are shown, interactable and on top at their centre (a tap there reaches
-    // them), by object name, in scene order.
-    std::vector<std::string> buttons;
-    bool canPress(const std::string& name) const;
     // The fortune wheel: free spins left, whether it is turning, its angle (degrees, negative
     // as it turns clockwise) and the prize of the last spin (coins; 0 before any).
     struct Wheel {
@@ -171,6 +164,13 @@ struct HomeView {
         float angle = 0;
         int lastPrize = 0;
     } wheel;
+    // What the pre-drive inventory asks, coins (-1: the scene has no inventory to say so):
+    // repair, wash, one coach, and the fuel of the drive it shows.
+    int repairPrice = -1, washPrice = -1, coachPrice = -1, fuelPrice = -1;
+    // Buttons that are shown, interactable and on top at their centre (a tap there reaches
+    // them), by object name, in scene order.
+    std::vector<std::string> buttons;
+    bool canPress(const std::string& name) const;
 };
 
 struct View {

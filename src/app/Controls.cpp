@@ -55,8 +55,6 @@ const std::vector<KeyBinding> kBindings = {
       "BT_RewardAccept", "CLIMB_BT", "CLOSE_BT",
       // the quest screen: the rank reward over it, the next quest waiting, else done
       "Rank_Claim_BT", "BT_Claim_Next", "BT_Close_Quests",
-      // the fortune wheel, over the shop
-      "TurnButton",
       // the train shop's dialogs (the one on top is the one not covered), then its routes button
       "BT_Close_NotEnough", "BT_Train_Buy_Claim", "BT_LVL_Require_XP_Claim", "BT_LVL_Require_XP",
       "BT_Setting_OUT_Animation", "BT_Info_OUT_Animation", "BT_Close_Exit", "BT_Close_Rate", "Next_BT",
@@ -66,7 +64,9 @@ const std::vector<KeyBinding> kBindings = {
       "BT_OK_BankLimit", "BT_OK_QuestClim", "BT_OK_ReturnFuel", "BT_OK_Comp_Prev_Route", "BT_OK_Bank_Loan",
       "BT_OK_Quest_Claim", "BT_Close_NotEnough_XP_can_Inventory", "BT_Close_Bank_Or_Video_Can",
       "BT_Close_Coach_Conform_Can", "BT_Train_Buy_Claim_Inventory", "BT_Final_Play", "BT_PLAY_CHECK",
-      "Next_BT_RouteMap"},
+      "Next_BT_RouteMap",
+      // the lucky wheel (it covers the shop: nothing else is reachable while it is up)
+      "TurnButton"},
      "Enter",
      "A",
      "OK, continue"},
@@ -74,8 +74,6 @@ const std::vector<KeyBinding> kBindings = {
     {{"G"}, {"back"}, A::Click, {"BT_Open_Daily"}, "G", "Back", "daily reward"},
     // On the route map, the selected route's information (its PLAY then takes the entry fee).
     {{"I"}, {"y"}, A::Click, {"LVL_START_BT"}, "I", "Y", "route information"},
-    // The train shop's lucky wheel (the back key closes it again); not on the pause panel.
-    {{"F"}, {"leftstick"}, A::Click, {"BT_Open_Wheel"}, "", "", "lucky wheel"},
     {{"Escape"}, {"b", "start"}, A::BackKey, {}, "Esc", "B / Start", "back, pause"},
     {{"M"}, {}, A::Click, {"MusicBtn"}, "M", "Y (paused)", "music on/off", {"y"}},
     {{"N"}, {}, A::Click, {"SoundBtn"}, "N", "X (paused)", "sound effects on/off", {"x"}},
@@ -104,6 +102,8 @@ const std::vector<KeyBinding> kBindings = {
     // pause panel, whose key table is full; the read-me lists them.
     {{"Q"}, {}, A::LookLeft, {kLookPad}, "", "", "look left"},
     {{"E"}, {}, A::LookRight, {kLookPad}, "", "", "look right"},
+    // The train shop's lucky wheel (the back key closes it again); not on the pause panel.
+    {{"F"}, {"leftstick"}, A::Click, {"BT_Open_Wheel"}, "", "", "lucky wheel"},
 };
 
 bool inList(const std::vector<std::string>& l, const std::string& s) {

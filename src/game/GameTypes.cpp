@@ -128,6 +128,7 @@ void registerGameTypes() {
     FirstTime_Tutorial::bind();
     // menus
     TextLabelUpdateScript::bind();
+    FortuneWheelManager::bind();
     Calculated_TEXT_Lable::bind();
     Engine_UPGRADE::bind();
     Train_Info::bind();
@@ -146,7 +147,6 @@ void registerGameTypes() {
     Enable_Time_Lbl::bind();
     Dialog_Close::bind();
     Quest_Calculation::bind();
-    FortuneWheelManager::bind();
     // presentation
     Sound_Manager::bind();
     MusicPlayer::bind();

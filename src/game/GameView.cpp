@@ -178,6 +178,7 @@ void readHome(const Engine& e, HomeView& h) {
     h.savedStop = PlayerPrefs::GetInt(Keys::SAVE_LAST_STOP);
     h.savedLevel = PlayerPrefs::GetInt(Keys::SAVE_LAST_LVL_EXIT);
     h.completedLevel = PlayerPrefs::GetInt(Keys::LVL_COMPLETE);
+    h.wheel.spins = PlayerPrefs::GetInt(Keys::TOTAL_SPIN);
     for (int n = Keys::kFirstTrain; n <= Keys::kLastTrain && n <= static_cast<int>(h.trains.size()); ++n) {
         TrainTypeView& t = h.trains[static_cast<size_t>(n - 1)];
         t.owned = PlayerPrefs::GetInt(Keys::trainBuy(n)) == 1;
@@ -203,7 +204,6 @@ void readHome(const Engine& e, HomeView& h) {
         const std::vector<int> waiting = q->claimable();
         h.quests.firstClaimable = waiting.empty() ? -1 : waiting.front();
     }
-    h.wheel.spins = PlayerPrefs::GetInt(Keys::TOTAL_SPIN);
     const Input* input = Input::current();
     e.forEachObject([&](GameObject& o) {
         if (const auto* w = o.getComponent<FortuneWheelManager>()) {

@@ -156,6 +156,14 @@ struct HomeView {
     int completedLevel = 0;    // the highest level recorded as completed
     std::array<TrainTypeView, 4> trains{}; // train types 1 to 4
     std::array<bool, 12> entryPaid{};      // the entry fee of level n has been paid
+    // The fortune wheel: free spins left, whether it is turning, its angle (degrees, negative
+    // as it turns clockwise) and the prize of the last spin (coins; 0 before any).
+    struct Wheel {
+        int spins = 0;
+        bool spinning = false;
+        float angle = 0;
+        int lastPrize = 0;
+    } wheel;
     // What the pre-drive inventory asks, coins (-1: the scene has no inventory to say so):
     // repair, wash, one coach, and the fuel of the drive it shows.
     int repairPrice = -1, washPrice = -1, coachPrice = -1, fuelPrice = -1;
@@ -182,14 +190,6 @@ struct HomeView {
         bool open = false;        // the screen is up
         int firstClaimable = -1;  // the lowest quest index waiting (-1: none)
     } quests;
-    // The fortune wheel: free spins left, whether it is turning, its angle (degrees, negative
-    // as it turns clockwise) and the prize of the last spin (coins; 0 before any).
-    struct Wheel {
-        int spins = 0;
-        bool spinning = false;
-        float angle = 0;
-        int lastPrize = 0;
-    } wheel;
 };
 
 struct View {

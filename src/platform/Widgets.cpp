@@ -94,10 +94,10 @@ CanvasTurn CanvasTurn::about(Vec2 centre, float degrees) {
 }
 
 float widgetAngle(const GameObject& o) {
+    // Only the part about z: a widget turned about another axis (mirrored) is not turned flat.
     const Quat q = o.transform().localRotation();
-    if (q.x == 0 && q.y == 0 && q.z == 0) return 0;
-    const Vec3 x = q * Vec3::right();
-    return std::atan2(x.y, x.x) * kRad2Deg;
+    if (q.z == 0) return 0;
+    return 2 * std::atan2(q.z, q.w) * kRad2Deg;
 }
 
 CanvasTurn canvasTurn(const GameObject& o) {

@@ -58,7 +58,8 @@ struct CanvasTurn {
     static CanvasTurn about(Vec2 centre, float degrees);
 };
 CanvasTurn canvasTurn(const GameObject& o);
-// The turn of a widget's own transform about the depth axis, degrees counter-clockwise.
+// The turn of a widget's own transform about the depth axis, degrees counter-clockwise (the
+// part of its rotation about z only).
 float widgetAngle(const GameObject& o);
 
 // Visits the active objects that carry a RectTransform in drawing order: the current

@@ -11,6 +11,11 @@ void ArrowAnimation::Start() {
     StartCoroutine("ChangeArrow_Texture");
 }
 
+void ArrowAnimation::OnEnable() {
+    // Hiding the object stopped the cycle; the first showing is begun by Start.
+    if (started() && !isRoutineRunning("ChangeArrow_Texture")) StartCoroutine("ChangeArrow_Texture");
+}
+
 void ArrowAnimation::Update() {
     apply();
 }

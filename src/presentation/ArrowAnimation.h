@@ -1,7 +1,7 @@
 #pragma once
 // ArrowAnimation: a 3D arrow whose look cycles through the materials of `NEW_Matirial`, one
 // every 0.2 s of scaled time (so it holds still while the game is frozen), shown in the slot
-// `Matirial_POS` of its renderer.
+// `Matirial_POS` of its renderer. Hidden and shown again, it goes on cycling from where it was.
 #include <vector>
 
 #include "platform/Behaviour.h"
@@ -16,6 +16,7 @@ class ArrowAnimation : public lp::ComponentOf<ArrowAnimation, lp::Behaviour> {
     int Matirial_POS = 1;                   // the renderer's material slot that shows them
 
     void Start() override;
+    void OnEnable() override;
     void Update() override;
 
     int frame() const { return CC; }

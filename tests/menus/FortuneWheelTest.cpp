@@ -120,12 +120,18 @@ TEST_F(Wheel, ASpinTakesOneSpinLastsSixSecondsRestsOnItsSectorAndPaysTwoSecondsL
     EXPECT_TRUE(wheel->spinning());
     EXPECT_FALSE(button()->interactable);
     const float finalAngle = wheel->finalAngle();
+    // A second call while it turns (the button is off then) neither takes a spin nor turns anew.
+    run(1);
+    wheel->TurnWheel();
+    EXPECT_EQ(PlayerPrefs::GetInt(Keys::TOTAL_SPIN), 2);
+    EXPECT_EQ(wheel->finalAngle(), finalAngle);
+    EXPECT_GT(wheel->spinTime(), 0.9f);
     const float sector = -finalAngle - 1800;
     EXPECT_EQ(std::fmod(sector, 45.0f), 0);
     EXPECT_GE(sector, 45);
     EXPECT_LE(sector, 360);
 
-    const int frames = spinToRest();
+    const int frames = spinToRest() + 60;
     EXPECT_NEAR(frames, 360, 1);
     EXPECT_EQ(wheel->wheelAngle(), finalAngle) << "exactly on the final angle";
     EXPECT_EQ(wheel->startAngle(), std::fmod(finalAngle, 360.0f));

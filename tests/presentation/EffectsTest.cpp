@@ -196,6 +196,12 @@ TEST_F(Effects, AnArrowCyclesItsFramesEveryFifthOfASecondAndHoldsWhenFrozen) {
     freeze();
     frames(60);
     EXPECT_EQ(a->frame(), 0);
+    lp::Time::setTimeScale(1);
+    arrow->setActive(false);
+    frames(30);
+    arrow->setActive(true);
+    frames(13);
+    EXPECT_EQ(a->frame(), 1) << "shown again, it cycles on";
 
     // With one frame it keeps showing it.
     lp::Time::setTimeScale(1);

@@ -474,10 +474,10 @@ void UiRenderer::drawTurnLever(const std::string& texture, const Rect& r, float 
 void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r, float alphaMul,
                            bool pressed) {
     if (drawMenuSprite(o, img, r, alphaMul, pressed)) return;
-    if (drawWheelSprite(o, img, r, alphaMul, pressed)) return;
     const Button* button = o.getComponent<Button>();
     const TouchPad* pad = o.getComponent<TouchPad>();
     const Slider* slider = o.getComponent<Slider>();
+    if (drawWheelSprite(o, img, r, alphaMul, pressed)) return;
     ImageStyle style = styleFor(img.sprite, button || pad, slider != nullptr);
     std::string key = lowerCase(img.sprite + " " + o.name());
     Color tint = img.color;

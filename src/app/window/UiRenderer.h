@@ -70,6 +70,8 @@ class UiRenderer {
     void drawTurnLever(const std::string& texture, const Rect& r, float alphaMul);
     // The menus' pictures, sprites named "menu_..." (UiMenuArt.cpp); false for other sprites.
     bool drawMenuSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
+    // The fortune wheel's pictures (UiWheelArt.cpp): sprites named "wheel_..."; false for others.
+    bool drawWheelSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
     void drawTrainPicture(int trainType, Rect r, float alpha);
     void gradient(Rect r, Color bottom, Color top);
     void coin(Vec2 c, float radius, float alpha);
@@ -83,8 +85,6 @@ class UiRenderer {
     // The daily rewards' pictures, sprites named "menu_reward_..." (UiRewardArt.cpp): day cards,
     // coin piles, today's frame, ticks, the coin burst; false for other sprites.
     bool drawRewardSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul);
-    // The fortune wheel's pictures (UiWheelArt.cpp): sprites named "wheel_..."; false for others.
-    bool drawWheelSprite(const GameObject& o, const Image& img, const Rect& r, float alphaMul, bool pressed);
     // A thick line from a to b.
     void line(Vec2 a, Vec2 b, float width, Color col);
 

@@ -146,7 +146,7 @@ bool UiRenderer::drawWheelSprite(const GameObject& o, const Image& img, const Re
             const float speed = rad * (1.6f + 0.9f * static_cast<float>((i * 53) % 7) / 6.0f);
             Vec2 p = polar(c, speed * k, dir);
             p.y -= rad * 2.2f * k * k; // falling back
-            const float size = rad * (0.1f + 0.03f * static_cast<float>(i % 3));
+            const float size = rad * (0.06f + 0.02f * static_cast<float>(i % 3));
             coin(p, size, a * (1 - k * k));
         }
         return true;

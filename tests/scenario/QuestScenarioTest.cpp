@@ -50,8 +50,10 @@ class QuestScenario : public ::testing::Test {
     void run(const std::string& input, const std::string& watches, double seconds) {
         const fs::path trace = dir / "trace.jsonl", logFile = dir / "runner.log";
         std::ostringstream cmd;
-        cmd << '"' << LP_LOCOPILOT_EXE << "\" run HomeScene --seconds " << seconds << " --profile \""
-            << (dir / "profile").string() << "\" --input \""
+        // On a Thursday whose daily reward is taken (the profile's "ACCEPT_DAY"): no daily popup
+        // lies over the shop.
+        cmd << '"' << LP_LOCOPILOT_EXE << "\" run HomeScene --now 2026-12-24T09:30:00 --seconds " << seconds
+            << " --profile \"" << (dir / "profile").string() << "\" --input \""
             << (kFixtures / "inputs" / (input + ".jsonl")).string() << "\" --trace \"" << trace.string()
             << "\" --watch '" << watches << "' 2>\"" << logFile.string() << '"';
         const int status = std::system(cmd.str().c_str());
@@ -81,6 +83,7 @@ TEST_F(QuestScenario, ClaimsRankRewardScrollingAndTheBackKey) {
         prefs.setInt(Keys::trainQuestTotalDriveSec(1), 90);
         prefs.setInt(Keys::trainQuestTotalCoach(3), 8);
         prefs.setInt(Keys::RANK_TARGET, 1);
+        prefs.setString(Keys::ACCEPT_DAY, "Thursday");
         ASSERT_TRUE(prefs.flush());
     }
     run("home_quests",

@@ -8,8 +8,9 @@
 // opened gets the first-run values; a drive that was paid for and abandoned is refunded (as
 // the inventory does when it opens); the level is selected (its number, "CURRENT_SELECTED_LEVEL",
 // the level's details); the fuel price (coaches × 15 × the route's whole kilometres) is paid and
-// recorded, with a bank loan for what the balance falls short of (within the bank's limit). Then the scene "levelN" runs until the drive completes or fails, or until S seconds
-// of game time have gone.
+// recorded, with a bank loan for what the balance falls short of (within the bank's limit).
+// Then the scene "levelN" runs until the drive completes or fails, or until S seconds of game
+// time have gone.
 //
 // With --json exactly one line is printed:
 //   {"level":0,"from":"CST","to":"KASARA","routeKm":30,"result":"completed","failReason":null,

@@ -309,12 +309,12 @@ struct SceneWriter {
                 if (!own.lists[i].empty())
                     follower[pathListName(static_cast<PathId>(i))] = vecList(own.lists[i]);
             if (c % 3 == 0) follower["Follow_Obj"] = c == 0 ? "Train" : "Coaches/Coach" + std::to_string(c);
-            json parts = json::array({renderer("coach", "Livery", r.livery),
-                                      json{{"type", "AudioSource"},
-                                           {"clip", "running"},
-                                           {"loop", true},
-                                           {"volume", 0.1},
-                                           {"spatialBlend", 1}}});
+            json sound{{"type", "AudioSource"},
+                       {"clip", "running"},
+                       {"loop", true},
+                       {"volume", 0.1},
+                       {"spatialBlend", 1}};
+            json parts = json::array({renderer("coach", "Livery", r.livery), std::move(sound)});
             parts.push_back(std::move(follower));
             json o = object(name, start - forwardOf(startYaw) * coachBack(c), startYaw, std::move(parts));
             o["active"] = false;
@@ -322,10 +322,10 @@ struct SceneWriter {
             coachObjs.push_back(path);
             marks.push_back("Train/CoachMarks/CoachMark" + std::to_string(c + 1));
         }
-        json coachesObj{
-            {"name", "Coaches"},
-            {"components",
-             json::array({{{"type", "Train_Coach_CHECK"}, {"Coach_Obj", coachObjs}, {"Coach_POS_Obj", marks}}})}};
+        json coachesObj{{"name", "Coaches"},
+                        {"components", json::array({{{"type", "Train_Coach_CHECK"},
+                                                     {"Coach_Obj", coachObjs},
+                                                     {"Coach_POS_Obj", marks}}})}};
         coachesObj["children"] = std::move(children);
         add(std::move(coachesObj));
     }

@@ -305,8 +305,9 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
             std::string name;
             if (auto n = j.find("name"); n != j.end()) {
                 if (!n->is_string() || n->get<std::string>().empty()) {
-                    rd.fail(path + "/name", "expected the river's name (a string), got " +
-                                                (n->is_string() ? std::string("\"\"") : lp::detail::jsonKind(*n)));
+                    rd.fail(path + "/name",
+                            "expected the river's name (a string), got " +
+                                (n->is_string() ? std::string("\"\"") : lp::detail::jsonKind(*n)));
                     continue;
                 }
                 name = n->get<std::string>();

@@ -126,7 +126,7 @@ struct Builder {
     LineFrame at(float d) const { return frameAt(path, spacing, d); }
     Frame frame(float d, float lateral, float y = kGroundLevel) const {
         LineFrame f = at(d);
-        return {f.pos + f.right * lateral + Vec3{0, y, 0}, f.dir, f.right};
+        return {f.pos + f.right * lateral + Vec3{0, y, 0}, f.right, f.dir}; // x across, z along
     }
 
     // Is a drawn track at `lateral` laid at distance d?
@@ -272,7 +272,7 @@ struct Builder {
     void building(float d, float lateral, int side, float width, float depth, int floors, uint32_t h,
                   bool detailed) {
         Frame f = frame(d, lateral);
-        f.az = f.az * static_cast<float>(side); // away from the line
+        f.az = f.ax * static_cast<float>(side); // away from the line
         f.ax = cross(Vec3::up(), f.az);         // along it
         const float storey = 3.0f, height = floors * storey + 0.6f;
         const Color wall = kWalls[h % 9];
@@ -343,12 +343,13 @@ struct Builder {
                 if (side > 0 && nearAny(look.stations, d, 95)) continue;
                 Frame a = frame(d, wallAt), b = frame(d + 8, wallAt);
                 Vec3 up{0, 2.2f, 0};
-                const Vec3 toLine = a.az * static_cast<float>(-side);
+                const Vec3 toLine = a.ax * static_cast<float>(-side);
                 MeshData& m = grid.near(a.o);
                 m.quad(a.o, b.o, b.o + up, a.o + up, toLine, rgb(0.82f, 0.8f, 0.74f), kPaintFixed);
-                m.quad(a.o, b.o, b.o + Vec3{0, 0.5f, 0}, a.o + Vec3{0, 0.5f, 0}, toLine - a.az * 0.0f,
+                m.quad(a.o + toLine * 0.01f, b.o + toLine * 0.01f, b.o + Vec3{0, 0.5f, 0} + toLine * 0.01f,
+                       a.o + Vec3{0, 0.5f, 0} + toLine * 0.01f, toLine,
                        rgb(0.4f, 0.38f, 0.35f), kPaintFixed);
-                Vec3 back = a.az * (0.25f * static_cast<float>(side));
+                Vec3 back = a.ax * (0.25f * static_cast<float>(side));
                 m.quad(a.o + up, b.o + up, b.o + up + back, a.o + up + back, Vec3::up(), rgb(0.7f, 0.68f, 0.62f),
                        kPaintFixed);
                 grid.far(a.o).quad(a.o, b.o, b.o + up, a.o + up, toLine, rgb(0.8f, 0.78f, 0.72f), kPaintFixed);
@@ -408,7 +409,7 @@ struct Builder {
                 grid.both(f.o, m);
             }
             if (i == 0 && !suburban) continue;
-            bridge(d - 48);
+            bridge(d + 26);
         }
     }
 
@@ -454,7 +455,12 @@ struct Builder {
 
     // ---- hills and tunnel portals ----
     void hills() {
-        const float left = std::fabs(minLateral) + (suburban ? 0.0f : 0.0f);
+        // The cutting's foot on each side: clear of the masts and of the computer trains' tracks.
+        const float cutLeft = kTrackGap * static_cast<float>(std::max(0, look.sideTracks)) + 6.0f, cutRight = 8.5f;
+        static const float offs[] = {0, 3.5f, 22, 55, 110, 190, 320};
+        static const float tall[] = {0, 8, 24, 48, 78, 70, 40};
+        constexpr int kPoints = 7;
+        const Color rock = rgb(0.44f, 0.39f, 0.32f), green = rgb(0.22f, 0.4f, 0.17f);
         for (const auto& [a, b] : look.hills) {
             const float s0 = std::max(0.0f, a - 250), s1 = std::min(length, b + 250);
             std::vector<float> samples;
@@ -471,66 +477,98 @@ struct Builder {
                                       [](float x, float y) { return std::fabs(x - y) < 2; }),
                           samples.end());
             auto env = [&](float d) { return smooth(a - 250, a + 120, d) * (1 - smooth(b - 120, b + 250, d)); };
-            static const float offs[] = {0, 3.5f, 22, 55, 110, 190, 320};
-            static const float tall[] = {0, 8, 24, 48, 78, 70, 40};
+            // A point of the hillside; over a tunnel the slopes start high, the line under them.
+            auto point = [&](float d, int side, int k, bool under) {
+                const float e = env(d);
+                float hgt = tall[k] * e *
+                            (0.8f + 0.25f * std::sin(d * 0.011f + k * 1.7f + side) +
+                             0.12f * std::sin(d * 0.037f + k * 0.6f));
+                if (k == 1) hgt = std::max(hgt, 6.5f * e);
+                if (under && k <= 3) hgt = std::max(hgt, 24.0f + k * 7.0f);
+                const float lat = ((side > 0 ? cutRight : cutLeft) + offs[k]) * static_cast<float>(side);
+                return frame(d, lat, kGroundLevel + hgt).o;
+            };
+            auto colourOf = [&](Vec3 p00, Vec3 p11, int k, uint32_t hh) {
+                const float hy = (p00.y + p11.y) / 2 - kGroundLevel - path[0].y;
+                return k == 0 ? rock
+                       : hy > 55 ? rgb(0.38f, 0.42f, 0.24f)
+                       : unit(hh) < 0.25f ? rgb(0.36f, 0.46f, 0.22f)
+                                          : green;
+            };
+            auto put = [&](Vec3 p00, Vec3 p10, Vec3 p11, Vec3 p01, Vec3 facing, Color col) {
+                Vec3 cen = (p00 + p11) * 0.5f;
+                grid.near(cen).quad(p00, p10, p11, p01, facing, col, kPaintFixed);
+                grid.far(cen).quad(p00, p10, p11, p01, facing, col, kPaintFixed);
+            };
             for (int side : {-1, 1}) {
-                const float c = (side > 0 ? 8.5f : left + 6.0f);
-                auto point = [&](float d, int k, bool under) {
-                    const float e = env(d);
-                    float hgt = tall[k] * e *
-                                (0.8f + 0.25f * std::sin(d * 0.011f + k * 1.7f + side) +
-                                 0.12f * std::sin(d * 0.037f + k * 0.6f));
-                    if (k == 1) hgt = std::max(hgt, 6.5f * e);
-                    if (under && k <= 2) hgt = std::max(hgt, 11.0f + k * 5.0f);
-                    const float lat = (c + offs[k]) * static_cast<float>(side);
-                    return frame(d, lat, kGroundLevel + hgt).o;
-                };
                 for (size_t i = 0; i + 1 < samples.size(); ++i) {
                     const float d0 = samples[i], d1 = samples[i + 1];
                     const bool under = within(look.tunnels, (d0 + d1) / 2, 0);
-                    for (int k = 0; k + 1 < 7; ++k) {
-                        Vec3 p00 = point(d0, k, under), p01 = point(d0, k + 1, under);
-                        Vec3 p10 = point(d1, k, under), p11 = point(d1, k + 1, under);
-                        const float hy = (p00.y + p01.y + p10.y + p11.y) / 4 - kGroundLevel - path[0].y;
-                        uint32_t hh = hash32(static_cast<uint32_t>(i * 13 + k * 7 + (side > 0 ? 1 : 0)));
-                        Color col = k == 0 ? rgb(0.44f, 0.39f, 0.32f)
-                                    : hy > 55 ? rgb(0.38f, 0.42f, 0.24f)
-                                    : unit(hh) < 0.25f ? rgb(0.36f, 0.46f, 0.22f)
-                                                       : rgb(0.22f, 0.4f, 0.17f);
-                        Vec3 cen = (p00 + p11) * 0.5f;
+                    for (int k = 0; k + 1 < kPoints; ++k) {
+                        Vec3 p00 = point(d0, side, k, under), p01 = point(d0, side, k + 1, under);
+                        Vec3 p10 = point(d1, side, k, under), p11 = point(d1, side, k + 1, under);
                         Vec3 n = cross(p10 - p00, p01 - p00);
                         if (n.y < 0) n = -n;
-                        MeshData& m = grid.near(cen);
-                        m.quad(p00, p10, p11, p01, n, col, kPaintFixed);
-                        grid.far(cen).quad(p00, p10, p11, p01, n, col, kPaintFixed);
+                        uint32_t hh = hash32(static_cast<uint32_t>(i * 13 + k * 7 + (side > 0 ? 1 : 0)));
+                        put(p00, p10, p11, p01, n, colourOf(p00, p11, k, hh));
                     }
                     if (under && side > 0) {
-                        // The hillside over the tunnel, joining both sides.
-                        Vec3 l0 = point(d0, 0, true), l1 = point(d1, 0, true);
-                        Vec3 q0 = frame(d0, -(left + 6.0f), kGroundLevel + 11).o,
-                             q1 = frame(d1, -(left + 6.0f), kGroundLevel + 11).o;
-                        Vec3 cen = (l0 + q1) * 0.5f;
-                        grid.near(cen).quad(q0, l0, l1, q1, Vec3::up(), rgb(0.22f, 0.4f, 0.17f), kPaintFixed);
-                        grid.far(cen).quad(q0, l0, l1, q1, Vec3::up(), rgb(0.22f, 0.4f, 0.17f), kPaintFixed);
+                        // The hillside over the tunnel, joining both sides in a ridge.
+                        Vec3 r0 = point(d0, 1, 0, true), r1 = point(d1, 1, 0, true);
+                        Vec3 l0 = point(d0, -1, 0, true), l1 = point(d1, -1, 0, true);
+                        Vec3 m0 = (r0 + l0) * 0.5f + Vec3{0, 6, 0}, m1 = (r1 + l1) * 0.5f + Vec3{0, 6, 0};
+                        put(l0, l1, m1, m0, Vec3::up(), green);
+                        put(m0, m1, r1, r0, Vec3::up(), green);
+                    }
+                }
+                // Where the line goes under: the hill's face above and beside the portal.
+                for (const auto& [ta, tb] : look.tunnels) {
+                    if (ta < s0 || tb > s1) continue;
+                    for (int end = 0; end < 2; ++end) {
+                        const float d = end == 0 ? ta : tb;
+                        const Vec3 out = at(d).dir * (end == 0 ? -1.0f : 1.0f);
+                        for (int k = 0; k + 1 < kPoints; ++k) {
+                            Vec3 o0 = point(d, side, k, false), o1 = point(d, side, k + 1, false);
+                            Vec3 i0 = point(d, side, k, true), i1 = point(d, side, k + 1, true);
+                            if (i0.y - o0.y < 0.05f && i1.y - o1.y < 0.05f) continue;
+                            put(o0, o1, i1, i0, out, k == 0 ? rock : green);
+                        }
+                        if (side > 0) {
+                            Vec3 r = point(d, 1, 0, true), l = point(d, -1, 0, true);
+                            Vec3 m = (r + l) * 0.5f + Vec3{0, 6, 0};
+                            // From the portal's top up to the ridge.
+                            Vec3 rl = frame(d, cutRight, kGroundLevel + 14.0f).o,
+                                 ll = frame(d, -cutLeft, kGroundLevel + 14.0f).o;
+                            put(ll, rl, r, l, out, rock);
+                            Vec3 cen = m;
+                            grid.near(cen).triangle(l, r, m, out, green, kPaintFixed);
+                            grid.far(cen).triangle(l, r, m, out, green, kPaintFixed);
+                        }
                     }
                 }
             }
         }
-        // Portals: a stone face round each tunnel mouth.
+        // Portals: a stone face round each tunnel mouth, wide enough for every track under it.
         for (const auto& [ta, tb] : look.tunnels)
             for (int end = 0; end < 2; ++end) {
                 const float d = end == 0 ? ta : tb;
                 Frame f = frame(d, 0);
+                const float lo = -(cutLeft - 6.0f) - 3.8f, hi = 3.8f; // the opening, across
+                const float wl = -cutLeft - 1.0f, wr = cutRight + 1.0f;
                 if (end == 1) f.az = -f.az, f.ax = -f.ax; // facing out of the tunnel
+                auto x = [&](float lateral) { return end == 1 ? -lateral : lateral; };
                 MeshData m;
-                const Color stone = rgb(0.52f, 0.47f, 0.4f), dark = rgb(0.06f, 0.06f, 0.06f);
-                const float w = std::max(11.0f, std::fabs(minLateral) + 9.0f);
-                boxIn(m, f, {-(w + 3.6f) / 2 - 0.2f, 7, -0.6f}, {(w - 3.6f) / 2, 7, 0.6f}, stone);
-                boxIn(m, f, {(w + 3.6f) / 2 + 0.2f, 7, -0.6f}, {(w - 3.6f) / 2, 7, 0.6f}, stone);
-                boxIn(m, f, {0, 11.0f, -0.6f}, {3.8f, 3.0f, 0.6f}, stone);
-                boxIn(m, f, {0, 14.2f, -0.9f}, {w + 0.3f, 0.3f, 0.9f}, rgb(0.45f, 0.4f, 0.34f));
+                const Color stone = rgb(0.55f, 0.5f, 0.43f), dark = rgb(0.05f, 0.05f, 0.05f);
+                auto slab = [&](float a0, float a1, float y0, float y1, float z, float dz, Color c) {
+                    const float xa = x(a0), xb = x(a1);
+                    boxIn(m, f, {(xa + xb) / 2, (y0 + y1) / 2, z}, {std::fabs(xb - xa) / 2, (y1 - y0) / 2, dz}, c);
+                };
+                slab(wl, lo, 0, 14, -0.6f, 0.6f, stone);
+                slab(hi, wr, 0, 14, -0.6f, 0.6f, stone);
+                slab(lo, hi, 8, 14, -0.6f, 0.6f, stone);
+                slab(wl - 0.3f, wr + 0.3f, 14, 14.6f, -0.8f, 0.8f, rgb(0.46f, 0.41f, 0.35f));
                 // The dark mouth a little inside, so the tube reads as deep.
-                boxIn(m, f, {0, 4.0f, 1.5f}, {3.6f, 4.0f, 0.05f}, dark, MeshData::kNegZ);
+                slab(lo, hi, 0, 8, 2.0f, 0.05f, dark);
                 grid.both(f.o, m);
             }
     }
@@ -538,13 +576,15 @@ struct Builder {
     // ---- steel truss bridges over water ----
     void trusses() {
         const float top = 7.6f, bot = 0.25f, half = 2.7f, panel = 6.0f;
+        for (int track = 0; track <= std::max(0, look.sideTracks); ++track)
         for (const auto& [a, b] : look.water) {
+            const float lat = -kTrackGap * static_cast<float>(track);
             const float s0 = a - 14, s1 = b + 14;
             const int n = std::max(2, static_cast<int>(std::round((s1 - s0) / panel)));
             const float step = (s1 - s0) / static_cast<float>(n);
             for (int i = 0; i < n; ++i) {
                 const float d0 = s0 + step * i, d1 = d0 + step;
-                Frame f0 = frame(d0, 0, 0), f1 = frame(d1, 0, 0);
+                Frame f0 = frame(d0, lat, 0), f1 = frame(d1, lat, 0);
                 MeshData m;
                 for (float s : {-half, half}) {
                     Vec3 b0 = f0.at(s, bot, 0), b1 = f1.at(s, bot, 0);
@@ -724,7 +764,7 @@ SkyLight skyFor(const game::LookView& look) {
         s.ambSky = rgb(0.45f, 0.46f, 0.52f);
         s.ambGround = rgb(0.32f, 0.27f, 0.22f);
         s.sunDirection = Vec3{0.7f, 0.3f, -0.45f}.normalized();
-        s.fogDistance = 520; // haze
+        s.fogDistance = 650; // the haze is in the colours: signals still read at a kilometre
     } else if (look.time == "dusk") {
         s.zenith = rgb(0.2f, 0.26f, 0.48f);
         s.horizon = rgb(0.98f, 0.56f, 0.3f);
@@ -732,7 +772,6 @@ SkyLight skyFor(const game::LookView& look) {
         s.ambSky = rgb(0.32f, 0.3f, 0.4f);
         s.ambGround = rgb(0.25f, 0.18f, 0.16f);
         s.sunDirection = Vec3{-0.75f, 0.16f, 0.4f}.normalized();
-        s.fogDistance = 600;
     }
     return s;
 }

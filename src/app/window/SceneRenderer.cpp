@@ -730,9 +730,10 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
         if (!hasLens) glow = 1, tint = {lamp.r, lamp.g, lamp.b, tint.a};
     }
     const float far = distance(eye_.pos, t.position());
-    if (mesh == "lamp" && lightOn(light) && far > 60) {
-        // A lit lamp keeps to a size the driver can read from far down the line.
-        const float grow = std::min(far / 60.0f, 6.0f);
+    if (mesh == "lamp" && lightOn(light) && far > 45) {
+        // A lit lamp keeps to a size the driver can read from far down the line (a glow a few
+        // pixels across at a kilometre).
+        const float grow = std::min(far / 45.0f, 24.0f);
         model = model * Mat4::trs({0, 0, 0}, Quat::identity(), Vec3::one() * grow);
     }
     Draw d{g, model, tint, lamp, glow, 0, far};

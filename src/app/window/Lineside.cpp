@@ -305,7 +305,10 @@ struct Builder {
             const float y = fl * storey + 1.5f;
             // Far off: a band of windows a floor.
             boxIn(far, f, {0, y, -0.01f}, {width / 2 - 0.6f, 0.6f, 0.01f}, kGlass, MeshData::kNegZ);
-            if (!detailed) continue;
+            if (!detailed) { // seen from afar only: the same bands near
+                boxIn(near, f, {0, y, -0.01f}, {width / 2 - 0.6f, 0.6f, 0.01f}, kGlass, MeshData::kNegZ);
+                continue;
+            }
             for (int i = 0; i < across; ++i) {
                 const float x = -width / 2 + step * (i + 0.5f);
                 uint32_t k = hash32(h * 31 + static_cast<uint32_t>(fl * 17 + i));

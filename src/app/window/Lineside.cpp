@@ -764,9 +764,9 @@ SkyLight skyFor(const game::LookView& look) {
         s.zenith = rgb(0.38f, 0.55f, 0.8f);
         s.horizon = rgb(0.93f, 0.82f, 0.68f);
         s.sun = rgb(0.95f, 0.72f, 0.48f);
-        s.ambSky = rgb(0.45f, 0.46f, 0.52f);
-        s.ambGround = rgb(0.32f, 0.27f, 0.22f);
-        s.sunDirection = Vec3{0.7f, 0.3f, -0.45f}.normalized();
+        s.ambSky = rgb(0.52f, 0.52f, 0.56f);
+        s.ambGround = rgb(0.36f, 0.31f, 0.26f);
+        s.sunDirection = Vec3{0.55f, 0.42f, -0.6f}.normalized();
         s.fogDistance = 650; // the haze is in the colours: signals still read at a kilometre
     } else if (look.time == "dusk") {
         s.zenith = rgb(0.2f, 0.26f, 0.48f);

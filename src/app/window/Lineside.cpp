@@ -411,6 +411,17 @@ struct Builder {
                 }
                 grid.both(f.o, m);
             }
+            // Lamp posts along the platform (lit at dusk).
+            const bool dusk = look.time == "dusk";
+            for (float z = -70; z <= 35; z += 15) {
+                Frame f = frame(d + z, 6.6f, kGroundLevel + 0.9f);
+                MeshData m;
+                boxIn(m, f, {0, 2.0f, 0}, {0.06f, 2.0f, 0.06f}, kSteel, MeshData::kAll & ~MeshData::kNegY);
+                boxIn(m, f, {-0.35f, 4.0f, 0}, {0.4f, 0.04f, 0.05f}, kSteel);
+                boxLit(m, f, {-0.6f, 3.93f, 0}, {0.22f, 0.05f, 0.1f}, dusk ? kLit : rgb(0.9f, 0.9f, 0.85f),
+                       dusk ? kPaintSelfLit : kPaintFixed, MeshData::kAll);
+                grid.both(f.o, m);
+            }
             if (i == 0 && !suburban) continue;
             bridge(d + 26);
         }
@@ -551,6 +562,37 @@ struct Builder {
                 }
             }
         }
+        // Trees over the hillsides, thinning out towards the tops.
+        if (const MeshData* tree = namedMesh("tree")) {
+            uint32_t n = 0;
+            for (const auto& [a, b] : look.hills)
+                for (float d = std::max(0.0f, a - 150); d < std::min(length, b + 150); d += 9, ++n) {
+                    const uint32_t h = hash32(n * 2654435761u + 77);
+                    const int side = h & 1 ? 1 : -1;
+                    const float lat = (side > 0 ? cutRight : cutLeft) + 8 + unit(hash32(h + 1)) * 120;
+                    const float e = smooth(a - 250, a + 120, d) * (1 - smooth(b - 120, b + 250, d));
+                    if (e < 0.3f || within(look.tunnels, d, 30)) continue;
+                    // The hillside's height there, as the profile above has it (roughly).
+                    const float k = std::min(5.0f, lat / 40.0f);
+                    const float hgt = e * (6 + k * 13.0f);
+                    Frame f = frame(d, lat * static_cast<float>(side), kGroundLevel + hgt - 0.5f);
+                    MeshData t;
+                    const float sc = 1.0f + unit(hash32(h + 2)) * 0.9f;
+                    for (const Vertex& v : tree->vertices) {
+                        Vertex o = v;
+                        Vec3 p = f.at(v.px * sc, v.py * sc, v.pz * sc);
+                        o.px = p.x, o.py = p.y, o.pz = p.z;
+                        Vec3 nn = f.ax * v.nx + Vec3::up() * v.ny + f.az * v.nz;
+                        o.nx = nn.x, o.ny = nn.y, o.nz = nn.z;
+                        if (v.paint > 0.5f && v.paint < 1.5f) o.r *= 0.8f, o.g *= 0.95f, o.b *= 0.75f;
+                        o.paint = kPaintFixed;
+                        t.vertices.push_back(o);
+                    }
+                    t.indices = tree->indices;
+                    grid.both(f.o, t);
+                }
+        }
+
         // Portals: a stone face round each tunnel mouth, wide enough for every track under it.
         for (const auto& [ta, tb] : look.tunnels)
             for (int end = 0; end < 2; ++end) {

@@ -7,6 +7,7 @@
 //
 // The train is set down on its line at the post (the drive is not stepped after that), so
 // any place of a route can be looked at without driving there.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -33,6 +34,7 @@ struct Args {
     double step = 0.5;
     float behind = 0; // the camera this far back along the line (scene units)
     int width = 1280, height = 720;
+    int repeat = 0; // frames drawn again at each post, timed
 };
 
 } // namespace
@@ -44,12 +46,20 @@ int main(int argc, char** argv) {
     Args a;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i], v = argv[i + 1];
-        if (k == "--level") a.level = std::atoi(v.c_str());
-        else if (k == "--km") a.kms.push_back(std::atof(v.c_str()));
-        else if (k == "--shot") a.shots.push_back(v);
-        else if (k == "--step") a.step = std::max(0.05, std::atof(v.c_str()));
-        else if (k == "--behind") a.behind = static_cast<float>(std::atof(v.c_str()));
-        else if (k == "--size") std::sscanf(v.c_str(), "%dx%d", &a.width, &a.height);
+        if (k == "--level")
+            a.level = std::atoi(v.c_str());
+        else if (k == "--km")
+            a.kms.push_back(std::atof(v.c_str()));
+        else if (k == "--shot")
+            a.shots.push_back(v);
+        else if (k == "--step")
+            a.step = std::max(0.05, std::atof(v.c_str()));
+        else if (k == "--behind")
+            a.behind = static_cast<float>(std::atof(v.c_str()));
+        else if (k == "--repeat")
+            a.repeat = std::max(0, std::atoi(v.c_str()));
+        else if (k == "--size")
+            std::sscanf(v.c_str(), "%dx%d", &a.width, &a.height);
         else {
             std::cerr << "lineside_views: unknown option " << k << "\n";
             return 2;
@@ -103,9 +113,20 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < a.kms.size(); ++i) {
             place(a.kms[i]);
             place(a.kms[i]); // the world is built on the first frame at a place
+            double ms = 0;
+            if (a.repeat > 0) {
+                const auto start = std::chrono::steady_clock::now();
+                for (int k = 0; k < a.repeat; ++k)
+                    place(a.kms[i]);
+                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                         .count() /
+                     a.repeat;
+            }
             const auto& s = window.sceneStats();
-            std::printf("km %.2f: %d draw calls, %lld triangles\n", a.kms[i], s.drawCalls,
+            std::printf("km %.2f: %d draw calls, %lld triangles", a.kms[i], s.drawCalls,
                         static_cast<long long>(s.triangles));
+            if (a.repeat > 0) std::printf(", %.1f ms a frame", ms);
+            std::printf("\n");
             if (i < a.shots.size() && !window.saveScreenshot(a.shots[i], error)) {
                 std::cerr << error << "\n";
                 return 1;
@@ -114,19 +135,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     const double first = info->stationKm.front(), last = info->stationKm.back();
-    double busiestKm = first;
-    int busiestDraws = 0;
-    long long busiestTriangles = 0;
+    // The view with the most triangles and the one with the most draw calls.
+    double trianglesKm = first, drawsKm = first;
+    int mostDraws = 0, drawsThere = 0;
+    long long mostTriangles = 0, trianglesThere = 0;
     for (double km = first; km <= last; km += a.step) {
         place(km);
         const auto& s = window.sceneStats();
-        if (s.triangles > busiestTriangles) {
-            busiestTriangles = s.triangles;
-            busiestDraws = s.drawCalls;
-            busiestKm = km;
-        }
+        if (s.triangles > mostTriangles)
+            mostTriangles = s.triangles, drawsThere = s.drawCalls, trianglesKm = km;
+        if (s.drawCalls > mostDraws) mostDraws = s.drawCalls, trianglesThere = s.triangles, drawsKm = km;
     }
-    std::printf("level %d busiest view: km %.2f, %d draw calls, %lld triangles\n", level, busiestKm,
-                busiestDraws, busiestTriangles);
+    std::printf("level %d most triangles: km %.2f, %lld triangles, %d draw calls\n", level, trianglesKm,
+                mostTriangles, drawsThere);
+    std::printf("level %d most draw calls: km %.2f, %d draw calls, %lld triangles\n", level, drawsKm,
+                mostDraws, trianglesThere);
     return 0;
 }

@@ -68,7 +68,8 @@ struct LookReader {
             return;
         }
         const bool haveStations = r.stations.size() >= 2;
-        const double first = haveStations ? r.stations.front().km : 0, last = haveStations ? r.stations.back().km : 0;
+        const double first = haveStations ? r.stations.front().km : 0,
+                     last = haveStations ? r.stations.back().km : 0;
         for (size_t i = 0; i < a.size(); ++i) {
             const std::string path = "/look/hills/" + std::to_string(i);
             const json& s = a[i];
@@ -79,8 +80,9 @@ struct LookReader {
             bool okFrom = km(s, path, "from", h.fromKm), okTo = km(s, path, "to", h.toKm);
             if (!okFrom || !okTo) continue;
             if (haveStations && (h.fromKm < first || h.toKm > last)) {
-                fail(path, "expected a stretch from " + detail::kmText(first) + " to " + detail::kmText(last) +
-                               " (the route), got " + detail::kmText(h.fromKm) + " to " + detail::kmText(h.toKm));
+                fail(path, "expected a stretch from " + detail::kmText(first) + " to " +
+                               detail::kmText(last) + " (the route), got " + detail::kmText(h.fromKm) +
+                               " to " + detail::kmText(h.toKm));
                 continue;
             }
             if (h.toKm <= h.fromKm) {
@@ -119,7 +121,8 @@ void parseRouteLook(const json& doc, Route& route, std::vector<std::string>& err
                            [&in](const std::string& p, const std::string& w) { in.fail(p, w); }) &&
         !j.is_object())
         return;
-    if (auto s = j.find("setting"); s != j.end()) in.oneOf(*s, "/look/setting", {"suburban", "trunk"}, route.look.setting);
+    if (auto s = j.find("setting"); s != j.end())
+        in.oneOf(*s, "/look/setting", {"suburban", "trunk"}, route.look.setting);
     if (auto e = j.find("electrified"); e != j.end()) {
         if (e->is_boolean())
             route.look.electrified = e->get<bool>();

@@ -37,7 +37,8 @@ bool everyStretchHas(const std::vector<MeshData>& pieces, float x, float r, floa
     std::set<int> bins;
     for (const MeshData& m : pieces)
         for (const Vertex& v : m.vertices)
-            if (std::fabs(v.px - x) < r && v.py >= y0 && v.py <= y1) bins.insert(static_cast<int>(v.pz / step));
+            if (std::fabs(v.px - x) < r && v.py >= y0 && v.py <= y1)
+                bins.insert(static_cast<int>(v.pz / step));
     for (int b = 0; b < static_cast<int>(length / step); ++b) {
         const float z0 = b * step, z1 = z0 + step;
         if (z1 > skip.first && z0 < skip.second) continue;

@@ -57,7 +57,6 @@ TEST(LinesideWindow, BusySuburbanViewStaysWithinItsBudget) {
     EXPECT_LE(s.drawCalls, 200);
     EXPECT_LE(s.triangles, 120000);
     EXPECT_GT(s.triangles, 20000); // the city, the wires and the masts are drawn
-
 }
 
 } // namespace

@@ -69,12 +69,15 @@ TEST(RouteLook, MistakesNameTheFilePlaceAndWhatWasExpected) {
         {R"({"time": 12})", R"(/look/time: expected one of "morning", "noon", "dusk", got integer)"},
         {R"({"hills": {}})", "/look/hills: expected array, got object"},
         {R"({"hills": [{"from": 5}]})", "/look/hills/0/to: missing"},
-        {R"({"hills": [{"from": "5", "to": 6}]})", "/look/hills/0/from: expected a kilometre post, got string"},
-        {R"({"hills": [{"from": 5, "to": 4}]})", "/look/hills/0/to: expected a kilometre post above 5.0, got 4.0"},
+        {R"({"hills": [{"from": "5", "to": 6}]})",
+         "/look/hills/0/from: expected a kilometre post, got string"},
+        {R"({"hills": [{"from": 5, "to": 4}]})",
+         "/look/hills/0/to: expected a kilometre post above 5.0, got 4.0"},
         {R"({"hills": [{"from": 20, "to": 30}]})",
          "/look/hills/0: expected a stretch from 0.0 to 22.0 (the route), got 20.0 to 30.0"},
         {R"({"hills": [{"from": 2, "to": 6}, {"from": 5, "to": 8}]})",
-         "/look/hills/1/from: expected a kilometre post at or above 6.0 (the end of the stretch before), got 5.0"},
+         "/look/hills/1/from: expected a kilometre post at or above 6.0 (the end of the stretch before), got "
+         "5.0"},
     };
     for (const Case& c : cases) {
         json doc = goodDoc();

@@ -72,8 +72,9 @@ void boxLit(MeshData& m, const Frame& f, Vec3 c, Vec3 h, Color col, float paint,
     m.box(f.at(c.x, c.y, c.z), h, col, paint, f.ax, Vec3::up(), f.az, faces);
 }
 
-// A thin bar from a to b (wires, chords, braces): its four long sides.
-void rod(MeshData& m, Vec3 a, Vec3 b, float r, Color col) {
+// A thin bar from a to b (chords, braces): its four long sides; a wire (`thin`): the two that
+// face down and to the right, all a thread of a few pixels shows.
+void rod(MeshData& m, Vec3 a, Vec3 b, float r, Color col, bool thin = false) {
     Vec3 d = b - a;
     float len = d.length();
     if (len < 1e-4f) return;
@@ -83,7 +84,19 @@ void rod(MeshData& m, Vec3 a, Vec3 b, float r, Color col) {
     ax = ax.normalized();
     Vec3 ay = cross(az, ax);
     m.box((a + b) * 0.5f, {r, r, len * 0.5f}, col, kPaintFixed, ax, ay, az,
-          MeshData::kPosX | MeshData::kNegX | MeshData::kPosY | MeshData::kNegY);
+          thin ? MeshData::kPosX | MeshData::kNegY
+               : MeshData::kPosX | MeshData::kNegX | MeshData::kPosY | MeshData::kNegY);
+}
+
+// A tree as seen from afar: its crown as an eight-sided blob.
+void farTree(MeshData& m, Vec3 c, float r, Color col) {
+    const Vec3 top = c + Vec3{0, r, 0}, bottom = c - Vec3{0, r * 0.6f, 0};
+    const Vec3 ring[4] = {c + Vec3{r, 0, 0}, c + Vec3{0, 0, r}, c + Vec3{-r, 0, 0}, c + Vec3{0, 0, -r}};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 a = ring[i], b = ring[(i + 1) % 4];
+        m.triangle(a, b, top, (a + b) * 0.5f - c + Vec3{0, r * 0.5f, 0}, col, kPaintFixed);
+        m.triangle(a, b, bottom, (a + b) * 0.5f - c - Vec3{0, r * 0.5f, 0}, col, kPaintFixed);
+    }
 }
 
 // Pieces by where they stand, a near and a far form each.
@@ -132,7 +145,8 @@ struct Builder {
     // Is a drawn track at `lateral` laid at distance d?
     bool drawnAt(float lateral, float d) const {
         if (!suburban || d < 0 || d > length) return false;
-        if (within(look.hills, d, 300) || within(look.water, d, 60) || within(look.tunnels, d, 120)) return false;
+        if (within(look.hills, d, 300) || within(look.water, d, 60) || within(look.tunnels, d, 120))
+            return false;
         for (size_t i = 0; i < look.forks.size(); ++i) {
             const char side = i < look.forkSides.size() ? look.forkSides[i] : 'R';
             const bool sidingRight = side == 'L'; // the siding runs on straight, away from the turn
@@ -190,19 +204,18 @@ struct Builder {
                 const float z0 = (i % 2 ? 0.2f : -0.2f), z1 = -z0;
                 Vec3 ra = at(d).right, rb = at(e).right;
                 Vec3 ca = a + ra * z0 + Vec3{0, kContactY, 0}, cb = b + rb * z1 + Vec3{0, kContactY, 0};
-                rod(m, ca, cb, wireR, kWire);
+                rod(m, ca, cb, wireR, kWire, true);
                 Vec3 ta = a + Vec3{0, kCatenaryY, 0}, tb = b + Vec3{0, kCatenaryY, 0},
                      tm = c + Vec3{0, kCatenaryY - 0.5f, 0};
-                rod(m, ta, tm, wireR, kWire);
-                rod(m, tm, tb, wireR, kWire);
-                for (float k : {0.25f, 0.5f, 0.75f}) {
+                rod(m, ta, tm, wireR, kWire, true);
+                rod(m, tm, tb, wireR, kWire, true);
+                for (float k : {0.3f, 0.7f}) {
                     Vec3 top = k < 0.5f ? lerp(ta, tm, k * 2) : lerp(tm, tb, (k - 0.5f) * 2);
-                    Vec3 bot = lerp(ca, cb, k);
-                    rod(m, bot, top, 0.012f, kWire);
+                    rod(m, lerp(ca, cb, k), top, 0.012f, kWire, true);
                 }
                 // Far off the wires are less than a pixel thick: one thin line each.
                 MeshData& f = grid.far(c);
-                rod(f, ca, cb, wireR * 2.2f, kWire);
+                rod(f, ca, cb, wireR * 2.2f, kWire, true);
             }
         }
     }
@@ -212,7 +225,8 @@ struct Builder {
         auto pole = [&](MeshData& m, float lateral, float height) {
             Frame f = frame(d, lateral);
             boxIn(m, f, {0, 0.35f, 0}, {0.45f, 0.35f, 0.45f}, kConcrete);
-            boxIn(m, f, {0, height / 2, 0}, {0.16f, height / 2, 0.12f}, kSteel, MeshData::kAll & ~MeshData::kNegY);
+            boxIn(m, f, {0, height / 2, 0}, {0.16f, height / 2, 0.12f}, kSteel,
+                  MeshData::kAll & ~MeshData::kNegY);
             boxIn(m, f, {0, height / 2, 0}, {0.05f, height / 2, 0.2f}, kSteel,
                   MeshData::kPosZ | MeshData::kNegZ | MeshData::kPosX | MeshData::kNegX);
         };
@@ -230,16 +244,18 @@ struct Builder {
             for (float y : {7.35f, 8.15f})
                 for (MeshData* m : {&near, &far})
                     boxIn(*m, f, {mid, y, 0}, {half, 0.1f, 0.12f}, kSteel);
-            for (float x = l0 + 1.2f; x < r0 - 0.6f; x += 1.6f) {
-                Vec3 a = f.at(x, 7.35f, 0), b = f.at(x + 0.8f, 8.15f, 0);
-                rod(near, a, b, 0.04f, kSteel);
-                rod(near, b, f.at(x + 1.6f, 7.35f, 0), 0.04f, kSteel);
+            for (float x = l0 + 1.2f; x < r0 - 0.6f; x += 2.4f) {
+                Vec3 a = f.at(x, 7.35f, 0), b = f.at(x + 1.2f, 8.15f, 0);
+                rod(near, a, b, 0.04f, kSteel, true);
+                rod(near, b, f.at(x + 2.4f, 7.35f, 0), 0.04f, kSteel, true);
             }
             for (float l : lats) {
                 Frame t = frame(d, l);
                 rod(near, t.at(0, 7.25f, 0), t.at(0, kCatenaryY - kGroundLevel, 0), 0.035f, kSteel);
-                rod(near, t.at(-0.6f, 6.3f - kGroundLevel, 0), t.at(0.6f, 6.3f - kGroundLevel, 0), 0.04f, kSteel);
-                rod(near, t.at(0, 6.3f - kGroundLevel, 0), t.at(0, kContactY - kGroundLevel, 0), 0.025f, kSteel);
+                rod(near, t.at(-0.6f, 6.3f - kGroundLevel, 0), t.at(0.6f, 6.3f - kGroundLevel, 0), 0.04f,
+                    kSteel);
+                rod(near, t.at(0, 6.3f - kGroundLevel, 0), t.at(0, kContactY - kGroundLevel, 0), 0.025f,
+                    kSteel);
             }
         } else {
             // A mast beside each outer track with a cantilever reaching over it.
@@ -252,8 +268,8 @@ struct Builder {
                 Frame f = frame(d, 0);
                 auto y = [](float above) { return above - kGroundLevel; };
                 // Stay (top tube), register arm (under it) and the diagonal brace.
-                rod(near, f.at(x, y(kCatenaryY + 0.15f), 0), f.at(l - 0.6f * s, y(kCatenaryY + 0.15f), 0), 0.05f,
-                    kSteel);
+                rod(near, f.at(x, y(kCatenaryY + 0.15f), 0), f.at(l - 0.6f * s, y(kCatenaryY + 0.15f), 0),
+                    0.05f, kSteel);
                 rod(near, f.at(x, y(kContactY + 0.4f), 0), f.at(l, y(kContactY + 0.05f), 0), 0.045f, kSteel);
                 rod(near, f.at(x, y(7.6f), 0), f.at(l, y(kCatenaryY + 0.15f), 0), 0.04f, kSteel);
                 rod(near, f.at(l, y(kCatenaryY + 0.15f), 0), f.at(l, y(kContactY + 0.05f), 0), 0.03f, kSteel);
@@ -295,7 +311,8 @@ struct Builder {
             uint32_t k = hash32(h + 101 + static_cast<uint32_t>(i));
             Color shutter = unit(k) < 0.5f ? rgb(0.3f, 0.32f, 0.35f) : kWalls[(k >> 8) % 9];
             if (dusk && unit(k >> 3) < 0.5f)
-                boxLit(near, f, {x, 1.2f, -0.01f}, {step * 0.4f, 1.0f, 0.01f}, kLit, kPaintSelfLit, MeshData::kNegZ);
+                boxLit(near, f, {x, 1.2f, -0.01f}, {step * 0.4f, 1.0f, 0.01f}, kLit, kPaintSelfLit,
+                       MeshData::kNegZ);
             else
                 boxIn(near, f, {x, 1.2f, -0.01f}, {step * 0.4f, 1.0f, 0.01f}, shutter, MeshData::kNegZ);
         }
@@ -314,25 +331,25 @@ struct Builder {
                 uint32_t k = hash32(h * 31 + static_cast<uint32_t>(fl * 17 + i));
                 const bool lit = dusk ? unit(k) < 0.55f : unit(k) < 0.06f;
                 Color glass = lit ? kLit : (unit(k >> 4) < 0.2f ? rgb(0.45f, 0.3f, 0.25f) : kGlass);
-                boxLit(near, f, {x, y, -0.01f}, {step * 0.3f, 0.7f, 0.01f}, glass, lit ? kPaintSelfLit : kPaintFixed,
-                       MeshData::kNegZ);
+                boxLit(near, f, {x, y, -0.01f}, {step * 0.3f, 0.7f, 0.01f}, glass,
+                       lit ? kPaintSelfLit : kPaintFixed, MeshData::kNegZ);
                 if (balconies && i % 2 == 0 && i + 1 < across) {
                     // A balcony over two windows: its floor slab and its railing wall.
                     const float bx = x + step / 2;
                     boxIn(near, f, {bx, y - 0.95f, -0.5f}, {step * 0.95f, 0.5f, 0.5f}, trim,
-                          MeshData::kPosY | MeshData::kNegZ | MeshData::kPosX | MeshData::kNegX);
+                          MeshData::kPosY | MeshData::kNegZ);
                 }
             }
             // Side windows: one band a floor.
             for (float sx : {-1.0f, 1.0f}) {
-                boxIn(near, f, {sx * (width / 2 + 0.01f), y, depth / 2}, {0.01f, 0.6f, depth / 2 - 1.2f}, kGlass,
-                      sx > 0 ? MeshData::kPosX : MeshData::kNegX);
+                boxIn(near, f, {sx * (width / 2 + 0.01f), y, depth / 2}, {0.01f, 0.6f, depth / 2 - 1.2f},
+                      kGlass, sx > 0 ? MeshData::kPosX : MeshData::kNegX);
             }
         }
         if (unit(hash32(h + 23)) < 0.55f) // a water tank on the roof
             for (MeshData* m : {&near, &far})
-                boxIn(*m, f, {width * 0.25f, height + 1.3f, depth * 0.6f}, {1.0f, 0.8f, 1.0f}, rgb(0.12f, 0.13f, 0.16f),
-                      MeshData::kAll & ~MeshData::kNegY);
+                boxIn(*m, f, {width * 0.25f, height + 1.3f, depth * 0.6f}, {1.0f, 0.8f, 1.0f},
+                      rgb(0.12f, 0.13f, 0.16f), MeshData::kAll & ~MeshData::kNegY);
     }
 
     void city() {
@@ -350,24 +367,26 @@ struct Builder {
                 MeshData& m = grid.near(a.o);
                 m.quad(a.o, b.o, b.o + up, a.o + up, toLine, rgb(0.82f, 0.8f, 0.74f), kPaintFixed);
                 m.quad(a.o + toLine * 0.01f, b.o + toLine * 0.01f, b.o + Vec3{0, 0.5f, 0} + toLine * 0.01f,
-                       a.o + Vec3{0, 0.5f, 0} + toLine * 0.01f, toLine,
-                       rgb(0.4f, 0.38f, 0.35f), kPaintFixed);
+                       a.o + Vec3{0, 0.5f, 0} + toLine * 0.01f, toLine, rgb(0.4f, 0.38f, 0.35f), kPaintFixed);
                 Vec3 back = a.ax * (0.25f * static_cast<float>(side));
-                m.quad(a.o + up, b.o + up, b.o + up + back, a.o + up + back, Vec3::up(), rgb(0.7f, 0.68f, 0.62f),
-                       kPaintFixed);
-                grid.far(a.o).quad(a.o, b.o, b.o + up, a.o + up, toLine, rgb(0.8f, 0.78f, 0.72f), kPaintFixed);
+                m.quad(a.o + up, b.o + up, b.o + up + back, a.o + up + back, Vec3::up(),
+                       rgb(0.7f, 0.68f, 0.62f), kPaintFixed);
+                grid.far(a.o).quad(a.o, b.o, b.o + up, a.o + up, toLine, rgb(0.8f, 0.78f, 0.72f),
+                                   kPaintFixed);
             }
             // Rows of mid-rise blocks behind it, and towers further back.
             const float rows[][2] = {{std::fabs(wallAt) + 4, 0}, {std::fabs(wallAt) + 24, 1}};
             for (const auto& row : rows) {
                 uint32_t n = 0;
                 for (float d = -20; d < length + 120;) {
-                    uint32_t h = hash32(static_cast<uint32_t>(side * 7919) ^ (static_cast<uint32_t>(row[1]) << 20) ^ n++);
+                    uint32_t h = hash32(static_cast<uint32_t>(side * 7919) ^
+                                        (static_cast<uint32_t>(row[1]) << 20) ^ n++);
                     const float width = 9 + unit(h) * 14, gap = 1 + unit(hash32(h + 1)) * 4;
                     const float mid = d + width / 2;
                     d += width + gap;
                     if (!cityAt(mid) || sidingNear(mid, side)) continue;
-                    if (side > 0 && nearAny(look.stations, mid, 40 + width / 2)) continue; // the station building
+                    if (side > 0 && nearAny(look.stations, mid, 40 + width / 2))
+                        continue; // the station building
                     const int floors = row[1] == 0 ? 3 + static_cast<int>(unit(hash32(h + 2)) * 4)
                                                    : 5 + static_cast<int>(unit(hash32(h + 2)) * 6);
                     const float depth = 10 + unit(hash32(h + 3)) * 6;
@@ -383,7 +402,8 @@ struct Builder {
                 d += width + 20 + unit(hash32(h + 1)) * 60;
                 if (!cityAt(mid)) continue;
                 const int floors = 10 + static_cast<int>(unit(hash32(h + 2)) * 12);
-                const float lateral = (std::fabs(wallAt) + 70 + unit(hash32(h + 4)) * 60) * static_cast<float>(side);
+                const float lateral =
+                    (std::fabs(wallAt) + 70 + unit(hash32(h + 4)) * 60) * static_cast<float>(side);
                 building(mid, lateral, side, width, 16, floors, h, false);
             }
         }
@@ -406,7 +426,8 @@ struct Builder {
                 boxIn(m, f, {0, 8.6f, 0}, {2.7f, 0.15f, 3.3f}, roof, MeshData::kAll & ~MeshData::kNegY);
                 for (int k = 0; k < 8; ++k) {
                     const float z = -12.25f + k * 3.5f;
-                    boxIn(m, f, {-7.51f, 2.0f, z}, {0.01f, 1.3f, 0.7f}, rgb(0.3f, 0.22f, 0.15f), MeshData::kNegX);
+                    boxIn(m, f, {-7.51f, 2.0f, z}, {0.01f, 1.3f, 0.7f}, rgb(0.3f, 0.22f, 0.15f),
+                          MeshData::kNegX);
                     boxIn(m, f, {-7.51f, 4.9f, z}, {0.01f, 0.7f, 0.6f}, kGlass, MeshData::kNegX);
                 }
                 grid.both(f.o, m);
@@ -470,7 +491,8 @@ struct Builder {
     // ---- hills and tunnel portals ----
     void hills() {
         // The cutting's foot on each side: clear of the masts and of the computer trains' tracks.
-        const float cutLeft = kTrackGap * static_cast<float>(std::max(0, look.sideTracks)) + 6.0f, cutRight = 8.5f;
+        const float cutLeft = kTrackGap * static_cast<float>(std::max(0, look.sideTracks)) + 6.0f,
+                    cutRight = 8.5f;
         static const float offs[] = {0, 3.5f, 22, 55, 110, 190, 320};
         static const float tall[] = {0, 8, 24, 48, 78, 70, 40};
         constexpr int kPoints = 7;
@@ -490,7 +512,9 @@ struct Builder {
             samples.erase(std::unique(samples.begin(), samples.end(),
                                       [](float x, float y) { return std::fabs(x - y) < 2; }),
                           samples.end());
-            auto env = [&](float d) { return smooth(a - 250, a + 120, d) * (1 - smooth(b - 120, b + 250, d)); };
+            auto env = [&](float d) {
+                return smooth(a - 250, a + 120, d) * (1 - smooth(b - 120, b + 250, d));
+            };
             // A point of the hillside; over a tunnel the slopes start high, the line under them.
             auto point = [&](float d, int side, int k, bool under) {
                 const float e = env(d);
@@ -504,8 +528,8 @@ struct Builder {
             };
             auto colourOf = [&](Vec3 p00, Vec3 p11, int k, uint32_t hh) {
                 const float hy = (p00.y + p11.y) / 2 - kGroundLevel - path[0].y;
-                return k == 0 ? rock
-                       : hy > 55 ? rgb(0.38f, 0.42f, 0.24f)
+                return k == 0             ? rock
+                       : hy > 55          ? rgb(0.38f, 0.42f, 0.24f)
                        : unit(hh) < 0.25f ? rgb(0.36f, 0.46f, 0.22f)
                                           : green;
             };
@@ -535,6 +559,31 @@ struct Builder {
                         put(m0, m1, r1, r0, Vec3::up(), green);
                     }
                 }
+                // Trees over the hillside, on its surface between two of its points.
+                if (const MeshData* tree = namedMesh("tree")) {
+                    uint32_t n = side > 0 ? 1 : 2;
+                    for (float d = s0 + 5; d < s1; d += 7, ++n) {
+                        const uint32_t h = hash32(n * 2654435761u + 77);
+                        if (env(d) < 0.3f || within(look.tunnels, d, 25) || unit(h) < 0.35f) continue;
+                        const int k = 1 + static_cast<int>(unit(hash32(h + 1)) * 3.99f); // points 1 to 4
+                        const float t = unit(hash32(h + 2));
+                        const Vec3 at = lerp(point(d, side, k, false), point(d, side, k + 1, false), t);
+                        Frame f{at - Vec3{0, 0.3f, 0}, Vec3::right(), Vec3::forward()};
+                        const float sc = 1.0f + unit(hash32(h + 3)) * 0.9f;
+                        MeshData tm;
+                        for (const Vertex& v : tree->vertices) {
+                            Vertex o = v;
+                            Vec3 p = f.at(v.px * sc, v.py * sc, v.pz * sc);
+                            o.px = p.x, o.py = p.y, o.pz = p.z;
+                            if (v.paint > 0.5f && v.paint < 1.5f) o.r *= 0.8f, o.g *= 0.95f, o.b *= 0.75f;
+                            o.paint = kPaintFixed;
+                            tm.vertices.push_back(o);
+                        }
+                        tm.indices = tree->indices;
+                        grid.near(f.o).append(tm);
+                        farTree(grid.far(f.o), f.at(0, 4.2f * sc, 0), 2.2f * sc, rgb(0.2f, 0.42f, 0.16f));
+                    }
+                }
                 // Where the line goes under: the hill's face above and beside the portal.
                 for (const auto& [ta, tb] : look.tunnels) {
                     if (ta < s0 || tb > s1) continue;
@@ -562,37 +611,6 @@ struct Builder {
                 }
             }
         }
-        // Trees over the hillsides, thinning out towards the tops.
-        if (const MeshData* tree = namedMesh("tree")) {
-            uint32_t n = 0;
-            for (const auto& [a, b] : look.hills)
-                for (float d = std::max(0.0f, a - 150); d < std::min(length, b + 150); d += 9, ++n) {
-                    const uint32_t h = hash32(n * 2654435761u + 77);
-                    const int side = h & 1 ? 1 : -1;
-                    const float lat = (side > 0 ? cutRight : cutLeft) + 8 + unit(hash32(h + 1)) * 120;
-                    const float e = smooth(a - 250, a + 120, d) * (1 - smooth(b - 120, b + 250, d));
-                    if (e < 0.3f || within(look.tunnels, d, 30)) continue;
-                    // The hillside's height there, as the profile above has it (roughly).
-                    const float k = std::min(5.0f, lat / 40.0f);
-                    const float hgt = e * (6 + k * 13.0f);
-                    Frame f = frame(d, lat * static_cast<float>(side), kGroundLevel + hgt - 0.5f);
-                    MeshData t;
-                    const float sc = 1.0f + unit(hash32(h + 2)) * 0.9f;
-                    for (const Vertex& v : tree->vertices) {
-                        Vertex o = v;
-                        Vec3 p = f.at(v.px * sc, v.py * sc, v.pz * sc);
-                        o.px = p.x, o.py = p.y, o.pz = p.z;
-                        Vec3 nn = f.ax * v.nx + Vec3::up() * v.ny + f.az * v.nz;
-                        o.nx = nn.x, o.ny = nn.y, o.nz = nn.z;
-                        if (v.paint > 0.5f && v.paint < 1.5f) o.r *= 0.8f, o.g *= 0.95f, o.b *= 0.75f;
-                        o.paint = kPaintFixed;
-                        t.vertices.push_back(o);
-                    }
-                    t.indices = tree->indices;
-                    grid.both(f.o, t);
-                }
-        }
-
         // Portals: a stone face round each tunnel mouth, wide enough for every track under it.
         for (const auto& [ta, tb] : look.tunnels)
             for (int end = 0; end < 2; ++end) {
@@ -606,7 +624,8 @@ struct Builder {
                 const Color stone = rgb(0.55f, 0.5f, 0.43f), dark = rgb(0.05f, 0.05f, 0.05f);
                 auto slab = [&](float a0, float a1, float y0, float y1, float z, float dz, Color c) {
                     const float xa = x(a0), xb = x(a1);
-                    boxIn(m, f, {(xa + xb) / 2, (y0 + y1) / 2, z}, {std::fabs(xb - xa) / 2, (y1 - y0) / 2, dz}, c);
+                    boxIn(m, f, {(xa + xb) / 2, (y0 + y1) / 2, z},
+                          {std::fabs(xb - xa) / 2, (y1 - y0) / 2, dz}, c);
                 };
                 slab(wl, lo, 0, 14, -0.6f, 0.6f, stone);
                 slab(hi, wr, 0, 14, -0.6f, 0.6f, stone);
@@ -622,40 +641,40 @@ struct Builder {
     void trusses() {
         const float top = 7.6f, bot = 0.25f, half = 2.7f, panel = 6.0f;
         for (int track = 0; track <= std::max(0, look.sideTracks); ++track)
-        for (const auto& [a, b] : look.water) {
-            const float lat = -kTrackGap * static_cast<float>(track);
-            const float s0 = a - 14, s1 = b + 14;
-            const int n = std::max(2, static_cast<int>(std::round((s1 - s0) / panel)));
-            const float step = (s1 - s0) / static_cast<float>(n);
-            for (int i = 0; i < n; ++i) {
-                const float d0 = s0 + step * i, d1 = d0 + step;
-                Frame f0 = frame(d0, lat, 0), f1 = frame(d1, lat, 0);
-                MeshData m;
-                for (float s : {-half, half}) {
-                    Vec3 b0 = f0.at(s, bot, 0), b1 = f1.at(s, bot, 0);
-                    Vec3 t0 = f0.at(s, top, 0), t1 = f1.at(s, top, 0);
-                    rod(m, b0, b1, 0.22f, kSteel);
-                    const bool endPanel = i == 0 || i == n - 1;
-                    if (endPanel) {
-                        // Inclined end posts.
-                        rod(m, i == 0 ? b0 : t0, i == 0 ? t1 : b1, 0.2f, kSteel);
-                        if (i == 0) rod(m, t1, b1, 0.12f, kSteel);
-                        continue;
+            for (const auto& [a, b] : look.water) {
+                const float lat = -kTrackGap * static_cast<float>(track);
+                const float s0 = a - 14, s1 = b + 14;
+                const int n = std::max(2, static_cast<int>(std::round((s1 - s0) / panel)));
+                const float step = (s1 - s0) / static_cast<float>(n);
+                for (int i = 0; i < n; ++i) {
+                    const float d0 = s0 + step * i, d1 = d0 + step;
+                    Frame f0 = frame(d0, lat, 0), f1 = frame(d1, lat, 0);
+                    MeshData m;
+                    for (float s : {-half, half}) {
+                        Vec3 b0 = f0.at(s, bot, 0), b1 = f1.at(s, bot, 0);
+                        Vec3 t0 = f0.at(s, top, 0), t1 = f1.at(s, top, 0);
+                        rod(m, b0, b1, 0.22f, kSteel);
+                        const bool endPanel = i == 0 || i == n - 1;
+                        if (endPanel) {
+                            // Inclined end posts.
+                            rod(m, i == 0 ? b0 : t0, i == 0 ? t1 : b1, 0.2f, kSteel);
+                            if (i == 0) rod(m, t1, b1, 0.12f, kSteel);
+                            continue;
+                        }
+                        rod(m, t0, t1, 0.22f, kSteel);
+                        rod(m, b0, t0, 0.1f, kSteel);
+                        rod(m, i % 2 ? b0 : t0, i % 2 ? t1 : b1, 0.09f, kSteel);
                     }
-                    rod(m, t0, t1, 0.22f, kSteel);
-                    rod(m, b0, t0, 0.1f, kSteel);
-                    rod(m, i % 2 ? b0 : t0, i % 2 ? t1 : b1, 0.09f, kSteel);
+                    if (i > 0 && i < n - 1) {
+                        rod(m, f0.at(-half, top, 0), f0.at(half, top, 0), 0.08f, kSteel);
+                        rod(m, f0.at(-half, top, 0), f1.at(half, top, 0), 0.05f, kSteel);
+                        // The wires hang from the bracing.
+                        if (look.electrified && i % 4 == 0)
+                            rod(m, f0.at(0, top, 0), f0.at(0, kCatenaryY, 0), 0.03f, kSteel);
+                    }
+                    grid.both(f0.o, m);
                 }
-                if (i > 0 && i < n - 1) {
-                    rod(m, f0.at(-half, top, 0), f0.at(half, top, 0), 0.08f, kSteel);
-                    rod(m, f0.at(-half, top, 0), f1.at(half, top, 0), 0.05f, kSteel);
-                    // The wires hang from the bracing.
-                    if (look.electrified && i % 4 == 0)
-                        rod(m, f0.at(0, top, 0), f0.at(0, kCatenaryY, 0), 0.03f, kSteel);
-                }
-                grid.both(f0.o, m);
             }
-        }
     }
 
     // ---- wayside villages of a trunk line ----
@@ -691,7 +710,8 @@ struct Builder {
                     m.quad(r0, r1, r2, r3, Vec3::up() - f.az, tile, kPaintFixed);
                     m.quad(r3, r2, r4, r5, Vec3::up() + f.az, tile, kPaintFixed);
                 }
-                boxIn(m, f, {0, 1.0f, -dep - 0.01f}, {0.5f, 1.0f, 0.01f}, rgb(0.3f, 0.2f, 0.12f), MeshData::kNegZ);
+                boxIn(m, f, {0, 1.0f, -dep - 0.01f}, {0.5f, 1.0f, 0.01f}, rgb(0.3f, 0.2f, 0.12f),
+                      MeshData::kNegZ);
                 grid.both(f.o, m);
             }
             for (int k = 0; k < 8 && tree; ++k) {
@@ -709,7 +729,8 @@ struct Builder {
                     t.vertices.push_back(o);
                 }
                 t.indices = tree->indices;
-                grid.both(f.o, t);
+                grid.near(f.o).append(t);
+                farTree(grid.far(f.o), f.at(0, 4.2f * sc, 0), 2.2f * sc, rgb(0.22f, 0.48f, 0.18f));
             }
         }
     }
@@ -776,7 +797,8 @@ std::vector<std::vector<Vec3>> drawnTracks(const std::vector<Vec3>& path, const 
     return out;
 }
 
-LinesideWorld buildLookLineside(const std::vector<Vec3>& path, const game::LookView& look, float pieceLength) {
+LinesideWorld buildLookLineside(const std::vector<Vec3>& path, const game::LookView& look,
+                                float pieceLength) {
     if (path.size() < 2 || !look.present) return {};
     Builder b(path, look, pieceLength);
     b.wires();

@@ -329,7 +329,8 @@ bool SceneRenderer::init(std::string& error) {
           U("uAlpha"),    U("uSunDir"),     U("uSunColor"), U("uAmbSky"), U("uAmbGround"),
           U("uFogColor"), U("uFogDensity"), U("uEye")};
     auto G = [&](const char* n) { return GetUniformLocation(groundProgram_, n); };
-    gu_ = {G("uModel"), G("uViewProj"), G("uEye"), G("uFogDensity"), G("uGrass"), G("uFogColor"), G("uFields")};
+    gu_ = {G("uModel"), G("uViewProj"), G("uEye"),   G("uFogDensity"),
+           G("uGrass"), G("uFogColor"), G("uFields")};
     auto S = [&](const char* n) { return GetUniformLocation(skyProgram_, n); };
     su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uRainFs")};
     UseProgram(groundProgram_);

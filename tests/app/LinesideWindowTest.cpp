@@ -12,6 +12,7 @@
 #include "app/window/GameWindow.h"
 #include "app/window/Lineside.h"
 #include "content/RouteInfo.h"
+#include "content/RouteLook.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/PlayerPrefs.h"
@@ -52,11 +53,26 @@ TEST(LinesideWindow, BusySuburbanViewStaysWithinItsBudget) {
         window.present();
         window.finish();
     }
-    const auto& s = window.sceneStats();
+    const lp::window::SceneStats s = window.sceneStats();
     ASSERT_TRUE(s.hasCamera);
     EXPECT_LE(s.drawCalls, 200);
     EXPECT_LE(s.triangles, 120000);
-    EXPECT_GT(s.triangles, 20000); // the city, the wires and the masts are drawn
+
+    // The same view of a line that is neither suburban nor electrified: the city, the extra
+    // tracks, the wires and masts were the look's.
+    lp::GameObject* lookObject = session->engine.findIncludingInactive("RouteLook");
+    RouteLook* look = lookObject ? lookObject->getComponent<RouteLook>() : nullptr;
+    ASSERT_TRUE(look);
+    look->setting = "trunk";
+    look->electrified = false;
+    for (int i = 0; i < 2; ++i) {
+        window.render(0);
+        window.present();
+        window.finish();
+    }
+    const int64_t plain = window.sceneStats().triangles;
+    EXPECT_GT(s.triangles, plain + 15000)
+        << s.triangles << " triangles with the look, " << plain << " without";
 }
 
 } // namespace

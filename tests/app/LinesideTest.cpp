@@ -77,8 +77,12 @@ TEST(Lineside, SuburbanLineRunsFourToSixAbreastButNotOverTheWater) {
     const size_t tracks = across.size() + 1 + static_cast<size_t>(l.look.sideTracks);
     EXPECT_GE(tracks, 4u);
     EXPECT_LE(tracks, 6u);
+    // A trunk line has only its own tracks; behind the departure they are drawn on (the
+    // computer trains' tracks begin at it).
     l.look.setting = "trunk";
-    EXPECT_TRUE(drawnTracks(l.path, l.look).empty());
+    for (const auto& t : drawnTracks(l.path, l.look))
+        for (Vec3 p : t)
+            ASSERT_LE(p.z, 0.01f);
 }
 
 TEST(Lineside, PiecesStayWithinTheTriangleBudgetAndLightenFarOff) {

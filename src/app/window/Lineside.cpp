@@ -15,6 +15,7 @@ constexpr float kMastSpacing = 45;   // between two masts along the line
 constexpr float kContactY = 5.6f;    // the contact wire above the rails
 constexpr float kCatenaryY = 6.8f;   // the catenary at the masts
 constexpr float kSidingReach = 160 + 80;
+constexpr float kBehind = 180; // the world goes on this far behind the departure (its coaches stand there)
 
 Color rgb(float r, float g, float b) {
     return {r, g, b, 1};
@@ -144,7 +145,7 @@ struct Builder {
 
     // Is a drawn track at `lateral` laid at distance d?
     bool drawnAt(float lateral, float d) const {
-        if (!suburban || d < 0 || d > length) return false;
+        if (!suburban || d < -kBehind || d > length) return false;
         if (within(look.hills, d, 300) || within(look.water, d, 60) || within(look.tunnels, d, 120))
             return false;
         for (size_t i = 0; i < look.forks.size(); ++i) {
@@ -168,7 +169,7 @@ struct Builder {
         return t;
     }
     bool cityAt(float d) const {
-        return suburban && d > -40 && d < length + 150 && !within(look.hills, d, 500) &&
+        return suburban && d > -kBehind - 40 && d < length + 150 && !within(look.hills, d, 500) &&
                !within(look.tunnels, d, 250) && !within(look.water, d, 90) && !nearAny(look.crossings, d, 35);
     }
     bool sidingNear(float d, int side) const {
@@ -185,7 +186,7 @@ struct Builder {
         if (!look.electrified) return;
         const float wireR = 0.028f;
         std::vector<float> masts;
-        for (float d = 8; d < length; d += kMastSpacing)
+        for (float d = 8 - 4 * kMastSpacing; d < length; d += kMastSpacing)
             masts.push_back(d);
         for (size_t i = 0; i < masts.size(); ++i) {
             const float d = masts[i];
@@ -358,7 +359,7 @@ struct Builder {
         for (int side : {-1, 1}) {
             const float wallAt = side > 0 ? wallRight : wallLeft;
             // The boundary wall, with gaps at stations' foot of the overbridge and at crossings.
-            for (float d = -30; d < length + 100; d += 8) {
+            for (float d = -kBehind - 30; d < length + 100; d += 8) {
                 if (!cityAt(d) || !cityAt(d + 8) || sidingNear(d, side)) continue;
                 if (side > 0 && nearAny(look.stations, d, 95)) continue;
                 Frame a = frame(d, wallAt), b = frame(d + 8, wallAt);
@@ -378,7 +379,7 @@ struct Builder {
             const float rows[][2] = {{std::fabs(wallAt) + 4, 0}, {std::fabs(wallAt) + 24, 1}};
             for (const auto& row : rows) {
                 uint32_t n = 0;
-                for (float d = -20; d < length + 120;) {
+                for (float d = -kBehind - 20; d < length + 120;) {
                     uint32_t h = hash32(static_cast<uint32_t>(side * 7919) ^
                                         (static_cast<uint32_t>(row[1]) << 20) ^ n++);
                     const float width = 9 + unit(h) * 14, gap = 1 + unit(hash32(h + 1)) * 4;
@@ -395,7 +396,7 @@ struct Builder {
                 }
             }
             uint32_t n = 0;
-            for (float d = 0; d < length + 200;) {
+            for (float d = -kBehind; d < length + 200;) {
                 uint32_t h = hash32(static_cast<uint32_t>(side * 104729) ^ 0x5bd1e995u ^ n++);
                 const float width = 16 + unit(h) * 12;
                 const float mid = d + width / 2;
@@ -779,6 +780,11 @@ std::vector<std::vector<Vec3>> drawnTracks(const std::vector<Vec3>& path, const 
     if (b.suburban) lats.push_back(kRightTrack);
     for (float l : lats) {
         std::vector<Vec3> run;
+        // Behind the departure the line runs on straight.
+        for (float d = -kBehind; d < 0; d += b.spacing) {
+            LineFrame f = b.at(d);
+            run.push_back(f.pos + f.right * l);
+        }
         for (size_t i = 0; i < path.size(); ++i) {
             const float d = static_cast<float>(i) * b.spacing;
             if (b.drawnAt(l, d)) {
@@ -791,6 +797,15 @@ std::vector<std::vector<Vec3>> drawnTracks(const std::vector<Vec3>& path, const 
                 if (run.size() >= 2) out.push_back(std::move(run));
                 run.clear();
             }
+        }
+        if (run.size() >= 2) out.push_back(std::move(run));
+    }
+    // The computer trains' tracks begin at the departure: behind it they are drawn on.
+    for (int k = 1; k <= look.sideTracks; ++k) {
+        std::vector<Vec3> run;
+        for (float d = -kBehind; d <= 0.01f; d += b.spacing) {
+            LineFrame f = b.at(d);
+            run.push_back(f.pos + f.right * (-kTrackGap * static_cast<float>(k)));
         }
         if (run.size() >= 2) out.push_back(std::move(run));
     }

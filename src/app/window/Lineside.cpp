@@ -296,12 +296,12 @@ struct Builder {
         const Color trim = rgb(wall.r * 0.8f, wall.g * 0.8f, wall.b * 0.8f);
         MeshData& near = grid.near(f.o);
         MeshData& far = grid.far(f.o);
-        for (MeshData* m : {&near, &far}) {
+        for (MeshData* m : {&near, &far})
             boxIn(*m, f, {0, height / 2, depth / 2}, {width / 2, height / 2, depth / 2}, wall,
                   MeshData::kAll & ~MeshData::kNegY & ~MeshData::kPosZ);
-            boxIn(*m, f, {0, height + 0.25f, depth / 2}, {width / 2 - 0.2f, 0.25f, depth / 2 - 0.2f}, trim,
-                  MeshData::kPosY | MeshData::kNegZ | MeshData::kPosX | MeshData::kNegX);
-        }
+        // The parapet round the roof (near only: far off it is part of the roof line).
+        boxIn(near, f, {0, height + 0.25f, depth / 2}, {width / 2 - 0.2f, 0.25f, depth / 2 - 0.2f}, trim,
+              MeshData::kPosY | MeshData::kNegZ | MeshData::kPosX | MeshData::kNegX);
         const bool dusk = look.time == "dusk";
         const int across = std::max(2, static_cast<int>(width / 3.2f));
         const float step = width / static_cast<float>(across);

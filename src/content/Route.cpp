@@ -312,7 +312,8 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
                  "water",
                  "boat",
                  "plane",
-                 "views"}))
+                 "views",
+                 "look"}))
         return false;
 
     // ---- level, seed, scale, turn code, train ----
@@ -725,6 +726,7 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
     }
 
     parseRouteTrackside(doc, r, errors);
+    parseRouteLook(doc, r, errors);
     if (p.ok()) parseTraffic(doc, r, details, errors);
 
     if (!p.ok()) return false;

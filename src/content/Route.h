@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/RouteLimits.h"
+#include "content/RouteLook.h"
 #include "content/RouteSignals.h"
 #include "train/BranchTable.h"
 
@@ -119,6 +120,7 @@ struct Route {
     // Lower limits, the limit schedule, first-drive hints, tutorial hands, automatic turns.
     RouteTrackside trackside;
     RouteTraffic traffic; // signals, computer trains, water, boat, aeroplane, extra views
+    LineLook look;        // the world around the track (RouteLook.h)
 
     // Track distance of a kilometre post.
     float distanceAt(double km) const;

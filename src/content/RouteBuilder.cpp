@@ -583,7 +583,8 @@ struct SceneWriter {
         add(json{{"name", "Ground"}, {"components", json::array({renderer("ground", "Grass", "#ffffff")})}});
         add(json{{"name", "Track"}, {"components", json::array({renderer("track", "Ballast", "#8a8278")})}});
         json trees = json::array(), houses = json::array();
-        const float len = r.trackLength();
+        // A suburban line runs between city blocks, which the window draws from the look.
+        const float len = r.look.setting == "suburban" ? 0.0f : r.trackLength();
         for (float d = rng.uniform(20, 60); d < len; d += rng.uniform(45, 110)) {
             float side = rng.chance(0.5) ? 1.0f : -1.0f;
             float lateral = side * rng.uniform(14, 45);
@@ -684,6 +685,7 @@ struct SceneWriter {
 
 json sceneDocument(const Route& route) {
     registerRouteInfo();
+    registerRouteLook();
     TrackLine line = layTrack(route);
     RouteLists lists = buildLists(route, line);
     SceneWriter w(route, line);
@@ -708,6 +710,7 @@ json sceneDocument(const Route& route) {
     w.scenery();
     addRouteScenery(route, line, w.objects);
     w.routeInfo(line);
+    w.objects.push_back(lookObject(route));
     return json{{"scene", route.scene}, {"objects", std::move(w.objects)}};
 }
 
@@ -784,6 +787,7 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 void addRouteSource(Engine& e, fs::path contentRoot) {
     registerRouteInfo();
+    registerRouteLook();
     e.addSceneSource(
         [root = std::move(contentRoot)](Engine& eng, const std::string& name, std::string& error) {
             error.clear();

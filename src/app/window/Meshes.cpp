@@ -255,14 +255,38 @@ MeshData makeBufferStop() {
     return m;
 }
 
+// A colour-light signal: a tall mast with a ladder, and a black head on a black target plate
+// with a white rim (so that it stands out against the sky), a hood over each lens. The lit
+// lens (the middle one, where the post's Lamp is) shows the colour of the post's Light;
+// the others are dark glass.
 MeshData makeSignal() {
     MeshData m;
-    m.cylinder({0, 0, 0}, {0, 1, 0}, 0.09f, 4.4f, 10, kSteel, kPaintFixed);
-    m.box({0, 4.9f, 0}, {0.35f, 0.8f, 0.18f}, kDark, kPaintFixed);
-    // Hoods and lenses, red above green; lenses face −z (the approaching train).
-    m.box({0, 5.3f, -0.2f}, {0.2f, 0.2f, 0.03f}, rgb(0.55f, 0.05f, 0.05f), kPaintLamp);
-    m.box({0, 4.55f, -0.2f}, {0.2f, 0.2f, 0.03f}, rgb(0.05f, 0.45f, 0.1f), kPaintLamp);
-    m.box({0, 0.15f, 0}, {0.4f, 0.15f, 0.4f}, kConcrete, kPaintFixed);
+    const Color black = rgb(0.05f, 0.05f, 0.06f), lensOff = rgb(0.08f, 0.09f, 0.1f);
+    m.box({0, 0.15f, 0}, {0.45f, 0.15f, 0.45f}, kConcrete, kPaintFixed);
+    m.cylinder({0, 0.3f, 0}, {0, 1, 0}, 0.1f, 3.9f, 10, kSteel, kPaintFixed);
+    // Black and white bands at the foot, where the driver looks for the post.
+    for (int i = 0; i < 3; ++i)
+        m.cylinder({0, 0.5f + i * 0.6f, 0}, {0, 1, 0}, 0.11f, 0.3f, 10, black, kPaintFixed);
+    // Ladder on the back and the maintainer's platform under the head.
+    for (float x : {-0.18f, 0.18f})
+        m.box({x, 2.3f, 0.3f}, {0.02f, 2.0f, 0.02f}, kSteel, kPaintFixed);
+    for (int i = 0; i < 8; ++i)
+        m.box({0, 0.6f + i * 0.5f, 0.3f}, {0.18f, 0.015f, 0.015f}, kSteel, kPaintFixed);
+    m.box({0, 4.2f, 0.1f}, {0.45f, 0.04f, 0.35f}, kSteel, kPaintFixed);
+    m.box({0, 4.4f, 0.44f}, {0.45f, 0.2f, 0.01f}, kSteel, kPaintFixed);
+    // Head, target plate and its rim.
+    m.box({0, 5.33f, 0}, {0.3f, 1.0f, 0.16f}, black, kPaintFixed);
+    m.box({0, 5.33f, 0.18f}, {0.55f, 1.2f, 0.02f}, black, kPaintFixed);
+    m.box({0, 5.33f, 0.21f}, {0.62f, 1.27f, 0.01f}, kWhite, kPaintFixed);
+    for (float y : {6.1f, 5.3f, 4.55f}) {
+        const bool lit = y == 5.3f;
+        m.box({0, y, -0.17f}, {0.17f, 0.17f, 0.01f}, lit ? rgb(0.5f, 0.5f, 0.5f) : lensOff,
+              lit ? kPaintLamp : kPaintFixed);
+        // Hood: a roof and two cheeks over the lens.
+        m.box({0, y + 0.22f, -0.32f}, {0.22f, 0.02f, 0.16f}, black, kPaintFixed);
+        for (float x : {-0.22f, 0.22f})
+            m.box({x, y + 0.06f, -0.3f}, {0.02f, 0.16f, 0.14f}, black, kPaintFixed);
+    }
     return m;
 }
 

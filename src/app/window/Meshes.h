@@ -10,7 +10,7 @@
 //   engine     locomotive 3 wide, 4.3 high, 16 long along z (front at +z); its body takes the
 //              material's colour (the livery); also "locomotive", "train"
 //   coach      passenger coach 3 wide, 4 high, 20 long along z, windows down both sides
-//   bufferstop buffer stop at the end of a line, facing −z    signal  signal post 5.5 high
+//   bufferstop buffer stop at the end of a line, facing −z    signal  colour-light post 6.6 high, lenses at 6.1, 5.3, 4.55
 //   lamp       small lamp head (lit in its Light's colour while the Light is on)
 //   tree       trunk and crown, about 7 high                    building  8 × 7 × 8 house
 //   nameboard  station name board on two posts, 4 wide, facing −z (the text is the object's

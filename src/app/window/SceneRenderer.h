@@ -75,6 +75,9 @@ class SceneRenderer {
     Color grass{0.33f, 0.52f, 0.22f, 1};
     Vec3 sunDirection = Vec3{-0.45f, 0.75f, -0.5f}.normalized(); // towards the sun
     float fogDistance = 650;                                     // most of the colour gone by here
+    Color sunColor{0.78f, 0.74f, 0.66f, 1};
+    Color ambientSky{0.46f, 0.5f, 0.58f, 1}, ambientGround{0.3f, 0.28f, 0.24f, 1};
+    bool fields = false; // farmland patterns on the ground
 
   private:
     struct GpuMesh {
@@ -138,7 +141,7 @@ class SceneRenderer {
             fogDensity, eye;
     } u_{};
     struct {
-        gl::GLint model, viewProj, eye, fogDensity, grass, fogColor;
+        gl::GLint model, viewProj, eye, fogDensity, grass, fogColor, fields;
     } gu_{};
     struct {
         gl::GLint invViewProj, zenith, horizon, sunDir, rain, rainFs;
@@ -154,6 +157,7 @@ class SceneRenderer {
     // A piece of track whose nearest part is further than this is drawn in its far form.
     static constexpr float kDistantTrack = 150;
     uint64_t worldSignature_ = 0;
+    std::vector<std::vector<Vec3>> drawnTracks_; // tracks laid beside the line for the eye (Lineside)
     struct ImplicitBoard {
         Mat4 model;
         std::string text;

@@ -406,6 +406,7 @@ struct SceneWriter {
                 children.push_back(object("StopHere", {3.2f, 0, kStopZoneLength / 2 - 2}, 0,
                                           json::array({renderer("box", "StopHere", "#ffcc00")})));
                 children.back()["scale"] = json::array({0.6, 2.5, 0.2});
+                stopMarkers(children);
             }
             add(object(s.name, at(s.distance), yaw(s.distance), comps, children));
             // Departure signal at the platform's end.
@@ -418,6 +419,24 @@ struct SceneWriter {
         // Buffer stop at the end of the line.
         add(object("BufferStop", at(r.trackLength() - 2), yaw(r.trackLength() - 2),
                    json::array({renderer("bufferstop", "BufferStop", "#c02020")})));
+    }
+
+    // Where the stopping zone begins and ends, for the driver: a board at each end on the
+    // platform's edge, facing the coming train, and a striped line on the edge between them.
+    static void stopMarkers(json& children) {
+        const float half = kStopZoneLength / 2;
+        auto board = [](const char* name, float z, const char* mesh, const char* text) {
+            json label = object("Text", {0, 2.45f, -0.09f}, 0,
+                                json::array({{{"type", "Label"}, {"text", text}, {"fontSize", 6},
+                                              {"color", json::array({0.05, 0.05, 0.05, 1})}}}));
+            return object(name, {2.75f, 0.9f, z}, 0, json::array({renderer(mesh, "StopBoard", "#ffffff")}),
+                          json::array({label}));
+        };
+        children.push_back(board("StopBoard_Start", -half, "stopboard_start", "STOP ZONE"));
+        children.push_back(board("StopBoard_End", half, "stopboard_end", "STOP"));
+        json line = object("StopLine", {2.35f, 0.905f, 0}, 0, json::array({renderer("stopline", "StopLine", "#ffffff")}));
+        line["scale"] = json::array({1, 1, kStopZoneLength});
+        children.push_back(std::move(line));
     }
 
     // The station ambience: heard from the approach to each stop until the train has left it.

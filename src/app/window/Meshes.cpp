@@ -1,5 +1,7 @@
 #include "app/window/Meshes.h"
 
+#include "app/window/CabDesk.h"
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -308,6 +310,40 @@ MeshData makeNameBoard() {
     return m;
 }
 
+// Stop boards on a platform's edge at the ends of a stopping zone, facing −z (the coming
+// train): a post and a board 1.3 wide whose face (white, the text's ground) sits in a
+// coloured rim: yellow where the zone begins, red where it ends.
+MeshData makeStopBoard(Color rim) {
+    MeshData m;
+    m.cylinder({0, 0, 0}, {0, 1, 0}, 0.06f, 3.0f, 8, kSteel, kPaintFixed);
+    m.box({0, 0.04f, 0}, {0.2f, 0.04f, 0.2f}, kConcrete, kPaintFixed);
+    m.box({0, 2.45f, 0}, {0.68f, 0.42f, 0.04f}, rim, kPaintFixed);
+    m.panel({0, 2.45f, -0.045f}, {0.56f, 0.3f, 0}, {0, 0, -1}, kWhite, kPaintBody);
+    // A reflective strip under the board catches the head lamp.
+    m.panel({0, 1.9f, -0.045f}, {0.3f, 0.07f, 0}, {0, 0, -1}, rim, kPaintSelfLit);
+    m.box({0, 1.9f, 0}, {0.3f, 0.07f, 0.03f}, rim, kPaintFixed);
+    return m;
+}
+MeshData makeStopBoardStart() {
+    return makeStopBoard(rgb(0.98f, 0.78f, 0.05f));
+}
+MeshData makeStopBoardEnd() {
+    return makeStopBoard(rgb(0.85f, 0.1f, 0.08f));
+}
+
+// The stopping zone painted on the platform's edge: red and white blocks 0.3 wide along
+// z from −0.5 to 0.5 (the object's depth scale stretches it to the zone's length).
+MeshData makeStopLine() {
+    MeshData m;
+    const int blocks = 20;
+    for (int i = 0; i < blocks; ++i) {
+        const float z0 = -0.5f + static_cast<float>(i) / blocks, z1 = z0 + 1.0f / blocks;
+        const Color c = i % 2 == 0 ? rgb(0.85f, 0.12f, 0.1f) : kWhite;
+        m.quad({-0.15f, 0, z0}, {0.15f, 0, z0}, {0.15f, 0, z1}, {-0.15f, 0, z1}, Vec3::up(), c, kPaintFixed);
+    }
+    return m;
+}
+
 MeshData makeTunnel() {
     MeshData m;
     const Color rock = rgb(0.45f, 0.42f, 0.38f);
@@ -349,10 +385,12 @@ MeshData byName(const std::string& n) {
         {"coach", makeCoach},       {"platform", makePlatform}, {"bufferstop", makeBufferStop},
         {"signal", makeSignal},     {"lamp", makeLamp},         {"tree", makeTree},
         {"building", makeBuilding}, {"house", makeBuilding},    {"nameboard", makeNameBoard},
-        {"tunnel", makeTunnel},
+        {"tunnel", makeTunnel},     {"stopboard_start", makeStopBoardStart},
+        {"stopboard_end", makeStopBoardEnd}, {"stopline", makeStopLine},
     };
     for (const Entry& e : table)
         if (n == e.name) return e.make();
+    if (n.rfind("cab_", 0) == 0) return cabMesh(n);
     return makeUnit(n);
 }
 } // namespace
@@ -361,7 +399,7 @@ const std::vector<std::string>& meshNames() {
     static const std::vector<std::string> names = {
         "box",        "cube",     "sphere", "cylinder",  "plane",      "quad",   "engine",
         "locomotive", "train",    "coach",  "platform",  "bufferstop", "signal", "lamp",
-        "tree",       "building", "house",  "nameboard", "tunnel"};
+        "tree",       "building", "house",  "nameboard", "tunnel", "stopboard_start", "stopboard_end", "stopline"};
     return names;
 }
 

@@ -16,6 +16,9 @@
 //   nameboard  station name board on two posts, 4 wide, facing −z (the text is the object's
 //              Label, or its parent's name)
 //   tunnel     tunnel mouth and tube 10 long along z
+//   stopboard_start, stopboard_end   boards at the two ends of a stopping zone, 3 high, facing
+//              −z: a white face (for a Label) in a yellow (start) or red (end) rim
+//   stopline   red and white blocks 0.3 wide on the ground along z, 1 long (scale z to a length)
 //
 // A vertex carries its own colour and a "paint" weight in the colour's fourth channel:
 //   0..1 how much the renderer's material colour tints it (1: fully; the livery of a body),

@@ -544,6 +544,7 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     }
     stats_.hasCamera = true;
     setupCamera(*cam, width, height);
+    cabDesk_.update(engine, view, *cam);
     rebuildWorld(engine, view);
     FrameDraws draws = gatherObjects(engine, view, realTime);
     stats_.raining = draws.raining;
@@ -563,10 +564,26 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     addBoardTexts();
     drawTransparent(draws);
     if (draws.raining) drawRain(realTime);
+    if (cabDesk_.shown()) drawCabDesk();
     DepthMask(1);
     Disable(BLEND);
     Disable(CULL_FACE);
     BindVertexArray(0);
+}
+
+// The driver's desk over everything else: nothing of the world reaches into the cab.
+void SceneRenderer::drawCabDesk() {
+    Clear(DEPTH_BUFFER_BIT);
+    Enable(DEPTH_TEST);
+    DepthFunc(LESS);
+    DepthMask(1);
+    Disable(BLEND);
+    Disable(CULL_FACE);
+    setCommonUniforms(eye_.pos, 0, skyHorizon);
+    for (const CabDesk::Part& p : CabDesk::parts(cabDesk_.inputs()))
+        drawOne({meshFor(p.mesh), p.model, Color::white(), {0, 0, 0, 1}, 0, 0, 0});
+    for (const CabDesk::Figure& f : CabDesk::figures(cabDesk_.inputs()))
+        texts_.push_back({f.model, f.text, {0.05f, 0.05f, 0.05f, 1}, f.height, 0});
 }
 
 // The camera's matrices, the eye, how far things are drawn, and the planes of what it sees.
@@ -620,7 +637,7 @@ SceneRenderer::FrameDraws SceneRenderer::gatherObjects(const Engine& engine, con
         return false;
     };
     engine.forEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
+        if (!o.activeInHierarchy() || cabDesk_.hides(o)) return;
         Light* light = o.getComponent<Light>();
         Renderer* r = o.getComponent<Renderer>();
         Transform& t = o.transform();

@@ -13,6 +13,8 @@
 // - grass ground when the scene has no "ground" Renderer;
 // - a glowing lamp at every Light that is on and has no Renderer;
 // - the people and road vehicles of the view's scenery (CrowdRenderer);
+// - the driver's desk at the foot of the cab camera's view (CabDesk), standing in for the
+//   train's own wiper blades there;
 // - rain while the view says it rains; a fireball at playing particle systems other than the
 //   view's rain effects (explosions).
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/CabDesk.h"
 #include "app/window/CrowdRenderer.h"
 #include "app/window/Gl.h"
 #include "app/window/Mat4.h"
@@ -124,6 +127,7 @@ class SceneRenderer {
     void addBoardTexts();
     void drawTransparent(FrameDraws& f);
     void drawRain(double realTime);
+    void drawCabDesk();
 
     GpuMesh upload(const MeshData& m);
     void release(GpuMesh& g);
@@ -166,6 +170,7 @@ class SceneRenderer {
     Eye eye_;
     Mat4 viewProj_;
     CrowdRenderer crowd_;
+    CabDesk cabDesk_; // the driver's desk, over the cab camera's view
     SceneStats stats_;
 };
 

@@ -216,6 +216,15 @@ struct SceneWriter {
                                               {"Accu_FillBar", "HUD/AccuracyFill"}}})}});
     }
 
+    // The player's train wears the livery of the train type in use (Texture_Change): type 1 the
+    // route's own colours, types 2 to 4 theirs, as the train shop shows them.
+    json liveries() const {
+        json mats = json::array();
+        for (const char* colour : {r.livery.c_str(), "#e0a526", "#2e7d32", "#1f4fa8"})
+            mats.push_back(json{{"name", "Livery"}, {"color", colour}});
+        return json{{"type", "Texture_Change"}, {"NEW_Matirial", mats}, {"Matirial_POS", 0}};
+    }
+
     void train(const RouteLists& lists) {
         json ts{{"type", "TrainScript"}, {"trainSound", "Train/EngineSound"}, {"totalTurns", r.turnCode}};
         for (int i = 0; i < kPathCount; ++i)
@@ -232,7 +241,7 @@ struct SceneWriter {
                                                              {"minDistance", 15}}})}});
         children.push_back(object("BlastPoint", {0, 1, 3}, 0));
         children.push_back(
-            object("EngineBody", {0, 0, -5}, 0, json::array({renderer("engine", "Livery", r.livery)})));
+            object("EngineBody", {0, 0, -5}, 0, json::array({renderer(leadCarMesh(r), "Livery", r.livery), liveries()})));
         // The coaches' position markers ride on the engine, in line behind it.
         json marks = json::array();
         for (int c = 0; c < kCoachCount; ++c)
@@ -307,7 +316,7 @@ struct SceneWriter {
                     follower[pathListName(static_cast<PathId>(i))] = vecList(own.lists[i]);
             if (c % 3 == 0) follower["Follow_Obj"] = c == 0 ? "Train" : "Coaches/Coach" + std::to_string(c);
             json o = object(name, start - forwardOf(startYaw) * coachBack(c), startYaw,
-                            json::array({renderer("coach", "Livery", r.livery),
+                            json::array({renderer(carMesh(r), "Livery", r.livery), liveries(),
                                          json{{"type", "AudioSource"},
                                               {"clip", "running"},
                                               {"loop", true},

@@ -10,6 +10,11 @@
 //   engine     locomotive 3 wide, 4.3 high, 16 long along z (front at +z); its body takes the
 //              material's colour (the livery); also "locomotive", "train"
 //   coach      passenger coach 3 wide, 4 high, 20 long along z, windows down both sides
+//   motorcar   suburban motor car 3 wide, 16 long along z (front at +z, the envelope of
+//              "engine"): the driver's cab with a flat front, two windscreens and a head lamp
+//              pair, doorways, a pantograph; its body takes the livery
+//   trailercar suburban trailer car 3 wide, 20 long along z (the envelope of "coach"), three
+//              doorways a side, gangways at both ends; its body takes the livery
 //   bufferstop buffer stop at the end of a line, facing −z    signal  signal post 5.5 high
 //   lamp       small lamp head (lit in its Light's colour while the Light is on)
 //   tree       trunk and crown, about 7 high                    building  8 × 7 × 8 house

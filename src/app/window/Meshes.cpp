@@ -186,10 +186,10 @@ void bogie(MeshData& m, float z, float axle = 1.0f) {
     for (float s : {-1.0f, 1.0f}) {
         m.box({s * 0.98f, 0.58f, z}, {0.08f, 0.16f, axle + 0.55f}, kBogie, kPaintFixed);
         for (float dz : {-axle, axle}) {
-            m.cylinder({s * 0.74f, 0.45f, z + dz}, {s, 0, 0}, 0.45f, 0.12f, 10, kWheel, kPaintFixed);
+            m.cylinder({s * 0.74f, 0.45f, z + dz}, {s, 0, 0}, 0.45f, 0.12f, 9, kWheel, kPaintFixed);
             m.box({s * 1.02f, 0.45f, z + dz}, {0.1f, 0.13f, 0.16f}, kDark, kPaintFixed);
         }
-        m.cylinder({s * 1.0f, 0.78f, z}, {0, 1, 0}, 0.12f, 0.2f, 8, kSteel, kPaintFixed); // spring
+        m.cylinder({s * 1.0f, 0.78f, z}, {0, 1, 0}, 0.12f, 0.2f, 6, kSteel, kPaintFixed); // spring
     }
     m.box({0, 0.66f, z}, {0.9f, 0.07f, 0.25f}, kBogie, kPaintFixed); // bolster
 }
@@ -295,6 +295,34 @@ MeshData makeTrailerCar() {
     for (float z : {-7.0f, 7.0f})
         bogie(m, z);
     return m;
+}
+
+// ---- far forms: the same envelope in a few boxes, for cars far down the line ----
+MeshData makeCarFar(float z0, float z1, bool cab, bool suburban) {
+    MeshData m;
+    const float len = (z1 - z0) / 2, mid = (z1 + z0) / 2;
+    m.box({0, 0.7f, mid}, {1.2f, 0.45f, len - 1.0f}, kDark, kPaintFixed);
+    m.box({0, 2.5f, mid}, {1.5f, 1.35f, len}, kWhite, kPaintBody);
+    m.box({0, 4.0f, mid}, {1.25f, 0.2f, len - 0.05f}, kRoof, kPaintFixed);
+    for (float s : {-1.0f, 1.0f})
+        m.panel({s * 1.505f, 2.85f, mid}, {0, 0.5f, len - 0.02f}, {s, 0, 0}, suburban ? kCream : kGlass, kPaintFixed);
+    if (cab) {
+        m.panel({0, 3.0f, z1}, {1.35f, 0.48f, 0}, {0, 0, 1}, kGlass, kPaintFixed);
+        m.panel({0, 3.75f, z1}, {1.1f, 0.13f, 0}, {0, 0, 1}, rgb(1, 0.96f, 0.8f), kPaintSelfLit);
+    }
+    return m;
+}
+MeshData makeMotorCarFar() {
+    return makeCarFar(-8, 8, true, true);
+}
+MeshData makeTrailerCarFar() {
+    return makeCarFar(-10, 10, false, true);
+}
+MeshData makeEngineFar() {
+    return makeCarFar(-8, 8, true, false);
+}
+MeshData makeCoachFar() {
+    return makeCarFar(-10, 10, false, false);
 }
 
 // ---- the locomotive of an express ----
@@ -515,6 +543,8 @@ MeshData byName(const std::string& n) {
     static const std::vector<Entry> table = {
         {"engine", makeEngine},     {"locomotive", makeEngine}, {"train", makeEngine},
         {"motorcar", makeMotorCar}, {"trailercar", makeTrailerCar},
+        {"motorcar_far", makeMotorCarFar}, {"trailercar_far", makeTrailerCarFar},
+        {"engine_far", makeEngineFar}, {"coach_far", makeCoachFar},
         {"coach", makeCoach},       {"platform", makePlatform}, {"bufferstop", makeBufferStop},
         {"signal", makeSignal},     {"lamp", makeLamp},         {"tree", makeTree},
         {"building", makeBuilding}, {"house", makeBuilding},    {"nameboard", makeNameBoard},

@@ -571,6 +571,12 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     BindVertexArray(0);
 }
 
+namespace {
+bool hasFarForm(const std::string& mesh) {
+    return mesh == "engine" || mesh == "coach" || mesh == "motorcar" || mesh == "trailercar";
+}
+} // namespace
+
 // The driver's desk over everything else: nothing of the world reaches into the cab.
 void SceneRenderer::drawCabDesk() {
     Clear(DEPTH_BUFFER_BIT);
@@ -692,6 +698,8 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
         return;
     }
     const GpuMesh* g = meshFor(mesh);
+    // Rolling stock far down the line in its far form (the same envelope in fewer triangles).
+    if (distance(eye_.pos, t.position()) > kDistantStock && hasFarForm(mesh)) g = meshFor(mesh + "_far");
     Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
     Vec3 s = maxAbs(t.lossyScale());
     float rad = g->radius * std::max({s.x, s.y, s.z});

@@ -157,6 +157,8 @@ class SceneRenderer {
     std::vector<Draw> worldDraws_;
     // A piece of track whose nearest part is further than this is drawn in its far form.
     static constexpr float kDistantTrack = 150;
+    // A car further than this is drawn in its far form.
+    static constexpr float kDistantStock = 120;
     uint64_t worldSignature_ = 0;
     struct ImplicitBoard {
         Mat4 model;

@@ -66,7 +66,7 @@ void Stop_Point_Distance::Update() {
     const float perKm = unitsPerKm();
     if (perKm <= 0 || !std::isfinite(nearest)) return show("", false);
     const float metres = nearest / perKm * 1000;
-    if (metres >= Show_Within_M) return show("", false);
+    if (metres >= Show_Within_M && nearest >= Show_Within_Units) return show("", false);
     const long shownMetres = std::lround(metres / 10) * 10;
     show("STOP IN " + std::to_string(shownMetres) + " m", false);
 }
@@ -87,5 +87,6 @@ void Stop_Point_Distance::bind() {
     lp::Registry::add<Stop_Point_Distance>("Stop_Point_Distance")
         .field("Train", &Stop_Point_Distance::Train)
         .field("Show_Within_M", &Stop_Point_Distance::Show_Within_M)
+        .field("Show_Within_Units", &Stop_Point_Distance::Show_Within_Units)
         .field("Units_Per_Km", &Stop_Point_Distance::Units_Per_Km);
 }

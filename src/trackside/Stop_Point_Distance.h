@@ -1,7 +1,10 @@
 #pragma once
 // Stop_Point_Distance: the HUD's distance to the next stopping point. While the train closes
 // on a stopping zone ("TrainEndPoint") it shows "STOP IN 240 m" (real metres, to the zone's
-// near end, in steps of 10 m) once it is nearer than Show_Within_M; inside the zone it turns
+// near end, in steps of 10 m) once it is nearer than Show_Within_M or Show_Within_Units,
+// whichever reaches further (on a compressed route 600 m go by in a second or two, too late to
+// brake; the scene units keep the warning as early as the station's own announcement); inside
+// the zone it turns
 // green and reads "IN STOP ZONE". Far off, and once the train has left the zone behind, the
 // label and its plate are hidden. The object carries the label (and may carry a plate Image).
 #include <string>
@@ -21,7 +24,8 @@ class Stop_Point_Distance : public lp::ComponentOf<Stop_Point_Distance, lp::Beha
     static void bind();
 
     lp::GameObject* Train = nullptr; // the lead train (its trigger volume is measured)
-    float Show_Within_M = 600;       // metres before the zone at which the distance comes up
+    float Show_Within_M = 600;       // real metres before the zone at which the distance comes up ...
+    float Show_Within_Units = 150;   // ... or scene units, whichever is further
     // Scene units per km of the route; 0: the distance counter's scale of the current stretch.
     float Units_Per_Km = 0;
 

@@ -23,6 +23,8 @@ namespace {
 constexpr float kStep = 1.0f / 60;
 constexpr float kScale = 60;     // level 0's scene units per km
 constexpr float kTrainHalf = 3;  // half the engine's trigger volume along the track
+// The distance comes up 150 units before the zone (2.5 km at this scale: more than 600 m).
+constexpr float kShownFrom = 150 / kScale * 1000;
 
 struct Shown {
     bool up = false;
@@ -85,13 +87,13 @@ TEST(StopDistanceScenario, CountsDownToTheZoneTurnsGreenInsideAndGoesAfterDepart
         const float toEntry = (entry - (at + kTrainHalf)) / kScale * 1000; // real metres
         const Shown s = stopLabel(e);
 
-        if (toEntry > 700) {
+        if (toEntry > kShownFrom + 100) {
             // Far off: nothing shown (the departure has no stopping point of its own).
             if (at > 20) {
                 EXPECT_FALSE(s.up) << s.text << " at " << toEntry << " m";
                 sawFar = true;
             }
-        } else if (toEntry > 20 && toEntry < 580) {
+        } else if (toEntry > 20 && toEntry < kShownFrom - 100) {
             ASSERT_TRUE(s.up) << "nothing shown " << toEntry << " m before the zone";
             const int m = metresIn(s.text);
             ASSERT_GE(m, 0) << s.text;

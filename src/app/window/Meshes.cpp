@@ -475,8 +475,9 @@ MeshData makeNameBoard() {
 // coloured rim: yellow where the zone begins, red where it ends.
 MeshData makeStopBoard(Color rim) {
     MeshData m;
-    m.cylinder({0, 0, 0}, {0, 1, 0}, 0.06f, 3.0f, 8, kSteel, kPaintFixed);
-    m.box({0, 0.04f, 0}, {0.2f, 0.04f, 0.2f}, kConcrete, kPaintFixed);
+    // The post stands behind the board, clear of its face.
+    m.cylinder({0, 0, 0.11f}, {0, 1, 0}, 0.06f, 2.9f, 8, kSteel, kPaintFixed);
+    m.box({0, 0.04f, 0.11f}, {0.2f, 0.04f, 0.2f}, kConcrete, kPaintFixed);
     m.box({0, 2.45f, 0}, {0.68f, 0.42f, 0.04f}, rim, kPaintFixed);
     m.panel({0, 2.45f, -0.045f}, {0.56f, 0.3f, 0}, {0, 0, -1}, kWhite, kPaintBody);
     // A reflective strip under the board catches the head lamp.

@@ -240,9 +240,11 @@ std::vector<CabDesk::Figure> CabDesk::figures(const Inputs& in) {
 
 bool CabDesk::hides(const GameObject& o) const {
     if (!shown_) return false;
-    for (const ObjectRef& w : wipers_)
-        if (const GameObject* wiper = w.get(); wiper && &o != wiper && isDescendant(o, *wiper)) return true;
-    return false;
+    // Called for every object of the scene each frame: the blades are the arms' children.
+    const Transform* p = o.transform().parent();
+    if (!p) return false;
+    const GameObject* parent = &p->gameObject();
+    return parent == wiperNow_[0] || parent == wiperNow_[1];
 }
 
 bool CabDesk::update(const Engine& engine, const game::View& view, const Camera& cam) {
@@ -278,6 +280,7 @@ bool CabDesk::update(const Engine& engine, const game::View& view, const Camera&
     in_.braking = touch && touch->isTouching();
     for (size_t i = 0; i < wipers_.size(); ++i) {
         const GameObject* w = wipers_[i].get();
+        wiperNow_[i] = w;
         in_.wiperKnown[i] = w != nullptr;
         if (w) {
             // The arm's pivot on the sill in front of the driver, swung as the game swings it.

@@ -83,6 +83,7 @@ class CabDesk {
     const Engine* engine_ = nullptr;
     ObjectRef brakePad_;
     std::array<ObjectRef, 2> wipers_;
+    std::array<const GameObject*, 2> wiperNow_{}; // this frame's arms (null: none)
     int64_t lookedFor_ = -1000; // frame of the last search for the brake pad and wipers
 };
 

@@ -240,8 +240,8 @@ struct SceneWriter {
                                                              {"spatialBlend", 1},
                                                              {"minDistance", 15}}})}});
         children.push_back(object("BlastPoint", {0, 1, 3}, 0));
-        children.push_back(
-            object("EngineBody", {0, 0, -5}, 0, json::array({renderer(leadCarMesh(r), "Livery", r.livery), liveries()})));
+        children.push_back(object("EngineBody", {0, 0, -5}, 0,
+                                  json::array({renderer(leadCarMesh(r), "Livery", r.livery), liveries()})));
         // The coaches' position markers ride on the engine, in line behind it.
         json marks = json::array();
         for (int c = 0; c < kCoachCount; ++c)
@@ -436,14 +436,17 @@ struct SceneWriter {
         const float half = kStopZoneLength / 2;
         auto board = [](const char* name, float z, const char* mesh, const char* text) {
             json label = object("Text", {0, 2.45f, -0.09f}, 0,
-                                json::array({{{"type", "Label"}, {"text", text}, {"fontSize", 6},
+                                json::array({{{"type", "Label"},
+                                              {"text", text},
+                                              {"fontSize", 6},
                                               {"color", json::array({0.05, 0.05, 0.05, 1})}}}));
             return object(name, {2.75f, 0.9f, z}, 0, json::array({renderer(mesh, "StopBoard", "#ffffff")}),
                           json::array({label}));
         };
         children.push_back(board("StopBoard_Start", -half, "stopboard_start", "STOP ZONE"));
         children.push_back(board("StopBoard_End", half, "stopboard_end", "STOP"));
-        json line = object("StopLine", {2.35f, 0.905f, 0}, 0, json::array({renderer("stopline", "StopLine", "#ffffff")}));
+        json line = object("StopLine", {2.35f, 0.905f, 0}, 0,
+                           json::array({renderer("stopline", "StopLine", "#ffffff")}));
         line["scale"] = json::array({1, 1, kStopZoneLength});
         children.push_back(std::move(line));
     }

@@ -133,7 +133,8 @@ TEST(CabDesk, ShowsFromTheCabOnlyAndStandsInForTheWiperBlades) {
     EXPECT_FALSE(desk.hides(*d.at("Train")));
     // The wipers are drawn where the game's arms are.
     ASSERT_TRUE(desk.inputs().wiperKnown[0]);
-    EXPECT_LT(distance(desk.inputs().wiper[0].transformPoint({}), d.at("Train/Wipers/Wiper1")->transform().position()),
+    EXPECT_LT(distance(desk.inputs().wiper[0].transformPoint({}),
+                       d.at("Train/Wipers/Wiper1")->transform().position()),
               1e-4f);
 
     EXPECT_FALSE(desk.update(*d.e, view, *chaseCam->getComponent<Camera>()));

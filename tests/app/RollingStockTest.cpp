@@ -37,7 +37,8 @@ TEST(RollingStock, ThePlayersTrainWearsTheLiveryOfItsType) {
     struct Case {
         int type;
         Color livery;
-    } cases[] = {{1, {0x9b / 255.0f, 0x23 / 255.0f, 0x35 / 255.0f, 1}}, {3, {0x2e / 255.0f, 0x7d / 255.0f, 0x32 / 255.0f, 1}}};
+    } cases[] = {{1, {0x9b / 255.0f, 0x23 / 255.0f, 0x35 / 255.0f, 1}},
+                 {3, {0x2e / 255.0f, 0x7d / 255.0f, 0x32 / 255.0f, 1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         app::registerAllTypes();
@@ -64,7 +65,8 @@ TEST(RollingStock, ThePlayersTrainWearsTheLiveryOfItsType) {
             EXPECT_NEAR(got.g, c.livery.g, 0.01f);
             EXPECT_NEAR(got.b, c.livery.b, 0.01f);
         }
-        EXPECT_EQ(SceneFiles::findPath(scene, "Train/EngineBody")->getComponent<Renderer>()->mesh, "motorcar");
+        EXPECT_EQ(SceneFiles::findPath(scene, "Train/EngineBody")->getComponent<Renderer>()->mesh,
+                  "motorcar");
         EXPECT_EQ(coach->getComponent<Renderer>()->mesh, "trailercar");
         const GameObject* other = SceneFiles::findPath(scene, "ComputerTrain1/AITrain/Body");
         ASSERT_NE(other, nullptr);

@@ -21,8 +21,8 @@
 namespace {
 
 constexpr float kStep = 1.0f / 60;
-constexpr float kScale = 60;     // level 0's scene units per km
-constexpr float kTrainHalf = 3;  // half the engine's trigger volume along the track
+constexpr float kScale = 60;    // level 0's scene units per km
+constexpr float kTrainHalf = 3; // half the engine's trigger volume along the track
 // The distance comes up 150 units before the zone (2.5 km at this scale: more than 600 m).
 constexpr float kShownFrom = 150 / kScale * 1000;
 

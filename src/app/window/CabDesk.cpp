@@ -24,7 +24,7 @@ const Color kBlack = rgb(0.06f, 0.06f, 0.07f);
 const Color kDialFace = rgb(0.95f, 0.93f, 0.86f);
 
 // Where things stand on the desk (cab frame).
-constexpr float kSillY = -0.56f, kSillZ = 1.4f;   // the foot of the windscreen
+constexpr float kSillY = -0.56f, kSillZ = 1.4f; // the foot of the windscreen
 constexpr float kNearY = -0.7f, kNearZ = 0.45f; // the desk's edge at the driver
 constexpr float kDialRadius = 0.085f;
 const Vec3 kLeverPivot{-0.47f, 0, 1.02f};
@@ -44,8 +44,8 @@ void disc(MeshData& m, float r, float dz, int seg, Color c, float paint) {
     for (int i = 0; i < seg; ++i) {
         const float a0 = 360 * kDeg2Rad * static_cast<float>(i) / static_cast<float>(seg);
         const float a1 = 360 * kDeg2Rad * static_cast<float>(i + 1) / static_cast<float>(seg);
-        m.triangle({0, 0, -dz}, {r * std::sin(a0), r * std::cos(a0), -dz}, {r * std::sin(a1), r * std::cos(a1), -dz},
-                   {0, 0, -1}, c, paint);
+        m.triangle({0, 0, -dz}, {r * std::sin(a0), r * std::cos(a0), -dz},
+                   {r * std::sin(a1), r * std::cos(a1), -dz}, {0, 0, -1}, c, paint);
     }
 }
 
@@ -62,8 +62,8 @@ MeshData makeDesk() {
     MeshData m;
     // The desk top, sloping down towards the driver, wider than any view.
     const float w = 2.2f;
-    m.quad({-w, kNearY, kNearZ}, {-w, kSillY, kSillZ}, {w, kSillY, kSillZ}, {w, kNearY, kNearZ}, {0, 1, -0.1f},
-           kDeskTop, kPaintFixed);
+    m.quad({-w, kNearY, kNearZ}, {-w, kSillY, kSillZ}, {w, kSillY, kSillZ}, {w, kNearY, kNearZ},
+           {0, 1, -0.1f}, kDeskTop, kPaintFixed);
     // Its edge at the driver's knees.
     m.quad({-w, kNearY - 0.25f, kNearZ - 0.02f}, {-w, kNearY, kNearZ}, {w, kNearY, kNearZ},
            {w, kNearY - 0.25f, kNearZ - 0.02f}, {0, 0, -1}, kDeskEdge, kPaintFixed);
@@ -114,8 +114,8 @@ MeshData makeDial() {
 
 MeshData makeNeedle() {
     MeshData m;
-    m.triangle({-0.004f, -0.012f, -0.006f}, {0, kDialRadius * 0.9f, -0.006f}, {0.004f, -0.012f, -0.006f}, {0, 0, -1},
-               rgb(0.95f, 0.3f, 0.1f), kPaintSelfLit);
+    m.triangle({-0.004f, -0.012f, -0.006f}, {0, kDialRadius * 0.9f, -0.006f}, {0.004f, -0.012f, -0.006f},
+               {0, 0, -1}, rgb(0.95f, 0.3f, 0.1f), kPaintSelfLit);
     disc(m, 0.009f, 0.007f, 12, kBlack, kPaintFixed);
     return m;
 }
@@ -153,8 +153,8 @@ MeshData makeFrame() {
         // The pillar leans back a little towards the roof.
         const Vec3 foot{s * 1.24f, kSillY, kSillZ - 0.05f}, head{s * 1.18f, 0.8f, 1.15f};
         const Vec3 up = (head - foot).normalized();
-        m.box((foot + head) * 0.5f, {0.06f, (head - foot).length() / 2, 0.05f}, kFrame, kPaintFixed, Vec3::right(),
-              up, cross(Vec3::right(), up).normalized());
+        m.box((foot + head) * 0.5f, {0.06f, (head - foot).length() / 2, 0.05f}, kFrame, kPaintFixed,
+              Vec3::right(), up, cross(Vec3::right(), up).normalized());
         // The side wall below the side window.
         m.box({s * 1.7f, kSillY - 0.1f, 0.9f}, {0.4f, 0.12f, 0.6f}, kDeskEdge, kPaintFixed);
     }
@@ -215,11 +215,14 @@ std::vector<CabDesk::Part> CabDesk::parts(const Inputs& in) {
     out.push_back({"cab_dial", dial});
     // Clockwise as the driver sees it: about the dial's axis away from the eye, negative.
     out.push_back(
-        {"cab_needle", dial * Mat4::trs({}, Quat::axisAngle(Vec3::forward(), -needleAngle(in.speed)), Vec3::one())});
-    out.push_back({"cab_lever", f * Mat4::trs(onDesk(kLeverPivot) + Vec3{0, 0.025f, 0},
-                                              Quat::axisAngle(Vec3::right(), leverTilt(in.lever)), Vec3::one())});
-    out.push_back({"cab_brake", f * Mat4::trs(onDesk(kBrakePivot) + Vec3{0, 0.03f, 0},
-                                              Quat::axisAngle(Vec3::up(), brakeSwing(in.braking)), Vec3::one())});
+        {"cab_needle",
+         dial * Mat4::trs({}, Quat::axisAngle(Vec3::forward(), -needleAngle(in.speed)), Vec3::one())});
+    out.push_back(
+        {"cab_lever", f * Mat4::trs(onDesk(kLeverPivot) + Vec3{0, 0.025f, 0},
+                                    Quat::axisAngle(Vec3::right(), leverTilt(in.lever)), Vec3::one())});
+    out.push_back(
+        {"cab_brake", f * Mat4::trs(onDesk(kBrakePivot) + Vec3{0, 0.03f, 0},
+                                    Quat::axisAngle(Vec3::up(), brakeSwing(in.braking)), Vec3::one())});
     for (size_t i = 0; i < in.wiper.size(); ++i)
         if (in.wiperKnown[i]) out.push_back({"cab_wiper", in.wiper[i]});
     return out;
@@ -233,8 +236,8 @@ std::vector<CabDesk::Figure> CabDesk::figures(const Inputs& in) {
         const Vec3 at{std::sin(a) * kDialRadius * 0.52f, std::cos(a) * kDialRadius * 0.52f - 0.006f, -0.005f};
         out.push_back({dial * Mat4::trs(at, Quat::identity(), Vec3::one()), std::to_string(s), 0.018f});
     }
-    out.push_back({dial * Mat4::trs({0, -kDialRadius * 0.55f, -0.005f}, Quat::identity(), Vec3::one()), "km/h",
-                   0.015f});
+    out.push_back({dial * Mat4::trs({0, -kDialRadius * 0.55f, -0.005f}, Quat::identity(), Vec3::one()),
+                   "km/h", 0.015f});
     return out;
 }
 

@@ -84,7 +84,7 @@ class CabDesk {
     ObjectRef brakePad_;
     std::array<ObjectRef, 2> wipers_;
     std::array<const GameObject*, 2> wiperNow_{}; // this frame's arms (null: none)
-    int64_t lookedFor_ = -1000; // frame of the last search for the brake pad and wipers
+    int64_t lookedFor_ = -1000;                   // frame of the last search for the brake pad and wipers
 };
 
 // The desk's shapes by name ("cab_desk", "cab_dial", "cab_needle", "cab_lever", "cab_brake",

@@ -202,8 +202,8 @@ void vestibule(MeshData& m, float zEnd, float s) {
 }
 
 // Rows of window panels along both sides between z0 and z1, skipping the door bays.
-void sideWindows(MeshData& m, float x, float z0, float z1, float y, float halfH, const std::vector<float>& doors,
-                 float doorHalf) {
+void sideWindows(MeshData& m, float x, float z0, float z1, float y, float halfH,
+                 const std::vector<float>& doors, float doorHalf) {
     const float pitch = 1.45f, half = 0.5f;
     for (float z = z0 + half; z <= z1 - half + 1e-3f; z += pitch) {
         bool inDoor = false;
@@ -219,8 +219,8 @@ void sideWindows(MeshData& m, float x, float z0, float z1, float y, float halfH,
 // band, doorways open to the dark inside with a grab pole, a rounded roof with ventilators.
 void suburbanBody(MeshData& m, float z0, float z1, const std::vector<float>& doors) {
     const float len = (z1 - z0) / 2, mid = (z1 + z0) / 2;
-    m.box({0, 1.0f, mid}, {1.3f, 0.2f, len - 0.1f}, kDark, kPaintFixed);            // underframe
-    m.box({0, 2.55f, mid}, {1.5f, 1.35f, len}, kWhite, kPaintBody);                 // body
+    m.box({0, 1.0f, mid}, {1.3f, 0.2f, len - 0.1f}, kDark, kPaintFixed); // underframe
+    m.box({0, 2.55f, mid}, {1.5f, 1.35f, len}, kWhite, kPaintBody);      // body
     for (float s : {-1.0f, 1.0f}) {
         m.panel({s * 1.505f, 2.85f, mid}, {0, 0.5f, len - 0.02f}, {s, 0, 0}, kCream, kPaintFixed);
         m.panel({s * 1.507f, 1.42f, mid}, {0, 0.06f, len - 0.02f}, {s, 0, 0}, kCream, kPaintFixed);
@@ -270,8 +270,8 @@ MeshData makeMotorCar() {
         m.box({x, 4.28f, pz}, {0.06f, 0.1f, 0.06f}, rgb(0.6f, 0.3f, 0.2f), kPaintFixed);
     const Vec3 knee{0, 5.0f, pz - 0.9f}, head{0, 5.55f, pz};
     const Vec3 lower = (knee - Vec3{0, 4.4f, pz + 0.6f}).normalized(), upper = (head - knee).normalized();
-    m.box((knee + Vec3{0, 4.4f, pz + 0.6f}) * 0.5f, {0.45f, 0.4f, 0.03f}, kSteel, kPaintFixed, Vec3::right(), lower,
-          cross(Vec3::right(), lower).normalized());
+    m.box((knee + Vec3{0, 4.4f, pz + 0.6f}) * 0.5f, {0.45f, 0.4f, 0.03f}, kSteel, kPaintFixed, Vec3::right(),
+          lower, cross(Vec3::right(), lower).normalized());
     m.box((knee + head) * 0.5f, {0.03f, 0.48f, 0.03f}, kSteel, kPaintFixed, Vec3::right(), upper,
           cross(Vec3::right(), upper).normalized());
     m.box(head, {0.75f, 0.03f, 0.08f}, kDark, kPaintFixed);
@@ -305,7 +305,8 @@ MeshData makeCarFar(float z0, float z1, bool cab, bool suburban) {
     m.box({0, 2.5f, mid}, {1.5f, 1.35f, len}, kWhite, kPaintBody);
     m.box({0, 4.0f, mid}, {1.25f, 0.2f, len - 0.05f}, kRoof, kPaintFixed);
     for (float s : {-1.0f, 1.0f})
-        m.panel({s * 1.505f, 2.85f, mid}, {0, 0.5f, len - 0.02f}, {s, 0, 0}, suburban ? kCream : kGlass, kPaintFixed);
+        m.panel({s * 1.505f, 2.85f, mid}, {0, 0.5f, len - 0.02f}, {s, 0, 0}, suburban ? kCream : kGlass,
+                kPaintFixed);
     if (cab) {
         m.panel({0, 3.0f, z1}, {1.35f, 0.48f, 0}, {0, 0, 1}, kGlass, kPaintFixed);
         m.panel({0, 3.75f, z1}, {1.1f, 0.13f, 0}, {0, 0, 1}, rgb(1, 0.96f, 0.8f), kPaintSelfLit);
@@ -337,8 +338,8 @@ MeshData makeEngine() {
     }
     // Body in the livery, with a lighter band, louvres and a cab at each end.
     m.box({0, 2.55f, 0}, {1.5f, 1.4f, 8.0f}, kWhite, kPaintBody);
-    m.box({0, 2.1f, 0}, {1.52f, 0.18f, 8.02f}, kYellow, kPaintFixed, Vec3::right(), Vec3::up(), Vec3::forward(),
-          MeshData::kPosX | MeshData::kNegX | MeshData::kPosZ | MeshData::kNegZ);
+    m.box({0, 2.1f, 0}, {1.52f, 0.18f, 8.02f}, kYellow, kPaintFixed, Vec3::right(), Vec3::up(),
+          Vec3::forward(), MeshData::kPosX | MeshData::kNegX | MeshData::kPosZ | MeshData::kNegZ);
     m.box({0, 4.05f, 0}, {1.3f, 0.15f, 7.6f}, rgb(0.45f, 0.45f, 0.48f), kPaintFixed);
     for (float x : {-1.51f, 1.51f})
         for (int i = 0; i < 4; ++i)
@@ -543,16 +544,26 @@ struct Entry {
 MeshData byName(const std::string& n) {
     static const std::vector<Entry> table = {
         {"engine", makeEngine},     {"locomotive", makeEngine}, {"train", makeEngine},
-        {"motorcar", makeMotorCar}, {"trailercar", makeTrailerCar},
-        {"motorcar_far", makeMotorCarFar}, {"trailercar_far", makeTrailerCarFar},
-        {"engine_far", makeEngineFar}, {"coach_far", makeCoachFar},
         {"coach", makeCoach},       {"platform", makePlatform}, {"bufferstop", makeBufferStop},
         {"signal", makeSignal},     {"lamp", makeLamp},         {"tree", makeTree},
         {"building", makeBuilding}, {"house", makeBuilding},    {"nameboard", makeNameBoard},
-        {"tunnel", makeTunnel},     {"stopboard_start", makeStopBoardStart},
-        {"stopboard_end", makeStopBoardEnd}, {"stopline", makeStopLine},
+        {"tunnel", makeTunnel},
+    };
+    // The suburban cars, the far forms of the cars and the stop markers.
+    static const std::vector<Entry> more = {
+        {"motorcar", makeMotorCar},
+        {"trailercar", makeTrailerCar},
+        {"motorcar_far", makeMotorCarFar},
+        {"trailercar_far", makeTrailerCarFar},
+        {"engine_far", makeEngineFar},
+        {"coach_far", makeCoachFar},
+        {"stopboard_start", makeStopBoardStart},
+        {"stopboard_end", makeStopBoardEnd},
+        {"stopline", makeStopLine},
     };
     for (const Entry& e : table)
+        if (n == e.name) return e.make();
+    for (const Entry& e : more)
         if (n == e.name) return e.make();
     if (n.rfind("cab_", 0) == 0) return cabMesh(n);
     return makeUnit(n);
@@ -563,8 +574,17 @@ const std::vector<std::string>& meshNames() {
     static const std::vector<std::string> names = {
         "box",        "cube",     "sphere", "cylinder",  "plane",      "quad",   "engine",
         "locomotive", "train",    "coach",  "platform",  "bufferstop", "signal", "lamp",
-        "tree",       "building", "house",  "nameboard", "tunnel", "motorcar", "trailercar", "stopboard_start", "stopboard_end", "stopline"};
-    return names;
+        "tree",       "building", "house",  "nameboard", "tunnel"};
+    // The suburban cars, the far forms of the cars and the stop markers.
+    static const std::vector<std::string> more = {"motorcar",        "trailercar",    "motorcar_far",
+                                                  "trailercar_far",  "engine_far",    "coach_far",
+                                                  "stopboard_start", "stopboard_end", "stopline"};
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> v = names;
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    }();
+    return all;
 }
 
 const MeshData* namedMesh(const std::string& name) {

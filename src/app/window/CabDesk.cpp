@@ -170,9 +170,33 @@ bool isDescendant(const GameObject& o, const GameObject& of) {
     return false;
 }
 
+// A shape moved into place: positions by `m`, normals by its rotation.
+void placeInto(MeshData& into, const MeshData& part, const Mat4& m) {
+    const uint32_t base = static_cast<uint32_t>(into.vertices.size());
+    for (Vertex v : part.vertices) {
+        const Vec3 p = m.transformPoint({v.px, v.py, v.pz});
+        const Vec3 n = m.transformPoint({v.nx, v.ny, v.nz}) - m.transformPoint({});
+        v.px = p.x, v.py = p.y, v.pz = p.z;
+        v.nx = n.x, v.ny = n.y, v.nz = n.z;
+        into.vertices.push_back(v);
+    }
+    for (uint32_t i : part.indices)
+        into.indices.push_back(base + i);
+}
+
+// Everything of the cab that does not move, in one shape: the desk, the window frame and the
+// speedometer's dial.
+MeshData makeCab() {
+    MeshData m = makeDesk();
+    m.append(makeFrame());
+    placeInto(m, makeDial(), Mat4::trs(CabDesk::dialCentre(), CabDesk::dialFacing(), Vec3::one()));
+    return m;
+}
+
 } // namespace
 
 MeshData cabMesh(const std::string& name) {
+    if (name == "cab_body") return makeCab();
     if (name == "cab_desk") return makeDesk();
     if (name == "cab_dial") return makeDial();
     if (name == "cab_needle") return makeNeedle();
@@ -209,10 +233,8 @@ std::vector<CabDesk::Part> CabDesk::parts(const Inputs& in) {
     std::vector<Part> out;
     const Mat4& f = in.frame;
     const Mat4 one = Mat4::trs({}, Quat::identity(), Vec3::one());
-    out.push_back({"cab_desk", f * one});
-    out.push_back({"cab_frame", f * one});
+    out.push_back({"cab_body", f * one}); // the desk, the frame and the dial
     const Mat4 dial = f * Mat4::trs(dialCentre(), dialFacing(), Vec3::one());
-    out.push_back({"cab_dial", dial});
     // Clockwise as the driver sees it: about the dial's axis away from the eye, negative.
     out.push_back(
         {"cab_needle",

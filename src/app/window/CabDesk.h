@@ -87,8 +87,8 @@ class CabDesk {
     int64_t lookedFor_ = -1000;                   // frame of the last search for the brake pad and wipers
 };
 
-// The desk's shapes by name ("cab_desk", "cab_dial", "cab_needle", "cab_lever", "cab_brake",
-// "cab_wiper", "cab_frame"); empty for any other name.
+// The desk's shapes by name: "cab_body" (what does not move: "cab_desk", "cab_frame" and "cab_dial"
+// in one), "cab_needle", "cab_lever", "cab_brake", "cab_wiper"; empty for any other name.
 MeshData cabMesh(const std::string& name);
 
 } // namespace lp::window

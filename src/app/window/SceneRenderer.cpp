@@ -551,6 +551,8 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     const Air air = airFor(draws.raining);
 
     beginOpaque(air);
+    // The desk first: what it hides of the world then fails the depth test unshaded.
+    if (cabDesk_.shown()) drawCabDesk(air);
     // The people before what stands behind them: the platform under a crowd is not shaded twice.
     crowd_.draw(view.scenery.figures, viewProj_,
                 {sunDirection, eye_.pos, eye_.fwd, eye_.drawDistance, air.fogDensity, air.horizon}, realTime);
@@ -564,7 +566,6 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     addBoardTexts();
     drawTransparent(draws);
     if (draws.raining) drawRain(realTime);
-    if (cabDesk_.shown()) drawCabDesk();
     DepthMask(1);
     Disable(BLEND);
     Disable(CULL_FACE);
@@ -577,19 +578,18 @@ bool hasFarForm(const std::string& mesh) {
 }
 } // namespace
 
-// The driver's desk over everything else: nothing of the world reaches into the cab.
-void SceneRenderer::drawCabDesk() {
-    Clear(DEPTH_BUFFER_BIT);
-    Enable(DEPTH_TEST);
-    DepthFunc(LESS);
-    DepthMask(1);
-    Disable(BLEND);
+// The driver's desk, in the depth buffer with the world: nothing of the world comes nearer
+// to the eye than the desk (the cab camera stands at the front of the train), so the desk
+// covers what lies behind it. Its shapes are seen from one side only, so no face is culled.
+void SceneRenderer::drawCabDesk(const Air& air) {
     Disable(CULL_FACE);
-    setCommonUniforms(eye_.pos, 0, skyHorizon);
+    setCommonUniforms(eye_.pos, 0, air.horizon);
     for (const CabDesk::Part& p : CabDesk::parts(cabDesk_.inputs()))
         drawOne({meshFor(p.mesh), p.model, Color::white(), {0, 0, 0, 1}, 0, 0, 0});
     for (const CabDesk::Figure& f : CabDesk::figures(cabDesk_.inputs()))
         texts_.push_back({f.model, f.text, {0.05f, 0.05f, 0.05f, 1}, f.height, 0});
+    Enable(CULL_FACE);
+    setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
 }
 
 // The camera's matrices, the eye, how far things are drawn, and the planes of what it sees.

@@ -127,7 +127,7 @@ class SceneRenderer {
     void addBoardTexts();
     void drawTransparent(FrameDraws& f);
     void drawRain(double realTime);
-    void drawCabDesk();
+    void drawCabDesk(const Air& air);
 
     GpuMesh upload(const MeshData& m);
     void release(GpuMesh& g);

@@ -156,4 +156,17 @@ double estimateDriveSeconds(const Route& route, int controlRating);
 // The level table's target time of a level in seconds ("05:00" → 300); 0 when unknown.
 int targetSeconds(int level);
 
+// The trains of a route's scene are suburban multiple units (a motor car with the driver's cab
+// and trailer cars: the window's "motorcar" and "trailercar") on the suburban lines, levels 0
+// to 2, and a locomotive with coaches ("engine", "coach") elsewhere.
+inline bool suburbanStock(const Route& r) {
+    return r.level <= 2;
+}
+inline const char* leadCarMesh(const Route& r) {
+    return suburbanStock(r) ? "motorcar" : "engine";
+}
+inline const char* carMesh(const Route& r) {
+    return suburbanStock(r) ? "trailercar" : "coach";
+}
+
 } // namespace lp::content

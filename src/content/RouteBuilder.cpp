@@ -218,6 +218,15 @@ struct SceneWriter {
                                               {"Accu_FillBar", "HUD/AccuracyFill"}}})}});
     }
 
+    // The player's train wears the livery of the train type in use (Texture_Change): type 1 the
+    // route's own colours, types 2 to 4 theirs, as the train shop shows them.
+    json liveries() const {
+        json mats = json::array();
+        for (const char* colour : {r.livery.c_str(), "#e0a526", "#2e7d32", "#1f4fa8"})
+            mats.push_back(json{{"name", "Livery"}, {"color", colour}});
+        return json{{"type", "Texture_Change"}, {"NEW_Matirial", mats}, {"Matirial_POS", 0}};
+    }
+
     void train(const RouteLists& lists) {
         json ts{{"type", "TrainScript"}, {"trainSound", "Train/EngineSound"}, {"totalTurns", r.turnCode}};
         for (int i = 0; i < kPathCount; ++i)
@@ -233,8 +242,8 @@ struct SceneWriter {
                                                              {"spatialBlend", 1},
                                                              {"minDistance", 15}}})}});
         children.push_back(object("BlastPoint", {0, 1, 3}, 0));
-        children.push_back(
-            object("EngineBody", {0, 0, -5}, 0, json::array({renderer("engine", "Livery", r.livery)})));
+        children.push_back(object("EngineBody", {0, 0, -5}, 0,
+                                  json::array({renderer(leadCarMesh(r), "Livery", r.livery), liveries()})));
         // The coaches' position markers ride on the engine, in line behind it.
         json marks = json::array();
         for (int c = 0; c < kCoachCount; ++c)
@@ -314,7 +323,7 @@ struct SceneWriter {
                        {"loop", true},
                        {"volume", 0.1},
                        {"spatialBlend", 1}};
-            json parts = json::array({renderer("coach", "Livery", r.livery), std::move(sound)});
+            json parts = json::array({renderer(carMesh(r), "Livery", r.livery), liveries(), std::move(sound)});
             parts.push_back(std::move(follower));
             json o = object(name, start - forwardOf(startYaw) * coachBack(c), startYaw, std::move(parts));
             o["active"] = false;
@@ -410,6 +419,7 @@ struct SceneWriter {
                 children.push_back(object("StopHere", {3.2f, 0, kStopZoneLength / 2 - 2}, 0,
                                           json::array({renderer("box", "StopHere", "#ffcc00")})));
                 children.back()["scale"] = json::array({0.6, 2.5, 0.2});
+                stopMarkers(children);
             }
             add(object(s.name, at(s.distance), yaw(s.distance), comps, children));
             // Departure signal at the platform's end.
@@ -422,6 +432,27 @@ struct SceneWriter {
         // Buffer stop at the end of the line.
         add(object("BufferStop", at(r.trackLength() - 2), yaw(r.trackLength() - 2),
                    json::array({renderer("bufferstop", "BufferStop", "#c02020")})));
+    }
+
+    // Where the stopping zone begins and ends, for the driver: a board at each end on the
+    // platform's edge, facing the coming train, and a striped line on the edge between them.
+    static void stopMarkers(json& children) {
+        const float half = kStopZoneLength / 2;
+        auto board = [](const char* name, float z, const char* mesh, const char* text) {
+            json label = object("Text", {0, 2.45f, -0.09f}, 0,
+                                json::array({{{"type", "Label"},
+                                              {"text", text},
+                                              {"fontSize", 6},
+                                              {"color", json::array({0.05, 0.05, 0.05, 1})}}}));
+            return object(name, {2.75f, 0.9f, z}, 0, json::array({renderer(mesh, "StopBoard", "#ffffff")}),
+                          json::array({label}));
+        };
+        children.push_back(board("StopBoard_Start", -half, "stopboard_start", "STOP ZONE"));
+        children.push_back(board("StopBoard_End", half, "stopboard_end", "STOP"));
+        json line = object("StopLine", {2.35f, 0.905f, 0}, 0,
+                           json::array({renderer("stopline", "StopLine", "#ffffff")}));
+        line["scale"] = json::array({1, 1, kStopZoneLength});
+        children.push_back(std::move(line));
     }
 
     // The station ambience: heard from the approach to each stop until the train has left it.

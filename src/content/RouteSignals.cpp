@@ -475,7 +475,7 @@ struct TrafficWriter {
             coachRefs.push_back(group + "/" + name);
             const float back = coachBack(c);
             json comps =
-                json::array({shape("coach", mat("Livery", livery)),
+                json::array({shape(carMesh(r), mat("Livery", livery)),
                              json{{"type", "AI_Coach"}, {"path", points(trackPath(from, to, track, back))}}});
             json lamps = json::array();
             if (c == coaches - 1)
@@ -484,8 +484,9 @@ struct TrafficWriter {
                                    yaw(from - dir * back) + (dir < 0 ? 180.0f : 0.0f), comps, lamps));
         }
         mover["Coach"] = coachRefs;
+        const char* lead = leadCarMesh(r);
         json engineParts =
-            json::array({obj("Body", {0, 0, -5}, 0, json::array({shape("engine", mat("Livery", livery))})),
+            json::array({obj("Body", {0, 0, -5}, 0, json::array({shape(lead, mat("Livery", livery))})),
                          obj("HeadLamp", {0, 3.6f, 0.2f}, 0, json::array({light("#fff1c4", 1.5f)})),
                          obj("LowLampL", {-0.55f, 1.3f, 0.2f}, 0, json::array({light("#fff1c4")})),
                          obj("LowLampR", {0.55f, 1.3f, 0.2f}, 0, json::array({light("#fff1c4")}))});

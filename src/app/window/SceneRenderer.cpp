@@ -580,12 +580,15 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     }
     stats_.hasCamera = true;
     setupCamera(*cam, width, height);
+    cabDesk_.update(engine, view, *cam);
     rebuildWorld(engine, view);
     FrameDraws draws = gatherObjects(engine, view, realTime);
     stats_.raining = draws.raining;
     const Air air = airFor(draws.raining);
 
     beginOpaque(air);
+    // The desk first: what it hides of the world then fails the depth test unshaded.
+    if (cabDesk_.shown()) drawCabDesk(air);
     // The people before what stands behind them: the platform under a crowd is not shaded twice.
     crowd_.draw(view.scenery.figures, viewProj_,
                 {sunDirection, eye_.pos, eye_.fwd, eye_.drawDistance, air.fogDensity, air.horizon}, realTime);
@@ -603,6 +606,26 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     Disable(BLEND);
     Disable(CULL_FACE);
     BindVertexArray(0);
+}
+
+namespace {
+bool hasFarForm(const std::string& mesh) {
+    return mesh == "engine" || mesh == "coach" || mesh == "motorcar" || mesh == "trailercar";
+}
+} // namespace
+
+// The driver's desk, in the depth buffer with the world: nothing of the world comes nearer
+// to the eye than the desk (the cab camera stands at the front of the train), so the desk
+// covers what lies behind it. Its shapes are seen from one side only, so no face is culled.
+void SceneRenderer::drawCabDesk(const Air& air) {
+    Disable(CULL_FACE);
+    setCommonUniforms(eye_.pos, 0, air.horizon);
+    for (const CabDesk::Part& p : CabDesk::parts(cabDesk_.inputs()))
+        drawOne({meshFor(p.mesh), p.model, Color::white(), {0, 0, 0, 1}, 0, 0, 0});
+    for (const CabDesk::Figure& f : CabDesk::figures(cabDesk_.inputs()))
+        texts_.push_back({f.model, f.text, {0.05f, 0.05f, 0.05f, 1}, f.height, 0});
+    Enable(CULL_FACE);
+    setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
 }
 
 // The camera's matrices, the eye, how far things are drawn, and the planes of what it sees.
@@ -656,7 +679,7 @@ SceneRenderer::FrameDraws SceneRenderer::gatherObjects(const Engine& engine, con
         return false;
     };
     engine.forEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
+        if (!o.activeInHierarchy() || cabDesk_.hides(o)) return;
         Light* light = o.getComponent<Light>();
         Renderer* r = o.getComponent<Renderer>();
         Transform& t = o.transform();
@@ -711,6 +734,8 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
         return;
     }
     const GpuMesh* g = meshFor(mesh);
+    // Rolling stock far down the line in its far form (the same envelope in fewer triangles).
+    if (distance(eye_.pos, t.position()) > kDistantStock && hasFarForm(mesh)) g = meshFor(mesh + "_far");
     Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
     Vec3 s = maxAbs(t.lossyScale());
     float rad = g->radius * std::max({s.x, s.y, s.z});

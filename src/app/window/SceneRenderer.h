@@ -13,6 +13,8 @@
 // - grass ground when the scene has no "ground" Renderer;
 // - a glowing lamp at every Light that is on and has no Renderer;
 // - the people and road vehicles of the view's scenery (CrowdRenderer);
+// - the driver's desk at the foot of the cab camera's view (CabDesk), standing in for the
+//   train's own wiper blades there;
 // - rain while the view says it rains; a fireball at playing particle systems other than the
 //   view's rain effects (explosions).
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/CabDesk.h"
 #include "app/window/CrowdRenderer.h"
 #include "app/window/Gl.h"
 #include "app/window/Mat4.h"
@@ -127,6 +130,7 @@ class SceneRenderer {
     void addBoardTexts();
     void drawTransparent(FrameDraws& f);
     void drawRain(double realTime);
+    void drawCabDesk(const Air& air);
 
     GpuMesh upload(const MeshData& m);
     void release(GpuMesh& g);
@@ -156,6 +160,8 @@ class SceneRenderer {
     std::vector<Draw> worldDraws_;
     // A piece of track whose nearest part is further than this is drawn in its far form.
     static constexpr float kDistantTrack = 150;
+    // A car further than this is drawn in its far form.
+    static constexpr float kDistantStock = 120;
     uint64_t worldSignature_ = 0;
     std::vector<std::vector<Vec3>> drawnTracks_; // tracks laid beside the line for the eye (Lineside)
     struct ImplicitBoard {
@@ -170,6 +176,7 @@ class SceneRenderer {
     Eye eye_;
     Mat4 viewProj_;
     CrowdRenderer crowd_;
+    CabDesk cabDesk_; // the driver's desk, over the cab camera's view
     SceneStats stats_;
 };
 

@@ -9,9 +9,10 @@
 //
 // The next route is the first level not yet completed. When its band's train costs more than
 // the balance, an earlier route that was completed is driven again to earn the difference; a
-// loan is taken only when no drive earns anything. Each visit home first claims what is free
-// (the daily reward, completed quests and their rank reward, the wheel's free spins), the last
-// visit too. Every change of the balance is reported with what caused it.
+// loan is taken when no drive earns anything, or when the difference would take more than a few
+// drives to earn and the bank lends it (within its limit). Each visit home first claims what is
+// free (the daily reward, completed quests and their rank reward, the wheel's free spins), the
+// last visit too. Every change of the balance is reported with what caused it.
 //
 // With --json one line per drive:
 //   {"level":1,"result":"completed","failReason":null,"accuracy":100,"coinsBefore":26215,

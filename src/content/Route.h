@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/RouteLimits.h"
+#include "content/RouteLook.h"
 #include "content/RouteSignals.h"
 #include "train/BranchTable.h"
 
@@ -119,6 +120,7 @@ struct Route {
     // Lower limits, the limit schedule, first-drive hints, tutorial hands, automatic turns.
     RouteTrackside trackside;
     RouteTraffic traffic; // signals, computer trains, water, boat, aeroplane, extra views
+    LineLook look;        // the world around the track (RouteLook.h)
 
     // Track distance of a kilometre post.
     float distanceAt(double km) const;
@@ -153,5 +155,18 @@ double estimateDriveSeconds(const Route& route, int controlRating);
 
 // The level table's target time of a level in seconds ("05:00" → 300); 0 when unknown.
 int targetSeconds(int level);
+
+// The trains of a route's scene are suburban multiple units (a motor car with the driver's cab
+// and trailer cars: the window's "motorcar" and "trailercar") on the suburban lines, levels 0
+// to 2, and a locomotive with coaches ("engine", "coach") elsewhere.
+inline bool suburbanStock(const Route& r) {
+    return r.level <= 2;
+}
+inline const char* leadCarMesh(const Route& r) {
+    return suburbanStock(r) ? "motorcar" : "engine";
+}
+inline const char* carMesh(const Route& r) {
+    return suburbanStock(r) ? "trailercar" : "coach";
+}
 
 } // namespace lp::content

@@ -29,10 +29,12 @@ json vec(Vec3 v) {
     return json::array({round3(v.x), round3(v.y), round3(v.z)});
 }
 json vecList(const std::vector<Vec3>& pts) {
-    json a = json::array();
+    // Built in place: a long route's lists hold tens of thousands of points.
+    json::array_t a;
+    a.reserve(pts.size());
     for (const Vec3& p : pts)
-        a.push_back(vec(p));
-    return a;
+        a.emplace_back(json::array_t{round3(p.x), round3(p.y), round3(p.z)});
+    return json(std::move(a));
 }
 bool registered(const char* type) {
     return Registry::find(type) != nullptr;
@@ -216,6 +218,15 @@ struct SceneWriter {
                                               {"Accu_FillBar", "HUD/AccuracyFill"}}})}});
     }
 
+    // The player's train wears the livery of the train type in use (Texture_Change): type 1 the
+    // route's own colours, types 2 to 4 theirs, as the train shop shows them.
+    json liveries() const {
+        json mats = json::array();
+        for (const char* colour : {r.livery.c_str(), "#e0a526", "#2e7d32", "#1f4fa8"})
+            mats.push_back(json{{"name", "Livery"}, {"color", colour}});
+        return json{{"type", "Texture_Change"}, {"NEW_Matirial", mats}, {"Matirial_POS", 0}};
+    }
+
     void train(const RouteLists& lists) {
         json ts{{"type", "TrainScript"}, {"trainSound", "Train/EngineSound"}, {"totalTurns", r.turnCode}};
         for (int i = 0; i < kPathCount; ++i)
@@ -231,8 +242,8 @@ struct SceneWriter {
                                                              {"spatialBlend", 1},
                                                              {"minDistance", 15}}})}});
         children.push_back(object("BlastPoint", {0, 1, 3}, 0));
-        children.push_back(
-            object("EngineBody", {0, 0, -5}, 0, json::array({renderer("engine", "Livery", r.livery)})));
+        children.push_back(object("EngineBody", {0, 0, -5}, 0,
+                                  json::array({renderer(leadCarMesh(r), "Livery", r.livery), liveries()})));
         // The coaches' position markers ride on the engine, in line behind it.
         json marks = json::array();
         for (int c = 0; c < kCoachCount; ++c)
@@ -276,9 +287,10 @@ struct SceneWriter {
             {"children", json::array({cam("DriveCam0", {0, 3.3f, 3.4f}, 3, true),
                                       cam("DriveCam1", {0, 18, -coachBack(kCoachCount - 1) - 45}, 6, false),
                                       cam("DriveCam2", {0, 2.6f, 3.5f}, 0, false)})}});
-        json train = object("Train", at(0), yaw(0),
-                            json::array({box({3, 3, 6}), json{{"type", "Rigidbody"}}, ts}), children);
-        add(train);
+        // The lists are moved, not copied: they are most of a long route's document.
+        json trainParts = json::array({box({3, 3, 6}), json{{"type", "Rigidbody"}}});
+        trainParts.push_back(std::move(ts));
+        add(object("Train", at(0), yaw(0), std::move(trainParts), std::move(children)));
         add(json{{"name", "TrainLook"}});
         coaches(lists);
         add(json{{"name", "BlastTemplate"},
@@ -306,24 +318,25 @@ struct SceneWriter {
                 if (!own.lists[i].empty())
                     follower[pathListName(static_cast<PathId>(i))] = vecList(own.lists[i]);
             if (c % 3 == 0) follower["Follow_Obj"] = c == 0 ? "Train" : "Coaches/Coach" + std::to_string(c);
-            json o = object(name, start - forwardOf(startYaw) * coachBack(c), startYaw,
-                            json::array({renderer("coach", "Livery", r.livery),
-                                         json{{"type", "AudioSource"},
-                                              {"clip", "running"},
-                                              {"loop", true},
-                                              {"volume", 0.1},
-                                              {"spatialBlend", 1}},
-                                         follower}));
+            json sound{{"type", "AudioSource"},
+                       {"clip", "running"},
+                       {"loop", true},
+                       {"volume", 0.1},
+                       {"spatialBlend", 1}};
+            json parts = json::array({renderer(carMesh(r), "Livery", r.livery), liveries(), std::move(sound)});
+            parts.push_back(std::move(follower));
+            json o = object(name, start - forwardOf(startYaw) * coachBack(c), startYaw, std::move(parts));
             o["active"] = false;
             children.push_back(std::move(o));
             coachObjs.push_back(path);
             marks.push_back("Train/CoachMarks/CoachMark" + std::to_string(c + 1));
         }
-        add(json{{"name", "Coaches"},
-                 {"components",
-                  json::array(
-                      {{{"type", "Train_Coach_CHECK"}, {"Coach_Obj", coachObjs}, {"Coach_POS_Obj", marks}}})},
-                 {"children", children}});
+        json coachesObj{{"name", "Coaches"},
+                        {"components", json::array({{{"type", "Train_Coach_CHECK"},
+                                                     {"Coach_Obj", coachObjs},
+                                                     {"Coach_POS_Obj", marks}}})}};
+        coachesObj["children"] = std::move(children);
+        add(std::move(coachesObj));
     }
 
     void cameras() {
@@ -413,6 +426,7 @@ struct SceneWriter {
                                                         {"NEW_Matirial", flash},
                                                         {"Matirial_POS", 0}}})));
                 children.back()["scale"] = json::array({0.6, 2.5, 0.2});
+                stopMarkers(children);
             }
             add(object(s.name, at(s.distance), yaw(s.distance), comps, children));
             // Departure signal at the platform's end.
@@ -425,6 +439,27 @@ struct SceneWriter {
         // Buffer stop at the end of the line.
         add(object("BufferStop", at(r.trackLength() - 2), yaw(r.trackLength() - 2),
                    json::array({renderer("bufferstop", "BufferStop", "#c02020")})));
+    }
+
+    // Where the stopping zone begins and ends, for the driver: a board at each end on the
+    // platform's edge, facing the coming train, and a striped line on the edge between them.
+    static void stopMarkers(json& children) {
+        const float half = kStopZoneLength / 2;
+        auto board = [](const char* name, float z, const char* mesh, const char* text) {
+            json label = object("Text", {0, 2.45f, -0.09f}, 0,
+                                json::array({{{"type", "Label"},
+                                              {"text", text},
+                                              {"fontSize", 6},
+                                              {"color", json::array({0.05, 0.05, 0.05, 1})}}}));
+            return object(name, {2.75f, 0.9f, z}, 0, json::array({renderer(mesh, "StopBoard", "#ffffff")}),
+                          json::array({label}));
+        };
+        children.push_back(board("StopBoard_Start", -half, "stopboard_start", "STOP ZONE"));
+        children.push_back(board("StopBoard_End", half, "stopboard_end", "STOP"));
+        json line = object("StopLine", {2.35f, 0.905f, 0}, 0,
+                           json::array({renderer("stopline", "StopLine", "#ffffff")}));
+        line["scale"] = json::array({1, 1, kStopZoneLength});
+        children.push_back(std::move(line));
     }
 
     // The station ambience: heard from the approach to each stop until the train has left it.
@@ -586,7 +621,8 @@ struct SceneWriter {
         add(json{{"name", "Ground"}, {"components", json::array({renderer("ground", "Grass", "#ffffff")})}});
         add(json{{"name", "Track"}, {"components", json::array({renderer("track", "Ballast", "#8a8278")})}});
         json trees = json::array(), houses = json::array();
-        const float len = r.trackLength();
+        // A suburban line runs between city blocks, which the window draws from the look.
+        const float len = r.look.setting == "suburban" ? 0.0f : r.trackLength();
         for (float d = rng.uniform(20, 60); d < len; d += rng.uniform(45, 110)) {
             float side = rng.chance(0.5) ? 1.0f : -1.0f;
             float lateral = side * rng.uniform(14, 45);
@@ -687,6 +723,7 @@ struct SceneWriter {
 
 json sceneDocument(const Route& route) {
     registerRouteInfo();
+    registerRouteLook();
     TrackLine line = layTrack(route);
     RouteLists lists = buildLists(route, line);
     SceneWriter w(route, line);
@@ -711,6 +748,7 @@ json sceneDocument(const Route& route) {
     w.scenery();
     addRouteScenery(route, line, w.objects);
     w.routeInfo(line);
+    w.objects.push_back(lookObject(route));
     return json{{"scene", route.scene}, {"objects", std::move(w.objects)}};
 }
 
@@ -787,6 +825,7 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 void addRouteSource(Engine& e, fs::path contentRoot) {
     registerRouteInfo();
+    registerRouteLook();
     e.addSceneSource(
         [root = std::move(contentRoot)](Engine& eng, const std::string& name, std::string& error) {
             error.clear();

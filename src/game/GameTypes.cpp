@@ -64,6 +64,7 @@
 #include "trackside/Signal_Missing.h"
 #include "trackside/Signal_Notification.h"
 #include "trackside/Speed_Notify.h"
+#include "trackside/Stop_Point_Distance.h"
 #include "trackside/Train_NextStation.h"
 #include "trackside/Tunnel_Camera.h"
 #include "trackside/Turn_Signal_Ahead.h"
@@ -118,6 +119,7 @@ void registerGameTypes() {
     Min_SpeedLimit::bind();
     STARTING_SpeedLimit_MIN_MAX::bind();
     Speed_Notify::bind();
+    Stop_Point_Distance::bind();
     AccuracyPlus_HornBT::bind();
     Wiper_On_Off::bind();
     Rain_StartStop::bind();

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "content/RouteInfo.h"
+#include "content/RouteLook.h"
 #include "content/RouteSignals.h"
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
@@ -127,6 +128,31 @@ void readSideTracks(SceneryView& s) {
         s.sideTracks.push_back(&t);
 }
 
+void readLook(LookView& l) {
+    const RouteLook* look = RouteLook::find();
+    if (!look) return;
+    l.present = true;
+    l.setting = look->setting;
+    l.electrified = look->electrified;
+    l.time = look->time;
+    l.waypointSpacing = look->waypointSpacing;
+    auto pairs = [](const std::vector<float>& a, const std::vector<float>& b, auto& out) {
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            out.push_back({a[i], b[i]});
+    };
+    pairs(look->hillFrom, look->hillTo, l.hills);
+    pairs(look->waterFrom, look->waterTo, l.water);
+    if (const RouteInfo* info = RouteInfo::find()) {
+        pairs(info->tunnelFrom, info->tunnelTo, l.tunnels);
+        l.stations = info->stationDistance;
+        l.crossings = info->crossing;
+        l.forks = info->junctionFork;
+        for (const std::string& side : info->junctionSide)
+            l.forkSides += side.empty() ? 'R' : side[0];
+        l.sideTracks = info->sideTracks;
+    }
+}
+
 void readScenery(const Engine& e, SceneryView& s) {
     e.forEachObject([&](GameObject& o) {
         if (o.name() == "TrainEndPoint") {
@@ -152,6 +178,7 @@ void readScenery(const Engine& e, SceneryView& s) {
     for (const GameObject* r : s.rainEffects)
         s.raining = s.raining || r->activeInHierarchy();
     readSideTracks(s);
+    readLook(s.look);
 }
 
 void readLever(const Slider* s, LeverView& l) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -123,6 +124,25 @@ struct FigureView {
     bool moving = false; // walking or driving
 };
 
+// How the world around the track looks (the route's `look`; absent in scenes without one).
+// Stretches are pairs of track distances along the line's `path` list (waypoint i lies
+// i × waypointSpacing from the departure station).
+struct LookView {
+    bool present = false;
+    std::string setting = "suburban"; // "suburban" (city, many tracks) or "trunk" (farmland, villages)
+    bool electrified = true;          // overhead wires on masts
+    std::string time = "noon";        // "morning", "noon" or "dusk"
+    float waypointSpacing = 4;
+    std::vector<std::pair<float, float>> hills;   // ghat stretches
+    std::vector<std::pair<float, float>> tunnels; // the line under the hills
+    std::vector<std::pair<float, float>> water;   // rivers and creeks on bridges
+    std::vector<float> stations;                  // stopping points (the departure's is 0)
+    std::vector<float> crossings;                 // level crossings (a road across the line)
+    std::vector<float> forks;                     // junction forks ...
+    std::string forkSides;                        // ... and the side each branch leaves to ("L" / "R")
+    int sideTracks = 0; // tracks the computer trains use on the line's left, kTrackGap apart
+};
+
 // What the scene shows besides its own shapes.
 struct SceneryView {
     std::vector<StopView> stops;
@@ -132,6 +152,7 @@ struct SceneryView {
     // The tracks beside the line that the computer trains run on (their centre lines), drawn
     // with the line's own.
     std::vector<const std::vector<Vec3>*> sideTracks;
+    LookView look;
 };
 
 // One train type as the menus offer it.

@@ -1,5 +1,7 @@
 #include "app/window/Meshes.h"
 
+#include "app/window/CabDesk.h"
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -169,53 +171,211 @@ const Color kWhite = rgb(1, 1, 1);
 const Color kYellow = rgb(0.95f, 0.78f, 0.1f);
 const Color kConcrete = rgb(0.72f, 0.7f, 0.66f);
 
+// ---- rolling stock: shared parts ----
+
+const Color kBogie = rgb(0.17f, 0.17f, 0.19f);
+const Color kWheel = rgb(0.3f, 0.3f, 0.32f);
+const Color kRoof = rgb(0.5f, 0.51f, 0.54f);
+const Color kCream = rgb(0.93f, 0.88f, 0.74f);
+const Color kDoorway = rgb(0.07f, 0.07f, 0.08f);
+const Color kBellows = rgb(0.1f, 0.1f, 0.11f);
+
+// A two-axle bogie centred at z: side frames, springs, axle boxes and four wheels on the rails
+// (wheel radius 0.45, rail head at y 0, gauge 1.56).
+void bogie(MeshData& m, float z, float axle = 1.0f) {
+    for (float s : {-1.0f, 1.0f}) {
+        m.box({s * 0.98f, 0.58f, z}, {0.08f, 0.16f, axle + 0.55f}, kBogie, kPaintFixed);
+        for (float dz : {-axle, axle}) {
+            m.cylinder({s * 0.74f, 0.45f, z + dz}, {s, 0, 0}, 0.45f, 0.12f, 9, kWheel, kPaintFixed);
+            m.box({s * 1.02f, 0.45f, z + dz}, {0.1f, 0.13f, 0.16f}, kDark, kPaintFixed);
+        }
+        m.cylinder({s * 1.0f, 0.78f, z}, {0, 1, 0}, 0.12f, 0.2f, 6, kSteel, kPaintFixed); // spring
+    }
+    m.box({0, 0.66f, z}, {0.9f, 0.07f, 0.25f}, kBogie, kPaintFixed); // bolster
+}
+
+// Rubber bellows of the gangway at an end (s = +1 front, −1 rear) of a body whose face is at
+// z = s·zEnd: reaches half the gap to the next car.
+void vestibule(MeshData& m, float zEnd, float s) {
+    m.box({0, 2.45f, s * (zEnd + 0.25f)}, {0.62f, 1.15f, 0.25f}, kBellows, kPaintFixed);
+    m.box({0, 1.05f, s * (zEnd + 0.2f)}, {0.18f, 0.12f, 0.2f}, kDark, kPaintFixed); // coupler
+}
+
+// Rows of window panels along both sides between z0 and z1, skipping the door bays.
+void sideWindows(MeshData& m, float x, float z0, float z1, float y, float halfH,
+                 const std::vector<float>& doors, float doorHalf) {
+    const float pitch = 1.45f, half = 0.5f;
+    for (float z = z0 + half; z <= z1 - half + 1e-3f; z += pitch) {
+        bool inDoor = false;
+        for (float d : doors)
+            if (std::abs(z - d) < doorHalf + half + 0.1f) inDoor = true;
+        if (inDoor) continue;
+        for (float s : {-1.0f, 1.0f})
+            m.panel({s * x, y, z}, {0, halfH, half}, {s, 0, 0}, kGlass, kPaintFixed);
+    }
+}
+
+// The body of a suburban car from z0 (rear) to z1 (front): livery below and above a cream window
+// band, doorways open to the dark inside with a grab pole, a rounded roof with ventilators.
+void suburbanBody(MeshData& m, float z0, float z1, const std::vector<float>& doors) {
+    const float len = (z1 - z0) / 2, mid = (z1 + z0) / 2;
+    m.box({0, 1.0f, mid}, {1.3f, 0.2f, len - 0.1f}, kDark, kPaintFixed); // underframe
+    m.box({0, 2.55f, mid}, {1.5f, 1.35f, len}, kWhite, kPaintBody);      // body
+    for (float s : {-1.0f, 1.0f}) {
+        m.panel({s * 1.505f, 2.85f, mid}, {0, 0.5f, len - 0.02f}, {s, 0, 0}, kCream, kPaintFixed);
+        m.panel({s * 1.507f, 1.42f, mid}, {0, 0.06f, len - 0.02f}, {s, 0, 0}, kCream, kPaintFixed);
+        // Roof shoulders.
+        m.quad({s * 1.5f, 3.9f, z0}, {s * 1.5f, 3.9f, z1}, {s * 1.15f, 4.2f, z1}, {s * 1.15f, 4.2f, z0},
+               {s * 0.7f, 0.7f, 0}, kRoof, kPaintFixed);
+        for (float d : doors) {
+            m.panel({s * 1.51f, 2.35f, d}, {0, 1.05f, 0.62f}, {s, 0, 0}, kDoorway, kPaintFixed);
+            m.box({s * 1.46f, 2.35f, d}, {0.025f, 0.95f, 0.025f}, kYellow, kPaintFixed); // grab pole
+            m.box({s * 1.4f, 1.28f, d}, {0.12f, 0.04f, 0.62f}, kSteel, kPaintFixed);     // step
+        }
+    }
+    sideWindows(m, 1.51f, z0 + 0.3f, z1 - 0.3f, 2.85f, 0.36f, doors, 0.62f);
+    m.box({0, 4.2f, mid}, {1.15f, 0.02f, len}, kRoof, kPaintFixed, Vec3::right(), Vec3::up(), Vec3::forward(),
+          MeshData::kPosY);
+    for (float z = z0 + 2.0f; z < z1 - 1.5f; z += 3.2f)
+        m.box({0, 4.3f, z}, {0.35f, 0.1f, 0.45f}, rgb(0.42f, 0.43f, 0.46f), kPaintFixed); // ventilators
+}
+
+// ---- the suburban motor car: the driver's cab at the front (+z), a pantograph on the roof ----
+MeshData makeMotorCar() {
+    MeshData m;
+    const float z1 = 8.0f, z0 = -8.0f;
+    suburbanBody(m, z0, z1 - 1.6f, {-4.6f, 1.4f});
+    // The cab: a flat front with two windscreens either side of a slim divider, the head lamp
+    // pair above them beside the destination board, marker lamps low, and the cab door.
+    m.box({0, 2.55f, z1 - 0.8f}, {1.5f, 1.35f, 0.8f}, kWhite, kPaintBody);
+    m.box({0, 4.05f, z1 - 0.8f}, {1.3f, 0.15f, 0.8f}, kRoof, kPaintFixed);
+    m.panel({0, 1.9f, z1}, {1.45f, 0.5f, 0}, {0, 0, 1}, kCream, kPaintFixed); // front panel
+    m.panel({0, 1.55f, z1 + 0.005f}, {1.45f, 0.12f, 0}, {0, 0, 1}, kYellow, kPaintFixed);
+    for (float s : {-1.0f, 1.0f}) {
+        m.panel({s * 0.72f, 3.0f, z1}, {0.62f, 0.48f, 0}, {0, 0, 1}, kGlass, kPaintFixed);
+        m.panel({s * 0.9f, 3.75f, z1}, {0.2f, 0.13f, 0}, {0, 0, 1}, rgb(1, 0.96f, 0.8f), kPaintSelfLit);
+        m.panel({s * 1.1f, 1.9f, z1 + 0.005f}, {0.12f, 0.09f, 0}, {0, 0, 1}, rgb(0.95f, 0.9f, 0.7f),
+                kPaintSelfLit);
+        m.panel({s * 1.505f, 2.9f, z1 - 0.75f}, {0, 0.45f, 0.45f}, {s, 0, 0}, kGlass, kPaintFixed);
+        m.panel({s * 1.51f, 2.35f, z1 - 1.9f}, {0, 1.0f, 0.35f}, {s, 0, 0}, rgb(0.3f, 0.3f, 0.33f),
+                kPaintFixed); // cab door
+    }
+    m.panel({0, 3.75f, z1}, {0.55f, 0.14f, 0}, {0, 0, 1}, rgb(0.12f, 0.08f, 0.04f), kPaintFixed);
+    m.panel({0, 3.75f, z1 + 0.005f}, {0.45f, 0.07f, 0}, {0, 0, 1}, rgb(1.0f, 0.6f, 0.1f), kPaintSelfLit);
+    m.box({0, 1.05f, z1 + 0.15f}, {0.2f, 0.14f, 0.15f}, kDark, kPaintFixed); // coupler
+    // The pantograph: a base on insulators, a folded arm and the pan head.
+    const float pz = -2.5f;
+    m.box({0, 4.35f, pz}, {0.7f, 0.05f, 0.9f}, kDark, kPaintFixed);
+    for (float x : {-0.6f, 0.6f})
+        m.box({x, 4.28f, pz}, {0.06f, 0.1f, 0.06f}, rgb(0.6f, 0.3f, 0.2f), kPaintFixed);
+    const Vec3 knee{0, 5.0f, pz - 0.9f}, head{0, 5.55f, pz};
+    const Vec3 lower = (knee - Vec3{0, 4.4f, pz + 0.6f}).normalized(), upper = (head - knee).normalized();
+    m.box((knee + Vec3{0, 4.4f, pz + 0.6f}) * 0.5f, {0.45f, 0.4f, 0.03f}, kSteel, kPaintFixed, Vec3::right(),
+          lower, cross(Vec3::right(), lower).normalized());
+    m.box((knee + head) * 0.5f, {0.03f, 0.48f, 0.03f}, kSteel, kPaintFixed, Vec3::right(), upper,
+          cross(Vec3::right(), upper).normalized());
+    m.box(head, {0.75f, 0.03f, 0.08f}, kDark, kPaintFixed);
+    // Traction equipment under the floor.
+    m.box({0, 0.6f, -0.5f}, {1.0f, 0.3f, 2.2f}, rgb(0.22f, 0.22f, 0.24f), kPaintFixed);
+    for (float z : {-5.3f, 5.3f})
+        bogie(m, z);
+    vestibule(m, -z0, -1);
+    return m;
+}
+
+// ---- the suburban trailer car, 20 long: three doorways a side, a gangway at both ends ----
+MeshData makeTrailerCar() {
+    MeshData m;
+    suburbanBody(m, -10.0f, 10.0f, {-6.2f, 0, 6.2f});
+    for (float s : {-1.0f, 1.0f}) {
+        m.panel({0, 2.55f, s * 10.0f}, {1.45f, 1.3f, 0}, {0, 0, s}, kWhite, kPaintBody);
+        vestibule(m, 10.0f, s);
+    }
+    m.box({0, 0.62f, 0}, {0.9f, 0.25f, 1.6f}, rgb(0.22f, 0.22f, 0.24f), kPaintFixed);
+    for (float z : {-7.0f, 7.0f})
+        bogie(m, z);
+    return m;
+}
+
+// ---- far forms: the same envelope in a few boxes, for cars far down the line ----
+MeshData makeCarFar(float z0, float z1, bool cab, bool suburban) {
+    MeshData m;
+    const float len = (z1 - z0) / 2, mid = (z1 + z0) / 2;
+    m.box({0, 0.7f, mid}, {1.2f, 0.45f, len - 1.0f}, kDark, kPaintFixed);
+    m.box({0, 2.5f, mid}, {1.5f, 1.35f, len}, kWhite, kPaintBody);
+    m.box({0, 4.0f, mid}, {1.25f, 0.2f, len - 0.05f}, kRoof, kPaintFixed);
+    for (float s : {-1.0f, 1.0f})
+        m.panel({s * 1.505f, 2.85f, mid}, {0, 0.5f, len - 0.02f}, {s, 0, 0}, suburban ? kCream : kGlass,
+                kPaintFixed);
+    if (cab) {
+        m.panel({0, 3.0f, z1}, {1.35f, 0.48f, 0}, {0, 0, 1}, kGlass, kPaintFixed);
+        m.panel({0, 3.75f, z1}, {1.1f, 0.13f, 0}, {0, 0, 1}, rgb(1, 0.96f, 0.8f), kPaintSelfLit);
+    }
+    return m;
+}
+MeshData makeMotorCarFar() {
+    return makeCarFar(-8, 8, true, true);
+}
+MeshData makeTrailerCarFar() {
+    return makeCarFar(-10, 10, false, true);
+}
+MeshData makeEngineFar() {
+    return makeCarFar(-8, 8, true, false);
+}
+MeshData makeCoachFar() {
+    return makeCarFar(-10, 10, false, false);
+}
+
+// ---- the locomotive of an express ----
 MeshData makeEngine() {
     MeshData m;
-    // Underframe, bogies and wheels.
-    m.box({0, 0.85f, 0}, {1.35f, 0.25f, 7.6f}, kDark, kPaintFixed);
+    // Underframe, fuel tank and two three-axle bogies.
+    m.box({0, 0.95f, 0}, {1.35f, 0.2f, 7.6f}, kDark, kPaintFixed);
+    m.box({0, 0.6f, 0}, {1.0f, 0.3f, 1.6f}, rgb(0.2f, 0.2f, 0.22f), kPaintFixed);
     for (float z : {-5.0f, 5.0f}) {
-        m.box({0, 0.55f, z}, {1.2f, 0.3f, 1.7f}, rgb(0.2f, 0.2f, 0.22f), kPaintFixed);
-        for (float dz : {-1.0f, 1.0f})
-            for (float x : {-0.78f, 0.78f})
-                m.cylinder({x, 0.45f, z + dz}, {x < 0 ? -1.0f : 1.0f, 0, 0}, 0.45f, 0.12f, 12, kDark,
-                           kPaintFixed);
+        bogie(m, z - 0.7f, 0.7f);
+        bogie(m, z + 0.7f, 0.7f);
     }
-    // Body in the livery, with a lighter band and a cab at each end.
-    m.box({0, 2.5f, 0}, {1.5f, 1.4f, 8.0f}, kWhite, kPaintBody);
+    // Body in the livery, with a lighter band, louvres and a cab at each end.
+    m.box({0, 2.55f, 0}, {1.5f, 1.4f, 8.0f}, kWhite, kPaintBody);
     m.box({0, 2.1f, 0}, {1.52f, 0.18f, 8.02f}, kYellow, kPaintFixed, Vec3::right(), Vec3::up(),
           Vec3::forward(), MeshData::kPosX | MeshData::kNegX | MeshData::kPosZ | MeshData::kNegZ);
-    m.box({0, 4.0f, 0}, {1.3f, 0.15f, 7.6f}, rgb(0.45f, 0.45f, 0.48f), kPaintFixed);
+    m.box({0, 4.05f, 0}, {1.3f, 0.15f, 7.6f}, rgb(0.45f, 0.45f, 0.48f), kPaintFixed);
+    for (float x : {-1.51f, 1.51f})
+        for (int i = 0; i < 4; ++i)
+            m.panel({x, 3.0f, -3.6f + 2.4f * static_cast<float>(i)}, {0, 0.45f, 0.8f}, {x, 0, 0},
+                    rgb(0.22f, 0.22f, 0.25f), kPaintFixed);
     // Front and rear windscreens, side windows of the cabs.
     for (float s : {1.0f, -1.0f}) {
         m.panel({-0.7f, 3.15f, s * 8.0f}, {0.55f, 0.45f, 0}, {0, 0, s}, kGlass, kPaintFixed);
         m.panel({0.7f, 3.15f, s * 8.0f}, {0.55f, 0.45f, 0}, {0, 0, s}, kGlass, kPaintFixed);
         for (float x : {-1.5f, 1.5f})
             m.panel({x, 3.15f, s * 7.0f}, {0, 0.4f, 0.55f}, {x, 0, 0}, kGlass, kPaintFixed);
-        // Head lamp (front) and tail lamps.
-        m.panel({0, 3.75f, s * 8.0f}, {0.22f, 0.14f, 0}, {0, 0, s},
-                s > 0 ? rgb(1, 0.95f, 0.75f) : rgb(0.9f, 0.1f, 0.05f), kPaintSelfLit);
+        // Head lamp pair (front) and tail lamps.
+        for (float x : {-0.45f, 0.45f})
+            m.panel({x, 3.8f, s * 8.0f}, {0.16f, 0.11f, 0}, {0, 0, s},
+                    s > 0 ? rgb(1, 0.95f, 0.75f) : rgb(0.9f, 0.1f, 0.05f), kPaintSelfLit);
         // Buffers.
         for (float x : {-0.9f, 0.9f})
-            m.cylinder({x, 1.0f, s * 7.6f}, {0, 0, s}, 0.18f, 0.6f, 10, kSteel, kPaintFixed);
+            m.cylinder({x, 1.1f, s * 7.6f}, {0, 0, s}, 0.18f, 0.6f, 10, kSteel, kPaintFixed);
     }
-    // Roof equipment.
+    // Roof equipment: pantographs folded down and the resistor housing.
     m.box({0, 4.3f, 2.5f}, {0.6f, 0.15f, 1.5f}, kDark, kPaintFixed);
     m.box({0, 4.3f, -2.5f}, {0.6f, 0.15f, 1.5f}, kDark, kPaintFixed);
     return m;
 }
 
+// ---- the passenger coach of an express ----
 MeshData makeCoach() {
     MeshData m;
-    m.box({0, 0.85f, 0}, {1.35f, 0.25f, 9.6f}, kDark, kPaintFixed);
-    for (float z : {-7.0f, 7.0f}) {
-        m.box({0, 0.55f, z}, {1.2f, 0.3f, 1.6f}, rgb(0.2f, 0.2f, 0.22f), kPaintFixed);
-        for (float dz : {-0.9f, 0.9f})
-            for (float x : {-0.78f, 0.78f})
-                m.cylinder({x, 0.45f, z + dz}, {x < 0 ? -1.0f : 1.0f, 0, 0}, 0.42f, 0.12f, 10, kDark,
-                           kPaintFixed);
-    }
-    m.box({0, 2.45f, 0}, {1.5f, 1.35f, 10.0f}, kWhite, kPaintBody);
-    m.box({0, 3.85f, 0}, {1.35f, 0.15f, 9.9f}, rgb(0.5f, 0.5f, 0.52f), kPaintFixed);
+    m.box({0, 0.95f, 0}, {1.35f, 0.2f, 9.6f}, kDark, kPaintFixed);
+    m.box({0, 0.6f, 0}, {0.9f, 0.25f, 2.0f}, rgb(0.22f, 0.22f, 0.24f), kPaintFixed); // tanks
+    for (float z : {-7.0f, 7.0f})
+        bogie(m, z);
+    m.box({0, 2.5f, 0}, {1.5f, 1.35f, 10.0f}, kWhite, kPaintBody);
+    m.box({0, 3.9f, 0}, {1.35f, 0.15f, 9.9f}, kRoof, kPaintFixed);
+    for (float z = -8.0f; z <= 8.0f; z += 3.2f)
+        m.box({0, 4.1f, z}, {0.3f, 0.08f, 0.4f}, rgb(0.42f, 0.43f, 0.46f), kPaintFixed);
     for (float x : {-1.51f, 1.51f}) {
         Vec3 out{x, 0, 0};
         for (int i = 0; i < 8; ++i)
@@ -223,7 +383,10 @@ MeshData makeCoach() {
         for (float z : {-9.0f, 9.0f})
             m.panel({x, 2.2f, z}, {0, 1.0f, 0.45f}, out, rgb(0.25f, 0.25f, 0.28f), kPaintFixed);
         m.panel({x, 1.6f, 0}, {0, 0.08f, 9.9f}, out, kYellow, kPaintFixed);
+        m.panel({x, 3.45f, 0}, {0, 0.05f, 9.9f}, out, kCream, kPaintFixed);
     }
+    for (float s : {-1.0f, 1.0f})
+        vestibule(m, 10.0f, s);
     return m;
 }
 
@@ -255,14 +418,38 @@ MeshData makeBufferStop() {
     return m;
 }
 
+// A colour-light signal: a tall mast with a ladder, and a black head on a black target plate
+// with a white rim (so that it stands out against the sky), a hood over each lens. The lit
+// lens (the middle one, where the post's Lamp is) shows the colour of the post's Light;
+// the others are dark glass.
 MeshData makeSignal() {
     MeshData m;
-    m.cylinder({0, 0, 0}, {0, 1, 0}, 0.09f, 4.4f, 10, kSteel, kPaintFixed);
-    m.box({0, 4.9f, 0}, {0.35f, 0.8f, 0.18f}, kDark, kPaintFixed);
-    // Hoods and lenses, red above green; lenses face −z (the approaching train).
-    m.box({0, 5.3f, -0.2f}, {0.2f, 0.2f, 0.03f}, rgb(0.55f, 0.05f, 0.05f), kPaintLamp);
-    m.box({0, 4.55f, -0.2f}, {0.2f, 0.2f, 0.03f}, rgb(0.05f, 0.45f, 0.1f), kPaintLamp);
-    m.box({0, 0.15f, 0}, {0.4f, 0.15f, 0.4f}, kConcrete, kPaintFixed);
+    const Color black = rgb(0.05f, 0.05f, 0.06f), lensOff = rgb(0.08f, 0.09f, 0.1f);
+    m.box({0, 0.15f, 0}, {0.45f, 0.15f, 0.45f}, kConcrete, kPaintFixed);
+    m.cylinder({0, 0.3f, 0}, {0, 1, 0}, 0.1f, 3.9f, 10, kSteel, kPaintFixed);
+    // Black and white bands at the foot, where the driver looks for the post.
+    for (int i = 0; i < 3; ++i)
+        m.cylinder({0, 0.5f + i * 0.6f, 0}, {0, 1, 0}, 0.11f, 0.3f, 10, black, kPaintFixed);
+    // Ladder on the back and the maintainer's platform under the head.
+    for (float x : {-0.18f, 0.18f})
+        m.box({x, 2.3f, 0.3f}, {0.02f, 2.0f, 0.02f}, kSteel, kPaintFixed);
+    for (int i = 0; i < 8; ++i)
+        m.box({0, 0.6f + i * 0.5f, 0.3f}, {0.18f, 0.015f, 0.015f}, kSteel, kPaintFixed);
+    m.box({0, 4.2f, 0.1f}, {0.45f, 0.04f, 0.35f}, kSteel, kPaintFixed);
+    m.box({0, 4.4f, 0.44f}, {0.45f, 0.2f, 0.01f}, kSteel, kPaintFixed);
+    // Head, target plate and its rim.
+    m.box({0, 5.33f, 0}, {0.3f, 1.0f, 0.16f}, black, kPaintFixed);
+    m.box({0, 5.33f, 0.18f}, {0.55f, 1.2f, 0.02f}, black, kPaintFixed);
+    m.box({0, 5.33f, 0.21f}, {0.62f, 1.27f, 0.01f}, kWhite, kPaintFixed);
+    for (float y : {6.1f, 5.3f, 4.55f}) {
+        const bool lit = y == 5.3f;
+        m.box({0, y, -0.17f}, {0.17f, 0.17f, 0.01f}, lit ? rgb(0.5f, 0.5f, 0.5f) : lensOff,
+              lit ? kPaintLamp : kPaintFixed);
+        // Hood: a roof and two cheeks over the lens.
+        m.box({0, y + 0.22f, -0.32f}, {0.22f, 0.02f, 0.16f}, black, kPaintFixed);
+        for (float x : {-0.22f, 0.22f})
+            m.box({x, y + 0.06f, -0.3f}, {0.02f, 0.16f, 0.14f}, black, kPaintFixed);
+    }
     return m;
 }
 
@@ -305,6 +492,41 @@ MeshData makeNameBoard() {
         m.box({x, 1.2f, 0}, {0.06f, 1.2f, 0.06f}, kSteel, kPaintFixed);
     m.box({0, 2.6f, 0}, {2.0f, 0.45f, 0.05f}, kYellow, kPaintBody);
     m.box({0, 2.6f, 0.01f}, {2.05f, 0.5f, 0.045f}, kDark, kPaintFixed);
+    return m;
+}
+
+// Stop boards on a platform's edge at the ends of a stopping zone, facing −z (the coming
+// train): a post and a board 1.3 wide whose face (white, the text's ground) sits in a
+// coloured rim: yellow where the zone begins, red where it ends.
+MeshData makeStopBoard(Color rim) {
+    MeshData m;
+    // The post stands behind the board, clear of its face.
+    m.cylinder({0, 0, 0.11f}, {0, 1, 0}, 0.06f, 2.9f, 8, kSteel, kPaintFixed);
+    m.box({0, 0.04f, 0.11f}, {0.2f, 0.04f, 0.2f}, kConcrete, kPaintFixed);
+    m.box({0, 2.45f, 0}, {0.68f, 0.42f, 0.04f}, rim, kPaintFixed);
+    m.panel({0, 2.45f, -0.045f}, {0.56f, 0.3f, 0}, {0, 0, -1}, kWhite, kPaintBody);
+    // A reflective strip under the board catches the head lamp.
+    m.panel({0, 1.9f, -0.045f}, {0.3f, 0.07f, 0}, {0, 0, -1}, rim, kPaintSelfLit);
+    m.box({0, 1.9f, 0}, {0.3f, 0.07f, 0.03f}, rim, kPaintFixed);
+    return m;
+}
+MeshData makeStopBoardStart() {
+    return makeStopBoard(rgb(0.98f, 0.78f, 0.05f));
+}
+MeshData makeStopBoardEnd() {
+    return makeStopBoard(rgb(0.85f, 0.1f, 0.08f));
+}
+
+// The stopping zone painted on the platform's edge: red and white blocks 0.3 wide along
+// z from −0.5 to 0.5 (the object's depth scale stretches it to the zone's length).
+MeshData makeStopLine() {
+    MeshData m;
+    const int blocks = 20;
+    for (int i = 0; i < blocks; ++i) {
+        const float z0 = -0.5f + static_cast<float>(i) / blocks, z1 = z0 + 1.0f / blocks;
+        const Color c = i % 2 == 0 ? rgb(0.85f, 0.12f, 0.1f) : kWhite;
+        m.quad({-0.15f, 0, z0}, {0.15f, 0, z0}, {0.15f, 0, z1}, {-0.15f, 0, z1}, Vec3::up(), c, kPaintFixed);
+    }
     return m;
 }
 
@@ -351,8 +573,23 @@ MeshData byName(const std::string& n) {
         {"building", makeBuilding}, {"house", makeBuilding},    {"nameboard", makeNameBoard},
         {"tunnel", makeTunnel},
     };
+    // The suburban cars, the far forms of the cars and the stop markers.
+    static const std::vector<Entry> more = {
+        {"motorcar", makeMotorCar},
+        {"trailercar", makeTrailerCar},
+        {"motorcar_far", makeMotorCarFar},
+        {"trailercar_far", makeTrailerCarFar},
+        {"engine_far", makeEngineFar},
+        {"coach_far", makeCoachFar},
+        {"stopboard_start", makeStopBoardStart},
+        {"stopboard_end", makeStopBoardEnd},
+        {"stopline", makeStopLine},
+    };
     for (const Entry& e : table)
         if (n == e.name) return e.make();
+    for (const Entry& e : more)
+        if (n == e.name) return e.make();
+    if (n.rfind("cab_", 0) == 0) return cabMesh(n);
     return makeUnit(n);
 }
 } // namespace
@@ -362,7 +599,16 @@ const std::vector<std::string>& meshNames() {
         "box",        "cube",     "sphere", "cylinder",  "plane",      "quad",   "engine",
         "locomotive", "train",    "coach",  "platform",  "bufferstop", "signal", "lamp",
         "tree",       "building", "house",  "nameboard", "tunnel"};
-    return names;
+    // The suburban cars, the far forms of the cars and the stop markers.
+    static const std::vector<std::string> more = {"motorcar",        "trailercar",    "motorcar_far",
+                                                  "trailercar_far",  "engine_far",    "coach_far",
+                                                  "stopboard_start", "stopboard_end", "stopline"};
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> v = names;
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    }();
+    return all;
 }
 
 const MeshData* namedMesh(const std::string& name) {

@@ -10,12 +10,22 @@
 //   engine     locomotive 3 wide, 4.3 high, 16 long along z (front at +z); its body takes the
 //              material's colour (the livery); also "locomotive", "train"
 //   coach      passenger coach 3 wide, 4 high, 20 long along z, windows down both sides
-//   bufferstop buffer stop at the end of a line, facing −z    signal  signal post 5.5 high
+//   NAME_far   (engine, coach, motorcar, trailercar) the same car in a few boxes, drawn in its
+//              place far off
+//   motorcar   suburban motor car 3 wide, 16 long along z (front at +z, the envelope of
+//              "engine"): the driver's cab with a flat front, two windscreens and a head lamp
+//              pair, doorways, a pantograph; its body takes the livery
+//   trailercar suburban trailer car 3 wide, 20 long along z (the envelope of "coach"), three
+//              doorways a side, gangways at both ends; its body takes the livery
+//   bufferstop buffer stop at the end of a line, facing −z    signal  colour-light post 6.6 high, lenses at 6.1, 5.3, 4.55
 //   lamp       small lamp head (lit in its Light's colour while the Light is on)
 //   tree       trunk and crown, about 7 high                    building  8 × 7 × 8 house
 //   nameboard  station name board on two posts, 4 wide, facing −z (the text is the object's
 //              Label, or its parent's name)
 //   tunnel     tunnel mouth and tube 10 long along z
+//   stopboard_start, stopboard_end   boards at the two ends of a stopping zone, 3 high, facing
+//              −z: a white face (for a Label) in a yellow (start) or red (end) rim
+//   stopline   red and white blocks 0.3 wide on the ground along z, 1 long (scale z to a length)
 //
 // A vertex carries its own colour and a "paint" weight in the colour's fourth channel:
 //   0..1 how much the renderer's material colour tints it (1: fully; the livery of a body),

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/window/Lineside.h"
 #include "app/window/TextCase.h"
 #include "platform/Log.h"
 #include "platform/Media.h"
@@ -98,10 +99,22 @@ in float vFog;
 uniform vec3 uGrass;
 uniform vec3 uFogColor;
 uniform sampler2D uNoise;
+uniform float uFields;
 out vec4 fragColor;
 void main() {
     float n = texture(uNoise, vUv * 0.03).r;
-    fragColor = vec4(mix(uGrass * mix(0.7, 1.25, n), uFogColor, vFog), 1.0);
+    vec3 g = uGrass * mix(0.7, 1.25, n);
+    if (uFields > 0.5) {
+        // Farmland: fields of different crops with earth bunds between them.
+        vec2 q = vUv / vec2(64.0, 42.0);
+        vec2 cell = floor(q), f = fract(q);
+        float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+        vec3 crop = h < 0.3 ? vec3(0.5, 0.62, 0.24) : (h < 0.55 ? vec3(0.32, 0.5, 0.18)
+                  : (h < 0.78 ? vec3(0.6, 0.48, 0.3) : vec3(0.74, 0.66, 0.34)));
+        float bund = step(0.965, max(f.x, f.y));
+        g = mix(crop * mix(0.82, 1.12, n), vec3(0.46, 0.39, 0.28), bund);
+    }
+    fragColor = vec4(mix(g, uFogColor, vFog), 1.0);
 }
 )";
 
@@ -316,7 +329,8 @@ bool SceneRenderer::init(std::string& error) {
           U("uAlpha"),    U("uSunDir"),     U("uSunColor"), U("uAmbSky"), U("uAmbGround"),
           U("uFogColor"), U("uFogDensity"), U("uEye")};
     auto G = [&](const char* n) { return GetUniformLocation(groundProgram_, n); };
-    gu_ = {G("uModel"), G("uViewProj"), G("uEye"), G("uFogDensity"), G("uGrass"), G("uFogColor")};
+    gu_ = {G("uModel"), G("uViewProj"), G("uEye"),   G("uFogDensity"),
+           G("uGrass"), G("uFogColor"), G("uFields")};
     auto S = [&](const char* n) { return GetUniformLocation(skyProgram_, n); };
     su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uRainFs")};
     UseProgram(groundProgram_);
@@ -448,6 +462,8 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     const size_t lineLists = lists.size();
     for (const std::vector<Vec3>* l : view.scenery.sideTracks)
         if (l) lists.push_back(l);
+    const game::LookView& look = view.scenery.look;
+    const std::vector<Vec3>* linePath = lineLists > 0 ? lists[0] : nullptr;
     bool sceneTrees = false;
     std::optional<float> groundY;
     engine.forEachObject([&](GameObject& o) {
@@ -472,6 +488,8 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         sig = mix64(mix64(sig, bitsOf(p.x)), bitsOf(p.z));
     }
     sig = mix64(mix64(sig, sceneTrees), groundY ? bitsOf(*groundY) : 1);
+    sig = mix64(mix64(mix64(sig, look.present), std::hash<std::string>{}(look.setting + "/" + look.time)),
+                look.electrified + 2 * look.hills.size() + 16 * look.water.size());
     if (sig == worldSignature_) return;
     worldSignature_ = sig;
     for (auto& g : world_)
@@ -482,10 +500,20 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     worldFar_.clear();
     boards_.clear();
 
+    // The route's look: the light of its time of day, and the world it draws round the line.
+    const SkyLight sky = skyFor(look);
+    skyZenith = sky.zenith, skyHorizon = sky.horizon, grass = sky.grass, sunColor = sky.sun;
+    ambientSky = sky.ambSky, ambientGround = sky.ambGround, sunDirection = sky.sunDirection;
+    fogDistance = sky.fogDistance, fields = sky.fields;
+    drawnTracks_.clear();
+    if (look.present && linePath) drawnTracks_ = drawnTracks(*linePath, look);
+    for (const auto& t : drawnTracks_)
+        lists.push_back(&t);
+
     std::vector<MeshData> distant;
     std::vector<MeshData> pieces = buildTrack(lists, 150, groundY, &distant);
     lists.resize(lineLists); // the lineside and the stations go by the player's line only
-    if (!sceneTrees) {
+    if (!sceneTrees && !look.present) {
         auto side = buildLineside(lists);
         for (auto& p : side)
             pieces.push_back(std::move(p));
@@ -501,15 +529,23 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         world_.push_back(upload(pieces[i]));
         worldFar_.push_back(i < distant.size() && !distant[i].empty() ? upload(distant[i]) : GpuMesh{});
     }
+    if (look.present && linePath) {
+        LinesideWorld side = buildLookLineside(*linePath, look);
+        for (size_t i = 0; i < side.near.size(); ++i) {
+            if (side.near[i].empty()) continue;
+            world_.push_back(upload(side.near[i]));
+            worldFar_.push_back(side.far[i].empty() ? GpuMesh{} : upload(side.far[i]));
+        }
+    }
 }
 
 void SceneRenderer::setCommonUniforms(Vec3 eye, float fogDensity, Color fog) {
     UseProgram(worldProgram_);
     UniformMatrix4fv(u_.viewProj, 1, 0, viewProj_.m);
     Uniform3f(u_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);
-    Uniform3f(u_.sunColor, 0.78f, 0.74f, 0.66f);
-    Uniform3f(u_.ambSky, 0.46f, 0.5f, 0.58f);
-    Uniform3f(u_.ambGround, 0.3f, 0.28f, 0.24f);
+    Uniform3f(u_.sunColor, sunColor.r, sunColor.g, sunColor.b);
+    Uniform3f(u_.ambSky, ambientSky.r, ambientSky.g, ambientSky.b);
+    Uniform3f(u_.ambGround, ambientGround.r, ambientGround.g, ambientGround.b);
     Uniform3f(u_.fogColor, fog.r, fog.g, fog.b);
     Uniform1f(u_.fogDensity, fogDensity);
     Uniform3f(u_.eye, eye.x, eye.y, eye.z);
@@ -544,12 +580,15 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     }
     stats_.hasCamera = true;
     setupCamera(*cam, width, height);
+    cabDesk_.update(engine, view, *cam);
     rebuildWorld(engine, view);
     FrameDraws draws = gatherObjects(engine, view, realTime);
     stats_.raining = draws.raining;
     const Air air = airFor(draws.raining);
 
     beginOpaque(air);
+    // The desk first: what it hides of the world then fails the depth test unshaded.
+    if (cabDesk_.shown()) drawCabDesk(air);
     // The people before what stands behind them: the platform under a crowd is not shaded twice.
     crowd_.draw(view.scenery.figures, viewProj_,
                 {sunDirection, eye_.pos, eye_.fwd, eye_.drawDistance, air.fogDensity, air.horizon}, realTime);
@@ -567,6 +606,26 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     Disable(BLEND);
     Disable(CULL_FACE);
     BindVertexArray(0);
+}
+
+namespace {
+bool hasFarForm(const std::string& mesh) {
+    return mesh == "engine" || mesh == "coach" || mesh == "motorcar" || mesh == "trailercar";
+}
+} // namespace
+
+// The driver's desk, in the depth buffer with the world: nothing of the world comes nearer
+// to the eye than the desk (the cab camera stands at the front of the train), so the desk
+// covers what lies behind it. Its shapes are seen from one side only, so no face is culled.
+void SceneRenderer::drawCabDesk(const Air& air) {
+    Disable(CULL_FACE);
+    setCommonUniforms(eye_.pos, 0, air.horizon);
+    for (const CabDesk::Part& p : CabDesk::parts(cabDesk_.inputs()))
+        drawOne({meshFor(p.mesh), p.model, Color::white(), {0, 0, 0, 1}, 0, 0, 0});
+    for (const CabDesk::Figure& f : CabDesk::figures(cabDesk_.inputs()))
+        texts_.push_back({f.model, f.text, {0.05f, 0.05f, 0.05f, 1}, f.height, 0});
+    Enable(CULL_FACE);
+    setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
 }
 
 // The camera's matrices, the eye, how far things are drawn, and the planes of what it sees.
@@ -620,7 +679,7 @@ SceneRenderer::FrameDraws SceneRenderer::gatherObjects(const Engine& engine, con
         return false;
     };
     engine.forEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
+        if (!o.activeInHierarchy() || cabDesk_.hides(o)) return;
         Light* light = o.getComponent<Light>();
         Renderer* r = o.getComponent<Renderer>();
         Transform& t = o.transform();
@@ -675,6 +734,8 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
         return;
     }
     const GpuMesh* g = meshFor(mesh);
+    // Rolling stock far down the line in its far form (the same envelope in fewer triangles).
+    if (distance(eye_.pos, t.position()) > kDistantStock && hasFarForm(mesh)) g = meshFor(mesh + "_far");
     Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
     Vec3 s = maxAbs(t.lossyScale());
     float rad = g->radius * std::max({s.x, s.y, s.z});
@@ -695,9 +756,10 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
         if (!hasLens) glow = 1, tint = {lamp.r, lamp.g, lamp.b, tint.a};
     }
     const float far = distance(eye_.pos, t.position());
-    if (mesh == "lamp" && lightOn(light) && far > 60) {
-        // A lit lamp keeps to a size the driver can read from far down the line.
-        const float grow = std::min(far / 60.0f, 6.0f);
+    if (mesh == "lamp" && lightOn(light) && far > 45) {
+        // A lit lamp keeps to a size the driver can read from far down the line (a glow a few
+        // pixels across at a kilometre).
+        const float grow = std::min(far / 45.0f, 24.0f);
         model = model * Mat4::trs({0, 0, 0}, Quat::identity(), Vec3::one() * grow);
     }
     Draw d{g, model, tint, lamp, glow, 0, far};
@@ -784,6 +846,7 @@ void SceneRenderer::drawGround(const FrameDraws& f, const Air& air) {
     Uniform1f(gu_.fogDensity, air.fogDensity);
     Uniform3f(gu_.grass, gt.r, gt.g, gt.b);
     Uniform3f(gu_.fogColor, air.horizon.r, air.horizon.g, air.horizon.b);
+    Uniform1f(gu_.fields, fields && gt == grass ? 1.0f : 0.0f);
     BindVertexArray(groundGrid_.vao);
     DrawElements(TRIANGLES, groundGrid_.count, UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;

@@ -13,6 +13,8 @@
 // - grass ground when the scene has no "ground" Renderer;
 // - a glowing lamp at every Light that is on and has no Renderer;
 // - the people and road vehicles of the view's scenery (CrowdRenderer);
+// - the driver's desk at the foot of the cab camera's view (CabDesk), standing in for the
+//   train's own wiper blades there;
 // - rain while the view says it rains; a fireball at playing particle systems other than the
 //   view's rain effects (explosions).
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/CabDesk.h"
 #include "app/window/CrowdRenderer.h"
 #include "app/window/Gl.h"
 #include "app/window/Mat4.h"
@@ -75,6 +78,9 @@ class SceneRenderer {
     Color grass{0.33f, 0.52f, 0.22f, 1};
     Vec3 sunDirection = Vec3{-0.45f, 0.75f, -0.5f}.normalized(); // towards the sun
     float fogDistance = 650;                                     // most of the colour gone by here
+    Color sunColor{0.78f, 0.74f, 0.66f, 1};
+    Color ambientSky{0.46f, 0.5f, 0.58f, 1}, ambientGround{0.3f, 0.28f, 0.24f, 1};
+    bool fields = false; // farmland patterns on the ground
 
   private:
     struct GpuMesh {
@@ -124,6 +130,7 @@ class SceneRenderer {
     void addBoardTexts();
     void drawTransparent(FrameDraws& f);
     void drawRain(double realTime);
+    void drawCabDesk(const Air& air);
 
     GpuMesh upload(const MeshData& m);
     void release(GpuMesh& g);
@@ -138,7 +145,7 @@ class SceneRenderer {
             fogDensity, eye;
     } u_{};
     struct {
-        gl::GLint model, viewProj, eye, fogDensity, grass, fogColor;
+        gl::GLint model, viewProj, eye, fogDensity, grass, fogColor, fields;
     } gu_{};
     struct {
         gl::GLint invViewProj, zenith, horizon, sunDir, rain, rainFs;
@@ -153,7 +160,10 @@ class SceneRenderer {
     std::vector<Draw> worldDraws_;
     // A piece of track whose nearest part is further than this is drawn in its far form.
     static constexpr float kDistantTrack = 150;
+    // A car further than this is drawn in its far form.
+    static constexpr float kDistantStock = 120;
     uint64_t worldSignature_ = 0;
+    std::vector<std::vector<Vec3>> drawnTracks_; // tracks laid beside the line for the eye (Lineside)
     struct ImplicitBoard {
         Mat4 model;
         std::string text;
@@ -166,6 +176,7 @@ class SceneRenderer {
     Eye eye_;
     Mat4 viewProj_;
     CrowdRenderer crowd_;
+    CabDesk cabDesk_; // the driver's desk, over the cab camera's view
     SceneStats stats_;
 };
 

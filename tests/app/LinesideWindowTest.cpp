@@ -1,0 +1,79 @@
+// The window draws the world of a route's look within a budget: the busiest suburban view of
+// level 1 (the approach to Dadar, its crowd, the city on both sides, five tracks under their
+// wires) in few draw calls and triangles.
+#ifdef LP_HAVE_WINDOW
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/GameSetup.h"
+#include "app/LevelStart.h"
+#include "app/window/GameWindow.h"
+#include "app/window/Lineside.h"
+#include "content/RouteInfo.h"
+#include "content/RouteLook.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/PlayerPrefs.h"
+
+namespace {
+
+TEST(LinesideWindow, BusySuburbanViewStaysWithinItsBudget) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    lp::app::SessionOptions o;
+    o.memoryProfile = true;
+    std::string error;
+    auto session = lp::app::makeSession(o, &error);
+    ASSERT_TRUE(session) << error;
+    lp::window::GameWindow window;
+    lp::window::WindowConfig c;
+    c.resizable = false;
+    c.vsync = false;
+    c.audio = false;
+    if (!window.open(c, error)) GTEST_SKIP() << "no OpenGL window here: " << error;
+    lp::PlayerPrefs::SetInt("First_Tutorial", 100);
+    const int level = lp::app::beginLevelDrive(1, lp::app::defaultContentRoot());
+    ASSERT_TRUE(session->engine.loadSceneNow("level" + std::to_string(level), &error)) << error;
+    window.attach(session->engine, session->input.get());
+    for (int i = 0; i < 60 * 6; ++i)
+        session->engine.step(1.0f / 60);
+    const RouteInfo* info = RouteInfo::find();
+    lp::GameObject* train = session->engine.find("Train");
+    ASSERT_TRUE(info && train);
+
+    // Set down 150 m before Dadar's stop, looking down the line.
+    const float d = info->stationDistance[3] - 150;
+    lp::window::LineFrame f = lp::window::frameAt(info->pathPoints, info->waypointSpacing, d);
+    train->transform().setPosition(f.pos);
+    train->transform().setRotation(lp::Quat::lookRotation(f.dir));
+    for (int i = 0; i < 2; ++i) {
+        window.render(0);
+        window.present();
+        window.finish();
+    }
+    const lp::window::SceneStats s = window.sceneStats();
+    ASSERT_TRUE(s.hasCamera);
+    EXPECT_LE(s.drawCalls, 200);
+    EXPECT_LE(s.triangles, 120000);
+
+    // The same view of a line that is neither suburban nor electrified: the city, the extra
+    // tracks, the wires and masts were the look's.
+    lp::GameObject* lookObject = session->engine.findIncludingInactive("RouteLook");
+    RouteLook* look = lookObject ? lookObject->getComponent<RouteLook>() : nullptr;
+    ASSERT_TRUE(look);
+    look->setting = "trunk";
+    look->electrified = false;
+    for (int i = 0; i < 2; ++i) {
+        window.render(0);
+        window.present();
+        window.finish();
+    }
+    const int64_t plain = window.sceneStats().triangles;
+    EXPECT_GT(s.triangles, plain + 15000)
+        << s.triangles << " triangles with the look, " << plain << " without";
+}
+
+} // namespace
+#endif

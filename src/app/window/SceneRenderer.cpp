@@ -549,20 +549,29 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     stats_.raining = draws.raining;
     const Air air = airFor(draws.raining);
 
+    auto mark = [&](const char* pass) {
+        if (onPass) onPass(pass);
+    };
     beginOpaque(air);
+    mark("prepare");
     // The people before what stands behind them: the platform under a crowd is not shaded twice.
     crowd_.draw(view.scenery.figures, viewProj_,
                 {sunDirection, eye_.pos, eye_.fwd, eye_.drawDistance, air.fogDensity, air.horizon}, realTime);
     stats_.figuresDrawn = crowd_.drawn();
     stats_.drawCalls += crowd_.drawCalls();
     stats_.triangles += crowd_.triangles();
+    mark("crowd");
     setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
     drawTrackAndModels(draws.opaque);
+    mark("models");
     drawGround(draws, air);
+    mark("ground");
     drawSky(air);
+    mark("sky");
     addBoardTexts();
     drawTransparent(draws);
     if (draws.raining) drawRain(realTime);
+    mark("transparent");
     DepthMask(1);
     Disable(BLEND);
     Disable(CULL_FACE);
@@ -764,6 +773,7 @@ void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
               [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
     for (const Draw& d : pieces)
         drawOne(d);
+    if (onPass) onPass("track");
     std::sort(opaque.begin(), opaque.end(),
               [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
     for (const Draw& d : opaque)

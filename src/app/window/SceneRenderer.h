@@ -16,6 +16,7 @@
 // - rain while the view says it rains; a fireball at playing particle systems other than the
 //   view's rain effects (explosions).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +69,9 @@ class SceneRenderer {
     // The camera matrices of the last frame (for drawing world text).
     const Mat4& viewProjection() const { return viewProj_; }
     const std::vector<WorldText>& worldTexts() const { return texts_; }
+    // Called after each pass of the frame with its name ("prepare", "crowd", "track", "models",
+    // "ground", "sky", "transparent"), for measuring where a frame's time goes; unset in the game.
+    std::function<void(const char*)> onPass;
 
     // Sky and light settings.
     Color skyZenith{0.28f, 0.5f, 0.85f, 1};

@@ -656,21 +656,46 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
             text(l->text, r, l->fontSize, l->alignment, l->color, alphaMul);
         if (helpPanel && &o == helpPanel && !help.empty()) {
             // The keys ("keys\twhat") in three columns across the lower part of the panel, then
-            // the lines without a tab (the controller) across its whole width.
+            // the lines without a tab (the controller) across its whole width. Each column is as
+            // wide as its longest entry; when they do not fit side by side the text is made
+            // smaller, so nothing runs past the panel's edge.
             std::vector<const std::string*> table, footer;
             for (const std::string& line : help)
                 (line.find('\t') != std::string::npos ? table : footer).push_back(&line);
-            const float size = 12.5f, lineH = 15;
-            const size_t rows = (table.size() + 2) / 3;
-            const float colW = (r.w - 48) / 3;
+            constexpr size_t kColumns = 3;
+            const float lineH = 15, avail = r.w - 48, keyGap = 10, colGap = 18;
+            float size = 12.5f;
+            const size_t rows = (table.size() + kColumns - 1) / kColumns;
+            std::array<float, kColumns> keyW{}, rowW{};
+            for (size_t i = 0; i < table.size(); ++i) {
+                const std::string& line = *table[i];
+                const size_t tab = line.find('\t'), c = i / rows;
+                keyW[c] = std::max(keyW[c], font_.measure(line.substr(0, tab), size));
+                rowW[c] = std::max(rowW[c], font_.measure(line.substr(tab + 1), size));
+            }
+            float used = colGap * (kColumns - 1);
+            for (size_t c = 0; c < kColumns; ++c)
+                used += keyW[c] + keyGap + rowW[c];
+            float widest = 0;
+            for (const std::string* line : footer)
+                widest = std::max(widest, font_.measure(*line, size));
+            const float fit = std::min({1.0f, avail / std::max(used, 1.0f), avail / std::max(widest, 1.0f)});
+            size *= fit;
+            // The room left over goes between the columns.
+            const float spread = colGap * fit + (avail - used * fit) / (kColumns - 1);
+            std::array<float, kColumns> colX{};
+            colX[0] = r.x + 24;
+            for (size_t c = 1; c < kColumns; ++c)
+                colX[c] = colX[c - 1] + (keyW[c - 1] + keyGap + rowW[c - 1]) * fit + spread;
             float top = r.y + lineH * static_cast<float>(rows + footer.size()) + 14;
             for (size_t i = 0; i < table.size(); ++i) {
-                float colX = r.x + 24 + colW * static_cast<float>(i / rows);
+                const size_t c = i / rows;
                 float y = top - lineH * static_cast<float>(i % rows) - lineH;
                 const std::string& line = *table[i];
                 size_t tab = line.find('\t');
-                drawLine(line.substr(0, tab), {colX, y}, size, {1, 0.85f, 0.35f, 0.95f});
-                drawLine(line.substr(tab + 1), {colX + 62, y}, size, {0.92f, 0.92f, 0.85f, 0.95f});
+                drawLine(line.substr(0, tab), {colX[c], y}, size, {1, 0.85f, 0.35f, 0.95f});
+                drawLine(line.substr(tab + 1), {colX[c] + (keyW[c] + keyGap) * fit, y}, size,
+                         {0.92f, 0.92f, 0.85f, 0.95f});
             }
             for (size_t i = 0; i < footer.size(); ++i) {
                 float y = top - lineH * static_cast<float>(rows + i) - lineH - 4;

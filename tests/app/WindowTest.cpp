@@ -30,6 +30,8 @@
 #include "app/window/UiRenderer.h"
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
+#include "game/GameView.h"
+#include "presentation/Sky_Rotation.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -173,6 +175,29 @@ TEST_F(WindowTest, DrivingSceneShowsTrackTrainAndGround) {
     EXPECT_GT(grass[1], grass[2] + 15);
     const uint8_t* sky = p.at(640, 20);
     EXPECT_GT(sky[2], sky[0] + 30);
+}
+
+// The clouds turn with the sky object's "_Rotation" (Sky_Rotation: 2 degrees a second), the
+// turn kept while the object is hidden; the object itself is not drawn as a shape.
+TEST_F(WindowTest, TheSkyTurnsAsItsSkyObjectSays) {
+    addCamera()->transform().setRotation(lp::Quat::euler(-30, 0, 0)); // looking up into the sky
+    auto* sky = engine->createObject("Sky");
+    sky->addComponent<lp::Renderer>()->mesh = "sky";
+    sky->addComponent<Sky_Rotation>();
+    engine->step(1.0f / 60);
+    const Pixels before = frame();
+    for (int i = 0; i < 60 * 10; ++i)
+        engine->step(1.0f / 60);
+    EXPECT_NEAR(lp::game::readView(lp::game::ViewParts::DriveAndScenery).scenery.skyTurn, 20, 0.5f);
+    sky->setActive(false);
+    EXPECT_NEAR(lp::game::readView(lp::game::ViewParts::DriveAndScenery).scenery.skyTurn, 20, 0.5f);
+    const Pixels after = frame();
+    EXPECT_EQ(window->sceneStats().objectsDrawn, 0);
+    int changed = 0;
+    for (int y = 20; y < 300; y += 8)
+        for (int x = 20; x < 1260; x += 8)
+            if (std::abs(before.at(x, y)[0] - after.at(x, y)[0]) > 12) ++changed;
+    EXPECT_GT(changed, 200) << "the clouds did not move";
 }
 
 TEST_F(WindowTest, HudLabelIsDrawnInItsRectangleWithColourTags) {

@@ -113,6 +113,7 @@ uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 uniform float uRain;
+uniform vec2 uTurn;
 out vec3 vSky;
 out vec2 vCloud;
 out float vCover;
@@ -126,7 +127,9 @@ void main() {
     float s4 = s * s * s * s;
     col += vec3(1.0, 0.92, 0.75) * (s4 * s4 * 0.25 + pow(s, 64.0) * 0.5) * (1.0 - uRain);
     vSky = col;
-    vCloud = d.xz / max(d.y, 0.03) * 0.35;
+    // The clouds turn with the sky (uTurn: cosine and sine of its turn); the sun stays.
+    vec2 c = vec2(d.x * uTurn.x - d.z * uTurn.y, d.x * uTurn.y + d.z * uTurn.x);
+    vCloud = c / max(d.y, 0.03) * 0.35;
     vCover = smoothstep(0.0, 0.25, d.y);
     gl_Position = vec4(aPos.xy, 1.0, 1.0);
 }
@@ -318,7 +321,7 @@ bool SceneRenderer::init(std::string& error) {
     auto G = [&](const char* n) { return GetUniformLocation(groundProgram_, n); };
     gu_ = {G("uModel"), G("uViewProj"), G("uEye"), G("uFogDensity"), G("uGrass"), G("uFogColor")};
     auto S = [&](const char* n) { return GetUniformLocation(skyProgram_, n); };
-    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uRainFs")};
+    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uRainFs"), S("uTurn")};
     UseProgram(groundProgram_);
     Uniform1i(G("uNoise"), 0);
     UseProgram(skyProgram_);
@@ -547,7 +550,8 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     rebuildWorld(engine, view);
     FrameDraws draws = gatherObjects(engine, view, realTime);
     stats_.raining = draws.raining;
-    const Air air = airFor(draws.raining);
+    Air air = airFor(draws.raining);
+    air.skyTurn = view.scenery.skyTurn;
 
     auto mark = [&](const char* pass) {
         if (onPass) onPass(pass);
@@ -676,7 +680,7 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
     const Transform& t = o.transform();
     std::string mesh = lowerCase(r.mesh);
     Color tint = r.materials.empty() ? Color::white() : r.materials[0].color;
-    if (mesh == "track") return;
+    if (mesh == "track" || mesh == "sky") return; // the sky is its own pass
     if (mesh == "ground") {
         f.sceneGround = true;
         f.groundY = t.position().y;
@@ -811,6 +815,8 @@ void SceneRenderer::drawSky(const Air& air) {
     Uniform3f(su_.horizon, air.horizon.r, air.horizon.g, air.horizon.b);
     Uniform3f(su_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);
     Uniform1f(su_.rain, air.rain ? 1.0f : 0.0f);
+    const float turn = air.skyTurn * 3.14159265f / 180.0f;
+    Uniform2f(su_.turn, std::cos(turn), std::sin(turn));
     BindVertexArray(skyGrid_.vao);
     DrawElements(TRIANGLES, skyGrid_.count, UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;

@@ -113,6 +113,7 @@ class SceneRenderer {
         bool rain = false;
         float fogDensity = 0;
         Color zenith, horizon;
+        float skyTurn = 0; // degrees about the vertical
     };
 
     // The frame, in the order it is drawn (see render).
@@ -145,7 +146,7 @@ class SceneRenderer {
         gl::GLint model, viewProj, eye, fogDensity, grass, fogColor;
     } gu_{};
     struct {
-        gl::GLint invViewProj, zenith, horizon, sunDir, rain, rainFs;
+        gl::GLint invViewProj, zenith, horizon, sunDir, rain, rainFs, turn;
     } su_{};
     GpuMesh groundGrid_, skyGrid_;
     gl::GLuint fxVao_ = 0, fxVbo_ = 0; // rain streaks

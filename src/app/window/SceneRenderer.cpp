@@ -258,6 +258,9 @@ std::vector<uint8_t> noiseTexture(int size) {
 }
 
 // A square grid over [-1, 1]² in x and y (screen) or x and z (ground).
+// The sky's grid over the screen: kSkyCells × kSkyCells cells.
+constexpr int kSkyCells = 12;
+
 MeshData grid(int cells, bool ground) {
     MeshData m;
     for (int j = 0; j <= cells; ++j)
@@ -340,7 +343,7 @@ bool SceneRenderer::init(std::string& error) {
     TexParameteri(TEXTURE_2D, TEXTURE_WRAP_T, static_cast<GLint>(REPEAT));
 
     groundGrid_ = upload(grid(24, true));
-    skyGrid_ = upload(grid(12, false));
+    skyGrid_ = upload(grid(kSkyCells, false));
 
     GenVertexArrays(1, &fxVao_);
     GenBuffers(1, &fxVbo_);
@@ -570,7 +573,7 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     mark("models");
     drawGround(draws, air);
     mark("ground");
-    drawSky(air);
+    drawSky(air, draws.groundY);
     mark("sky");
     addBoardTexts();
     drawTransparent(draws);
@@ -594,6 +597,7 @@ void SceneRenderer::setupCamera(const Camera& cam, int width, int height) {
     viewProj_ = Mat4::perspective(std::clamp(cam.fieldOfView, 5.0f, 170.0f), aspect, nearZ, farZ) *
                 Mat4::view(e.pos, rot);
     e.drawDistance = std::min(farZ, fogDistance * 1.6f);
+    e.farZ = farZ;
     // Frustum planes from the camera matrix (each row combination is a plane a·x + d >= 0 inside).
     for (int i = 0; i < 4; ++i) {
         int row = i / 2;
@@ -784,11 +788,16 @@ void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
         drawOne(d);
 }
 
+// Half the side of the ground's square round the eye.
+static float groundHalf(float drawDistance) {
+    return std::max(200.0f, drawDistance);
+}
+
 // The ground: a grid centred under the eye, in the scene's ground colour or grass.
 void SceneRenderer::drawGround(const FrameDraws& f, const Air& air) {
     const Vec3 eye = eye_.pos;
     UseProgram(groundProgram_);
-    float half = std::max(200.0f, eye_.drawDistance);
+    float half = groundHalf(eye_.drawDistance);
     Vec3 c{std::floor(eye.x / 10) * 10, f.groundY - 0.002f, std::floor(eye.z / 10) * 10};
     Mat4 model = Mat4::trs(c, Quat::identity(), Vec3{half, 1, half});
     Color gt = f.sceneGround && !(f.groundTint == Color::white()) ? f.groundTint : grass;
@@ -803,14 +812,46 @@ void SceneRenderer::drawGround(const FrameDraws& f, const Air& air) {
     ++stats_.drawCalls;
 }
 
-// The sky, at the far plane: only where nothing was drawn.
-void SceneRenderer::drawSky(const Air& air) {
+// The sky, at the far plane: only where nothing was drawn, and only its cells of the screen
+// that can show some sky. Below the horizon the ground covers every ray that meets it within
+// its square round the eye (and nearer than the far plane): cells that see only such rays
+// are left out, the pixels there never reach the sky's shader.
+void SceneRenderer::drawSky(const Air& air, float groundY) {
     DepthMask(0);
     DepthFunc(LEQUAL);
     Disable(CULL_FACE);
     UseProgram(skyProgram_);
     Mat4 inv = inverse(viewProj_);
     UniformMatrix4fv(su_.invViewProj, 1, 0, inv.m);
+    // The height of a ray's direction, at each corner of the cells.
+    const float h = eye_.pos.y - groundY;
+    float lowest = -2; // rays lower than this all meet the ground
+    if (h > 0) {
+        const float reach = std::min(groundHalf(eye_.drawDistance) - 10,
+                                     std::sqrt(std::max(0.0f, eye_.farZ * eye_.farZ - h * h)));
+        const float t = h / std::max(reach, 1.0f);
+        lowest = -t / std::sqrt(1 + t * t) - 0.05f; // a margin for the rays between the corners
+    }
+    constexpr int n = kSkyCells + 1;
+    float dirY[n * n];
+    auto unproject = [&](float x, float y, float z) {
+        float p[4];
+        for (int r = 0; r < 4; ++r)
+            p[r] = inv.at(r, 0) * x + inv.at(r, 1) * y + inv.at(r, 2) * z + inv.at(r, 3);
+        return Vec3{p[0], p[1], p[2]} * (1.0f / (std::fabs(p[3]) > 1e-12f ? p[3] : 1e-12f));
+    };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const float u = -1 + 2.0f * i / kSkyCells, v = -1 + 2.0f * j / kSkyCells;
+            dirY[j * n + i] = (unproject(u, v, 1) - unproject(u, v, -1)).normalized().y;
+        }
+    skyIndices_.clear();
+    for (int j = 0; j < kSkyCells; ++j)
+        for (int i = 0; i < kSkyCells; ++i) {
+            const uint32_t a = static_cast<uint32_t>(j * n + i), b = a + 1, c = a + n + 1, d = a + n;
+            if (std::max({dirY[a], dirY[b], dirY[c], dirY[d]}) > lowest)
+                skyIndices_.insert(skyIndices_.end(), {a, b, c, a, c, d});
+        }
     Uniform3f(su_.zenith, air.zenith.r, air.zenith.g, air.zenith.b);
     Uniform3f(su_.horizon, air.horizon.r, air.horizon.g, air.horizon.b);
     Uniform3f(su_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);
@@ -818,8 +859,13 @@ void SceneRenderer::drawSky(const Air& air) {
     const float turn = air.skyTurn * 3.14159265f / 180.0f;
     Uniform2f(su_.turn, std::cos(turn), std::sin(turn));
     BindVertexArray(skyGrid_.vao);
-    DrawElements(TRIANGLES, skyGrid_.count, UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
+    if (!skyIndices_.empty()) {
+        BindBuffer(ELEMENT_ARRAY_BUFFER, skyGrid_.ibo);
+        BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyIndices_.size() * sizeof(uint32_t)),
+                   skyIndices_.data(), STREAM_DRAW);
+        DrawElements(TRIANGLES, static_cast<GLsizei>(skyIndices_.size()), UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
     DepthFunc(LESS);
     setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
 }

@@ -100,6 +100,7 @@ class SceneRenderer {
     struct Eye {
         Vec3 pos{}, fwd{};
         float drawDistance = 0;
+        float farZ = 0;
         float planes[4][4]{}; // the sides of what the camera sees
     };
     struct FrameDraws {
@@ -125,7 +126,7 @@ class SceneRenderer {
     void beginOpaque(const Air& air);
     void drawTrackAndModels(std::vector<Draw>& opaque);
     void drawGround(const FrameDraws& f, const Air& air);
-    void drawSky(const Air& air);
+    void drawSky(const Air& air, float groundY);
     void addBoardTexts();
     void drawTransparent(FrameDraws& f);
     void drawRain(double realTime);
@@ -149,6 +150,7 @@ class SceneRenderer {
         gl::GLint invViewProj, zenith, horizon, sunDir, rain, rainFs, turn;
     } su_{};
     GpuMesh groundGrid_, skyGrid_;
+    std::vector<uint32_t> skyIndices_; // the sky's cells drawn this frame
     gl::GLuint fxVao_ = 0, fxVbo_ = 0; // rain streaks
     gl::GLuint noise_ = 0;             // value-noise texture for grass and clouds
     std::map<std::string, GpuMesh> meshes_;

@@ -38,6 +38,23 @@ void BM_LoadLevel0(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevel0)->Unit(benchmark::kMillisecond);
 
+// The same for the long-distance levels: level 5 (Howrah to Pune, 2,015 km) is the longest in
+// km, level 6 (Delhi to Ahmedabad) the longest in scene units, level 8 the one with most stops.
+void BM_LoadLevel(benchmark::State& state) {
+    app::registerAllTypes();
+    log::setQuiet(true);
+    const std::string scene = "level" + std::to_string(state.range(0));
+    for (auto _ : state) {
+        Engine e;
+        addRouteSource(e, kContent);
+        std::string error;
+        if (!e.loadSceneNow(scene, &error)) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(e.currentScene());
+    }
+    log::setQuiet(false);
+}
+BENCHMARK(BM_LoadLevel)->Arg(5)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
+
 // The builder's half: the line, the lists and the scene document.
 void BM_Level0Document(benchmark::State& state) {
     app::registerAllTypes();

@@ -40,6 +40,8 @@ bool isDrivingScene(const std::string& scene) {
 constexpr int kResultLookFrames = 90;
 // Frames between two presses of the panel's button while the scene has not changed yet.
 constexpr int kPanelRetryFrames = 30;
+// Drives of an earlier route the player makes at most to earn a train before borrowing for it.
+constexpr int kEarningDrives = 10;
 
 // Everything the campaign keeps between frames.
 class Campaign {
@@ -105,7 +107,8 @@ bool Campaign::allDone() const {
 
 // The next route: the first level not yet completed, unless its band's train is out of reach
 // of the balance, when the best earlier route already completed is driven again. A loan (which
-// the menus take when the balance falls short) is the way only when there is no such route.
+// the menus take when the balance falls short) is the way when there is no such route, or when
+// earning the difference would take more than a few drives and the bank lends it.
 void Campaign::chooseTarget(const lp::game::View& v) {
     int next = -1;
     for (int l : levels_)
@@ -130,15 +133,24 @@ void Campaign::chooseTarget(const lp::game::View& v) {
         int best = -1, bestGain = 0;
         for (const CampaignDrive& d : result_.drives) {
             if (d.result != "completed") continue;
-            const int gain = d.coinsAfter - d.coinsBefore;
+            // What the drive itself brought in: a new player's first coins came with it.
+            int gain = d.coinsAfter - d.coinsBefore;
+            for (const MoneyStep& step : d.steps)
+                if (step.what == "firstRun") gain -= step.change;
             if (gain > bestGain && bandTrain(d.level) >= 1 &&
                 v.home.trains[static_cast<size_t>(bandTrain(d.level) - 1)].owned) {
                 best = d.level;
                 bestGain = gain;
             }
         }
-        if (best >= 0) {
+        // Earning the difference takes a few drives of it at most; beyond that the bank lends
+        // what is short, train and first drive together, while it stays within its limit.
+        const int shortBy = lp::game::trainPrice(type) + reserve - v.coins;
+        const bool bankServes = v.home.loan + shortBy <= lp::game::kBankLimit;
+        if (best >= 0 && (!bankServes || shortBy <= kEarningDrives * bestGain)) {
             chosen = best;
+        } else if (bankServes) {
+            chosen = next;
         } else if (v.home.loan + std::max(0, lp::game::trainPrice(type) - v.coins) > lp::game::kBankLimit) {
             stop(kExitFailed, "level " + std::to_string(next) + " needs train type " + std::to_string(type) +
                                   " for " + std::to_string(lp::game::trainPrice(type)) +
@@ -401,8 +413,9 @@ std::string campaignUsage() {
     return R"(usage: locopilot campaign --autopilot [options]
 Plays the game from the home scene on, through the menus' own buttons: the built-in player
 picks the next route, buys the train its band needs when the balance allows (or earns on an
-earlier route until it does), repairs, washes, adds coaches when they pay, takes a loan only
-when nothing else serves, pays the entry fee and the fuel, and the built-in driver drives;
+earlier route until it does, or borrows when that would take more than a few drives), repairs,
+washes, adds coaches when they pay, takes a loan when nothing else serves, pays the entry fee
+and the fuel, and the built-in driver drives;
 the completion panel's NEXT leads back home. It ends once every level asked for is completed.
   --autopilot       the built-in player plays (the only way there is; required)
   --levels A-B      the levels to complete (default: every level with a route); also --levels N

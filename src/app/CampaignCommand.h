@@ -9,7 +9,8 @@
 //
 // The next route is the first level not yet completed. When its band's train costs more than
 // the balance, an earlier route that was completed is driven again to earn the difference; a
-// loan is taken only when no drive earns anything. Every change of the balance is reported
+// loan is taken when no drive earns anything, or when the difference would take more than a few
+// drives to earn and the bank lends it (within its limit). Every change of the balance is reported
 // with what caused it.
 //
 // With --json one line per drive:

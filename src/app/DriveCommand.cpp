@@ -21,6 +21,7 @@
 #include "drive/LevelTable.h"
 #include "game/Autopilot.h"
 #include "game/GameView.h"
+#include "game/MenuPilot.h"
 #include "game/TrackPlan.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -119,10 +120,27 @@ bool payFuel(int km, DrivePrep& prep) {
     const LevelDetails* details = LevelTable::find(prep.level);
     const int trainType = lp::content::trainTypeForLevel(prep.level);
     lp::content::DriveFigures f = lp::content::driveFiguresFor(trainType, km, details->totalHorn_Wiper);
-    lp::content::DriveStart start = lp::content::startPaidDrive(f, trainType);
     prep.routeKm = km;
     prep.fuel = f.fuelPrice;
-    prep.coinsBefore = start.balanceBefore;
+    prep.coinsBefore = PlayerPrefs::GetInt(Keys::TOTAL_XP);
+    // A balance short of the fuel borrows the difference, as the inventory's bank lends it, as
+    // long as the loan stays within the bank's limit; beyond that the drive cannot start.
+    const int loan = PlayerPrefs::GetInt(Keys::Total_Borrow_Money);
+    const int64_t shortBy = static_cast<int64_t>(f.fuelPrice) - prep.coinsBefore;
+    if (shortBy > 0) {
+        if (loan < 0 || loan + shortBy > lp::game::kBankLimit) {
+            prep.error = "the balance of " + std::to_string(prep.coinsBefore) +
+                         " coins does not cover the fuel price of " + std::to_string(f.fuelPrice) +
+                         " and the bank lends no more (the loan is " + std::to_string(loan) + " of at most " +
+                         std::to_string(lp::game::kBankLimit) + ")";
+            return false;
+        }
+        PlayerPrefs::SetInt(Keys::Total_Borrow_Money, loan + static_cast<int>(shortBy));
+        PlayerPrefs::SetInt(Keys::TOTAL_XP, f.fuelPrice);
+        prep.borrowed = static_cast<int>(shortBy);
+        lp::log::info("DRIVE: borrowed " + std::to_string(shortBy) + " coins from the bank for the fuel");
+    }
+    lp::content::DriveStart start = lp::content::startPaidDrive(f, trainType);
     if (!start.started) {
         prep.error = "the balance of " + std::to_string(start.balanceBefore) +
                      " coins does not cover the fuel price of " + std::to_string(f.fuelPrice);
@@ -369,6 +387,7 @@ std::string driveJson(const DriveResult& r) {
     j["signalWait"] = std::round(r.signalWait * 10) / 10;
     j["fuel"] = r.fuel;
     j["coinsBefore"] = r.coinsBefore;
+    j["borrowed"] = r.borrowed;
     j["coinsAfter"] = r.coinsAfter;
     j["accEarn"] = r.accEarn;
     j["hornEarn"] = r.hornEarn;
@@ -393,6 +412,7 @@ DriveResult runDrive(const DriveOptions& options, std::ostream& out, std::ostrea
     r.routeKm = prep.routeKm;
     r.fuel = prep.fuel;
     r.coinsBefore = prep.coinsBefore;
+    r.borrowed = prep.borrowed;
 
     std::optional<lp::game::Autopilot> pilot;
     const DriveEnd end = driveLoop(*session, options, r, out, pilot);

@@ -8,15 +8,16 @@
 // opened gets the first-run values; a drive that was paid for and abandoned is refunded (as
 // the inventory does when it opens); the level is selected (its number, "CURRENT_SELECTED_LEVEL",
 // the level's details); the fuel price (coaches × 15 × the route's whole kilometres) is paid and
-// recorded. Then the scene "levelN" runs until the drive completes or fails, or until S seconds
+// recorded, with a bank loan for what the balance falls short of (within the bank's limit). Then the scene "levelN" runs until the drive completes or fails, or until S seconds
 // of game time have gone.
 //
 // With --json exactly one line is printed:
 //   {"level":0,"from":"CST","to":"KASARA","routeKm":30,"result":"completed","failReason":null,
 //    "accuracy":100,"driveSeconds":251,"stops":9,"fuel":900,"coinsBefore":25000,
-//    "coinsAfter":25850,"accEarn":1350,"hornEarn":200,"wiperEarn":200,"frames":16000,"saved":true}
+//    "borrowed":0,"coinsAfter":25850,"accEarn":1350,"hornEarn":200,"wiperEarn":200,"frames":16000,"saved":true}
 // Exit status: 0 completed, 1 failed, 3 unfinished, 2 bad arguments (or a drive that cannot
-// start: no such level or scene, not enough coins for the fuel, an input line naming an object
+// start: no such level or scene, not enough coins for the fuel with all the
+// bank lends, an input line naming an object
 // the scene does not have), 4 the progress could not be saved (whatever the result; "saved"
 // is then false).
 //
@@ -56,6 +57,7 @@ struct DrivePrep {
     int routeKm = 0;
     int fuel = 0;        // the fuel price paid
     int coinsBefore = 0; // the balance before paying
+    int borrowed = 0;    // lent by the bank for the fuel the balance fell short of
 };
 
 struct DrivePrepOptions {
@@ -110,6 +112,7 @@ struct DriveResult {
     double signalWait = 0; // seconds stood before red signals
     int fuel = 0;
     int coinsBefore = 0; // balance before the fuel was paid
+    int borrowed = 0;    // lent by the bank for the fuel
     int coinsAfter = 0;  // balance once the drive was settled (or when it was cut off)
     int accEarn = 0, hornEarn = 0, wiperEarn = 0;
     std::string turns; // the turns taken, as the turn code's letters in order ("LR")

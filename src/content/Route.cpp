@@ -349,8 +349,8 @@ bool parseRoute(const json& doc, const std::string& fileLabel, Route& out, std::
     if (const json* j = p.member(doc, "", "scale", true)) {
         double v = 0;
         if (p.number(*j, "/scale", v)) {
-            if (v < 10 || v > 2000)
-                p.fail("/scale", "expected scene units per km from 10 to 2000, got " + km(v));
+            if (v < 5 || v > 2000)
+                p.fail("/scale", "expected scene units per km from 5 to 2000, got " + km(v));
             else
                 r.scale = static_cast<float>(v);
         }

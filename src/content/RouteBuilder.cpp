@@ -29,10 +29,12 @@ json vec(Vec3 v) {
     return json::array({round3(v.x), round3(v.y), round3(v.z)});
 }
 json vecList(const std::vector<Vec3>& pts) {
-    json a = json::array();
+    // Built in place: a long route's lists hold tens of thousands of points.
+    json::array_t a;
+    a.reserve(pts.size());
     for (const Vec3& p : pts)
-        a.push_back(vec(p));
-    return a;
+        a.emplace_back(json::array_t{round3(p.x), round3(p.y), round3(p.z)});
+    return json(std::move(a));
 }
 bool registered(const char* type) {
     return Registry::find(type) != nullptr;
@@ -276,9 +278,10 @@ struct SceneWriter {
             {"children", json::array({cam("DriveCam0", {0, 3.3f, 3.4f}, 3, true),
                                       cam("DriveCam1", {0, 18, -coachBack(kCoachCount - 1) - 45}, 6, false),
                                       cam("DriveCam2", {0, 2.6f, 3.5f}, 0, false)})}});
-        json train = object("Train", at(0), yaw(0),
-                            json::array({box({3, 3, 6}), json{{"type", "Rigidbody"}}, ts}), children);
-        add(train);
+        // The lists are moved, not copied: they are most of a long route's document.
+        json trainParts = json::array({box({3, 3, 6}), json{{"type", "Rigidbody"}}});
+        trainParts.push_back(std::move(ts));
+        add(object("Train", at(0), yaw(0), std::move(trainParts), std::move(children)));
         add(json{{"name", "TrainLook"}});
         coaches(lists);
         add(json{{"name", "BlastTemplate"},
@@ -306,24 +309,25 @@ struct SceneWriter {
                 if (!own.lists[i].empty())
                     follower[pathListName(static_cast<PathId>(i))] = vecList(own.lists[i]);
             if (c % 3 == 0) follower["Follow_Obj"] = c == 0 ? "Train" : "Coaches/Coach" + std::to_string(c);
-            json o = object(name, start - forwardOf(startYaw) * coachBack(c), startYaw,
-                            json::array({renderer("coach", "Livery", r.livery),
-                                         json{{"type", "AudioSource"},
-                                              {"clip", "running"},
-                                              {"loop", true},
-                                              {"volume", 0.1},
-                                              {"spatialBlend", 1}},
-                                         follower}));
+            json parts = json::array({renderer("coach", "Livery", r.livery),
+                                      json{{"type", "AudioSource"},
+                                           {"clip", "running"},
+                                           {"loop", true},
+                                           {"volume", 0.1},
+                                           {"spatialBlend", 1}}});
+            parts.push_back(std::move(follower));
+            json o = object(name, start - forwardOf(startYaw) * coachBack(c), startYaw, std::move(parts));
             o["active"] = false;
             children.push_back(std::move(o));
             coachObjs.push_back(path);
             marks.push_back("Train/CoachMarks/CoachMark" + std::to_string(c + 1));
         }
-        add(json{{"name", "Coaches"},
-                 {"components",
-                  json::array(
-                      {{{"type", "Train_Coach_CHECK"}, {"Coach_Obj", coachObjs}, {"Coach_POS_Obj", marks}}})},
-                 {"children", children}});
+        json coachesObj{
+            {"name", "Coaches"},
+            {"components",
+             json::array({{{"type", "Train_Coach_CHECK"}, {"Coach_Obj", coachObjs}, {"Coach_POS_Obj", marks}}})}};
+        coachesObj["children"] = std::move(children);
+        add(std::move(coachesObj));
     }
 
     void cameras() {

@@ -299,9 +299,18 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
         for (size_t i = 0; i < a->size(); ++i) {
             const std::string path = "/water/" + std::to_string(i);
             const json& j = (*a)[i];
-            if (!rd.object(j, path, {"from", "to"})) continue;
+            if (!rd.object(j, path, {"from", "to", "name"})) continue;
             double from = 0, to = 0;
             if (!rd.post(j, path, "from", from) || !rd.post(j, path, "to", to)) continue;
+            std::string name;
+            if (auto n = j.find("name"); n != j.end()) {
+                if (!n->is_string() || n->get<std::string>().empty()) {
+                    rd.fail(path + "/name", "expected the river's name (a string), got " +
+                                                (n->is_string() ? std::string("\"\"") : lp::detail::jsonKind(*n)));
+                    continue;
+                }
+                name = n->get<std::string>();
+            }
             if (to <= from) {
                 rd.fail(path + "/to",
                         "expected a kilometre post above " + kmText(from) + ", got " + kmText(to));
@@ -315,6 +324,7 @@ void parseTraffic(const json& doc, Route& r, const LevelDetails* details, std::v
                 continue;
             }
             t.water.push_back({r.distanceAt(from), r.distanceAt(to)});
+            t.waterNames.push_back(name);
         }
     }
     auto mover = [&](const char* key, RouteMover& m) {
@@ -552,6 +562,19 @@ struct TrafficWriter {
         if (!parts.empty()) add(json{{"name", "Creek"}, {"children", parts}});
     }
 
+    // A named river's board beside the line, ahead of its bridge, as the stations' boards are.
+    void bridgeNames(const RouteTraffic& t) {
+        json boards = json::array();
+        for (size_t i = 0; i < t.water.size() && i < t.waterNames.size(); ++i) {
+            if (t.waterNames[i].empty()) continue;
+            const float d = std::max(0.0f, t.water[i].first - 30);
+            boards.push_back(obj("BridgeName", at(d, 8), yaw(d) + 90,
+                                 json::array({shape("nameboard", mat("NameBoard", "#f2d21b")),
+                                              json{{"type", "Label"}, {"text", t.waterNames[i]}}})));
+        }
+        if (!boards.empty()) add(json{{"name", "BridgeNames"}, {"children", std::move(boards)}});
+    }
+
     void boat(const RouteMover& b) {
         // It crosses the creek towards the bridge and stops short of it.
         std::vector<Vec3> path;
@@ -639,6 +662,7 @@ void addTraffic(const Route& route, const TrackLine& line, json& objects) {
         w.computerTrain(tr.train, tr.from, tr.to, tr.track, tr.coaches, tr.livery, json::object());
     }
     w.water(t);
+    w.bridgeNames(t);
     if (t.boat.present) {
         w.boat(t.boat);
         w.add(w.zone("BoatStart", t.boat.start, 0, kZoneWidth, json::array({TrafficWriter::dispatcher()})));

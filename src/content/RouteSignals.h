@@ -79,6 +79,7 @@ struct RouteTraffic {
     std::vector<RouteSignal> signals;
     std::vector<RouteTrain> trains;
     std::vector<std::pair<float, float>> water; // track distances from / to
+    std::vector<std::string> waterNames;        // the river of each stretch ("" unnamed), on its bridge
     RouteMover boat, plane;
     std::vector<RouteView> views;
 

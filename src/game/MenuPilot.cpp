@@ -73,6 +73,7 @@ MenuPilot::MenuPilot(Input& input, Tap tap) : input_(&input), tap_(std::move(tap
 
 void MenuPilot::newVisit() {
     picked_ = false;
+    coachPanel_ = 0;
     why_.clear();
     idle_ = 0;
     samePresses_ = 0;
@@ -197,9 +198,14 @@ std::vector<MenuPilot::Want> MenuPilot::wants(const View& v) {
             shortOf("wash", h.washPrice, "BT_BUY_Wash");
     } else if (train.coaches < std::min(coachesWanted_, train.coachMax) && h.coachPrice >= 0 &&
                coins - h.coachPrice >= fuel) {
-        w.push_back({"BT_Coach_BUY", "coach"});
-        w.push_back({"BT_Coach_BUY_Conform_Open", "open"});
-        w.push_back({"BT_Coach_TrainIndex_Check_" + std::to_string(type), "open"});
+        // The coach panel sells coaches of the type its tile chose (train type 1 when the
+        // inventory opens): the route's type is chosen on it first.
+        if (coachPanel_ != type) {
+            w.push_back({"BT_Coach_TrainIndex_Check_" + std::to_string(type), "coach panel"});
+        } else {
+            w.push_back({"BT_Coach_BUY", "coach"});
+            w.push_back({"BT_Coach_BUY_Conform_Open", "open"});
+        }
     } else if (coins < fuel) {
         shortOf("fuel", fuel, "BT_BUY_Fuel");
     } else {
@@ -215,6 +221,7 @@ bool MenuPilot::press(const std::string& name, const std::string& purpose) {
     if (!(tap_ ? tap_(name) : input_->click(name))) return false;
     if (purpose == "back" && name.find("RouteMap") != std::string::npos) ++backs_;
     if (purpose == "allRoutes") allRoutes_ = true;
+    if (purpose == "coach panel") coachPanel_ = lp::content::trainTypeForLevel(target_);
     lp::log::info("MENUS: " + name + " (" + purpose + ")");
     if (name == lastButton_)
         ++samePresses_;

@@ -73,6 +73,7 @@ class MenuPilot {
     int coachesWanted_ = 0;
     int samePresses_ = 0;
     bool picked_ = false;    // the target's card has been pressed in this visit
+    int coachPanel_ = 0;     // the train type chosen on the coach panel in this visit (0: none)
     int backs_ = 0;          // times back from the route map to the shop for the target's card
     bool allRoutes_ = false; // the route list has been asked for every train type's routes // presses of
                              // lastButton_ in a row with nothing changing in reach

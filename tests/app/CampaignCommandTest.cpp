@@ -64,7 +64,7 @@ TEST_F(CampaignCommandTest, BadArgumentsAreRefusedWithStatus2) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--json"},
                                                  {"--autopilot", "--levels", "2-1"},
                                                  {"--autopilot", "--levels", "x"},
-                                                 {"--autopilot", "--levels", "7-8"},
+                                                 {"--autopilot", "--levels", "9-11"},
                                                  {"--autopilot", "--frobnicate"},
                                                  {"--autopilot", "extra"}}) {
         std::string out, err;
@@ -120,8 +120,11 @@ void checkMoney(const std::vector<json>& report, int startCoins, int startLoan,
         EXPECT_EQ(d.at("coinsBefore").get<int>(), coins) << "the balance runs on from drive to drive";
         const int level = d.at("level").get<int>();
         const int type = level / 3;
-        const int fuel = coaches[type] * 15 * routeKm(content, level);
+        const int km = routeKm(content, level);
+        // The coaches bought before the drive burn fuel too.
+        int fuel = coaches[type] * 15 * km;
         for (const json& s : d.at("steps")) {
+            fuel = coaches[type] * 15 * km;
             const std::string what = s.at("what");
             const int change = s.at("change");
             coins += change;
@@ -234,8 +237,8 @@ TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarn
     // some drives short of that train's 40000 coins.
     const fs::path content = dir / "content";
     fs::copy(lp::app::defaultContentRoot(), content, fs::copy_options::recursive);
-    fs::copy_file(fs::path(LP_TEST_FIXTURES) / "campaign" / "level3.json",
-                  content / "routes" / "level3.json");
+    fs::copy_file(fs::path(LP_TEST_FIXTURES) / "campaign" / "level3.json", content / "routes" / "level3.json",
+                  fs::copy_options::overwrite_existing);
     const fs::path profile = dir / "profile";
     writeProfile(profile, {{Keys::TOTAL_XP, 36000},
                            {Keys::TRAIN_REPAIR, 1},
@@ -245,7 +248,8 @@ TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarn
                            {Keys::trainBrake(2), 8},
                            {Keys::trainControl(2), 8}});
     std::string out, err;
-    ASSERT_EQ(run({"--autopilot", "--json", "--content", content.string(), "--profile", profile.string()},
+    ASSERT_EQ(run({"--autopilot", "--json", "--levels", "0-3", "--content", content.string(), "--profile",
+                   profile.string()},
                   out, err),
               lp::app::kExitOk)
         << out << err;
@@ -262,6 +266,28 @@ TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarn
     for (size_t i = 3; i + 2 < report.size(); ++i)
         EXPECT_EQ(report[i].at("level"), 0);
     checkMoney(report, 36000, 0, content);
+}
+
+// The whole game from a new player on: the first band's routes earn the coins, the bank lends
+// the second band's train and its long first drive (earning that much on the short routes would
+// take dozens of drives), the long routes' bonuses pay the loans back and buy the third band's
+// train and more coaches, every price and reward accounted for.
+TEST_F(CampaignCommandTest, FromAnEmptyProfileEveryLevelIsCompletedWithLoansWithinTheBanksLimit) {
+    std::string out, err;
+    const int code = run({"--autopilot", "--json", "--profile", dir.string()}, out, err);
+    const std::vector<json> report = lines(out);
+    ASSERT_FALSE(report.empty()) << err;
+    const json& summary = report.back();
+    ASSERT_EQ(code, lp::app::kExitOk) << summary.dump() << "\n" << err;
+    EXPECT_EQ(summary.at("completed"), json({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    checkMoney(report, 0, 0);
+    // Levels 0 to 2 are driven once each and level 3 follows at once, on a loan for its train.
+    ASSERT_GE(report.size(), 5u);
+    EXPECT_EQ(report[3].at("level"), 3);
+    EXPECT_FALSE(report[3].at("loans").empty());
+    EXPECT_LT(report.size(), 20u) << "no long runs of earning drives";
+    for (size_t i = 0; i + 1 < report.size(); ++i)
+        EXPECT_GE(report[i].at("accuracy").get<int>(), 95) << report[i].at("level");
 }
 
 TEST_F(CampaignCommandTest, AProfileWithNoWayOnEndsWithStatus1AndSaysWhy) {

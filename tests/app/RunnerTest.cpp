@@ -435,8 +435,8 @@ TEST_F(RunnerTest, HelpSaysWhatThisProgramDoes) {
     const Case cases[] = {
         {true,
          {levels, "--fullscreen", "--size WxH", "--mute", "--font FILE", "--screenshot FILE", "--verbose"},
-         {"--seconds", "not built yet", "0 to 8"}},
-        {false, {levels, "has no game window", "--seconds S", "--verbose"}, {"--fullscreen", "0 to 8"}},
+         {"--seconds", "not built yet", "0 to 11"}},
+        {false, {levels, "has no game window", "--seconds S", "--verbose"}, {"--fullscreen", "0 to 11"}},
     };
     std::vector<std::string> windowArgs;
     for (const Case& c : cases) {

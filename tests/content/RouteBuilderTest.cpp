@@ -338,7 +338,32 @@ TEST_P(RouteBuilderLevels, NameBoardsCarryTheNameInDevanagari) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RouteBuilderLevels, ::testing::Values(0, 1, 2),
+// A named river has its board ahead of its bridge, and the long-distance lines' bridges are long
+// enough to read as long girder bridges.
+TEST_P(RouteBuilderLevels, NamedRiversHaveTheirBoardAtTheBridge) {
+    Built b(GetParam());
+    ASSERT_TRUE(b.ok) << b.error;
+    const RouteTraffic& t = b.route.traffic;
+    ASSERT_EQ(t.waterNames.size(), t.water.size());
+    std::vector<std::string> boards;
+    if (GameObject* group = b.at("BridgeNames"))
+        for (GameObject* c : group->transform().children())
+            boards.push_back(c->getComponent<Label>()->text);
+    std::vector<std::string> named;
+    for (size_t i = 0; i < t.water.size(); ++i) {
+        if (t.waterNames[i].empty()) continue;
+        named.push_back(t.waterNames[i]);
+        if (GetParam() >= 3) {
+            EXPECT_GE(t.water[i].second - t.water[i].first, 150) << t.waterNames[i];
+        }
+    }
+    EXPECT_EQ(boards, named);
+    if (GetParam() >= 3) {
+        EXPECT_FALSE(named.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RouteBuilderLevels, ::testing::Range(0, 9),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
 
 // A route within the length limit whose scene does not fit in the memory left is refused

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "content/Route.h"
 #include "drive/LevelTable.h"
 #include "platform/PrefStore.h"
 #include "state/Keys.h"
@@ -123,14 +124,26 @@ TEST_P(DriveLevel, CompletesFromAnEmptyProfile) {
             sides += code[i];
     EXPECT_EQ(r.at("turns"), sides);
 
-    // The first-run balance, the fuel of the first-run train (2 coaches × 15 × km), and the
-    // money of the level result.
+    // The route file is clean, and the drive at the limits takes about the level's time.
+    EXPECT_EQ(lp::content::validateRoute(kContent / "routes" / ("level" + std::to_string(level) + ".json")),
+              std::vector<std::string>{});
+    EXPECT_LE(r.at("driveSeconds").get<int>(), 2 * lp::content::targetSeconds(level));
+
+    // The first-run balance, the fuel of the band's train as a new player has it (coaches × 15 ×
+    // km: 2 coaches for levels 0 to 2, 4 for 3 to 5, 5 for 6 to 8), what the bank lends of it
+    // beyond the balance, and the money of the level result, which pays the loan back out of
+    // the bonus.
+    const int firstRunCoaches[] = {2, 4, 5};
     EXPECT_EQ(r.at("coinsBefore"), 25000);
     EXPECT_GT(r.at("routeKm").get<int>(), 0);
-    EXPECT_EQ(r.at("fuel"), 2 * 15 * r.at("routeKm").get<int>());
+    EXPECT_EQ(r.at("fuel"), firstRunCoaches[level / 3] * 15 * r.at("routeKm").get<int>());
     const int fuel = r.at("fuel");
-    EXPECT_EQ(r.at("accEarn"), fuel + fuel * r.at("accuracy").get<int>() / 200);
-    EXPECT_EQ(r.at("coinsAfter"), expectedCoinsAfter(r, true));
+    const int borrowed = std::max(0, fuel - 25000);
+    EXPECT_EQ(r.at("borrowed"), borrowed);
+    const int bonus = fuel * r.at("accuracy").get<int>() / 200;
+    EXPECT_EQ(r.at("accEarn"), fuel + bonus);
+    EXPECT_EQ(r.at("coinsAfter"), expectedCoinsAfter(r, true) + borrowed - std::min(borrowed, bonus));
+    EXPECT_EQ(pref(Keys::Total_Borrow_Money), borrowed - std::min(borrowed, bonus));
     EXPECT_EQ(r.at("hornEarn").get<int>() % 200, 0);
     EXPECT_EQ(r.at("wiperEarn").get<int>() % 200, 0);
     // Every station after the departure one, the last included.
@@ -152,7 +165,7 @@ TEST_P(DriveLevel, CompletesFromAnEmptyProfile) {
     EXPECT_EQ(pref(Keys::FIRST_TIME_INVENTORY), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, DriveLevel, ::testing::Values(0, 1, 2),
+INSTANTIATE_TEST_SUITE_P(Levels, DriveLevel, ::testing::Range(0, 9),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
 
 // ---------------------------------------------------------------- faults that end a drive
@@ -313,7 +326,7 @@ TEST_F(DriveCommand, SameDriveEveryTimeAndOneLineOfJson) {
         keys.push_back(k);
     const std::vector<std::string> expected = {
         "level",        "from",     "to",        "routeKm", "result",      "failReason", "accuracy",
-        "driveSeconds", "stops",    "signals",   "signalWait", "fuel",     "coinsBefore", "coinsAfter",
+        "driveSeconds", "stops",    "signals",   "signalWait", "fuel",     "coinsBefore", "borrowed", "coinsAfter",
         "accEarn",      "hornEarn", "wiperEarn", "turns",   "frames",      "saved"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(a.out.find('{'), 0u);
@@ -454,12 +467,12 @@ TEST_F(DriveCommand, BadArgumentsExitTwo) {
     EXPECT_EQ(pref(Keys::TOTAL_XP), 25000);
     EXPECT_EQ(pref(Keys::ROUTE_COMP_OR_NOT_CHK), 0);
     // A level without a driving scene says which levels have one.
-    DriveRun three = drive("--level 3" + p);
+    DriveRun nine = drive("--level 9" + p);
     EXPECT_NE(
-        three.err.find("locopilot drive: there is no driving scene for level 3 (levels with one: 0 to 2)"),
+        nine.err.find("locopilot drive: there is no driving scene for level 9 (levels with one: 0 to 8)"),
         std::string::npos)
-        << three.err;
-    EXPECT_EQ(three.err.find("level 3"), three.err.rfind("level 3")) << three.err;
+        << nine.err;
+    EXPECT_EQ(nine.err.find("level 9"), nine.err.rfind("level 9")) << nine.err;
     // Help is not an error.
     EXPECT_EQ(drive("--help").exit, 0);
 }
@@ -467,11 +480,12 @@ TEST_F(DriveCommand, BadArgumentsExitTwo) {
 TEST_F(DriveCommand, DrivesThatCannotStartChangeNothing) {
     struct Case {
         const char* name;
-        int coins, savedStop, savedLevel;
+        int coins, loan, savedStop, savedLevel;
         const char* message;
     } cases[] = {
-        {"coins short of the fuel", 10, 0, 0, "does not cover the fuel"},
-        {"a saved drive of another level", 25000, 2, 1, "saved at a station"},
+        {"coins short of the fuel, the bank's limit reached", 10, 100000, 0, 0,
+         "and the bank lends no more"},
+        {"a saved drive of another level", 25000, 0, 2, 1, "saved at a station"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -481,6 +495,7 @@ TEST_F(DriveCommand, DrivesThatCannotStartChangeNothing) {
             prefs.setInt(Keys::FIRST_TIME_INVENTORY, 100);
             prefs.setInt(Keys::trainCoach(1), 2);
             prefs.setInt(Keys::TOTAL_XP, c.coins);
+            prefs.setInt(Keys::Total_Borrow_Money, c.loan);
             prefs.setInt(Keys::SAVE_LAST_STOP, c.savedStop);
             prefs.setInt(Keys::SAVE_LAST_LVL_EXIT, c.savedLevel);
             ASSERT_TRUE(prefs.flush());
@@ -491,6 +506,7 @@ TEST_F(DriveCommand, DrivesThatCannotStartChangeNothing) {
         EXPECT_TRUE(run.out.empty()) << run.out;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(pref(Keys::TOTAL_XP), c.coins);
+        EXPECT_EQ(pref(Keys::Total_Borrow_Money), c.loan);
         EXPECT_EQ(pref(Keys::ROUTE_COMP_OR_NOT_CHK), 0);
         EXPECT_EQ(pref(Keys::LAST_FUEL_VALUE), 0);
     }

@@ -135,6 +135,7 @@ TEST_F(HomeRoutesScenario, RouteNamesAndLengthsComeFromTheRouteFiles) {
         run(readyPlayer(), "home_inventory_open", 1.5,
             {"text:Satabdi_RouteName_TXT_0", "text:Satabdi_RouteKM_TXT_0", "text:Satabdi_RouteName_TXT_1",
              "text:Satabdi_RouteKM_TXT_1", "text:Duranto_RouteName_TXT_0", "text:Duranto_RouteKM_TXT_0",
+             "text:Garibrath_RouteKM_TXT_2", "text:Rajdhani_RouteName_TXT_0", "text:Rajdhani_RouteKM_TXT_0",
              "text:Fuel_Buy_TXT", "text:Total_Star_TXT"});
     const json& f = t.last();
     // Levels 0 and 1 have route files: their first and last stations and their length.
@@ -142,9 +143,13 @@ TEST_F(HomeRoutesScenario, RouteNamesAndLengthsComeFromTheRouteFiles) {
     EXPECT_EQ(f["text:Satabdi_RouteKM_TXT_0"], "121 km");
     EXPECT_EQ(f["text:Satabdi_RouteName_TXT_1"], "CHURCHGATE - ANDHERI");
     EXPECT_EQ(f["text:Satabdi_RouteKM_TXT_1"], "22 km");
-    // Level 3 has none yet: the route screen's own entry.
+    // The long-distance routes too (levels 3 and 8).
     EXPECT_EQ(f["text:Duranto_RouteName_TXT_0"], "Pune - Bhusaval");
-    EXPECT_EQ(f["text:Duranto_RouteKM_TXT_0"], "148 km");
+    EXPECT_EQ(f["text:Duranto_RouteKM_TXT_0"], "497 km");
+    EXPECT_EQ(f["text:Garibrath_RouteKM_TXT_2"], "1386 km");
+    // Level 9 has no route file: the route screen's own entry.
+    EXPECT_EQ(f["text:Rajdhani_RouteName_TXT_0"], "Chennai - Nagpur");
+    EXPECT_EQ(f["text:Rajdhani_RouteKM_TXT_0"], "176 km");
     // The inventory prices the fuel by the route file's length: 2 coaches × 15 × 121 km.
     EXPECT_EQ(f["text:Fuel_Buy_TXT"], std::to_string(kLevel0Fuel));
     EXPECT_EQ(f["text:Total_Star_TXT"], "0/30");

@@ -550,16 +550,21 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     }
     stats_.hasCamera = true;
     setupCamera(*cam, width, height);
-    rebuildWorld(engine, view);
-    FrameDraws draws = gatherObjects(engine, view, realTime);
-    stats_.raining = draws.raining;
-    Air air = airFor(draws.raining);
+    Air air = airFor(view.scenery.raining);
     air.skyTurn = view.scenery.skyTurn;
 
+    // After each pass the drawing so far is handed over: a software renderer starts filling
+    // its pixels on its own threads while this one prepares the next pass (about a sixth of a
+    // frame on two threads). The screen is cleared first, while the scene is gathered.
     auto mark = [&](const char* pass) {
+        Flush();
         if (onPass) onPass(pass);
     };
     beginOpaque(air);
+    Flush();
+    rebuildWorld(engine, view);
+    FrameDraws draws = gatherObjects(engine, view, realTime);
+    stats_.raining = draws.raining;
     mark("prepare");
     // The people before what stands behind them: the platform under a crowd is not shaded twice.
     crowd_.draw(view.scenery.figures, viewProj_,
@@ -781,6 +786,7 @@ void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
               [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
     for (const Draw& d : pieces)
         drawOne(d);
+    Flush(); // as after the other passes (see render)
     if (onPass) onPass("track");
     std::sort(opaque.begin(), opaque.end(),
               [](const Draw& a, const Draw& b) { return a.distance < b.distance; });

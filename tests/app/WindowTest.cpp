@@ -229,6 +229,38 @@ TEST_F(WindowTest, HudLabelIsDrawnInItsRectangleWithColourTags) {
     EXPECT_GT(green, 100);
 }
 
+// Text and shapes are drawn in the order of the widgets: a panel that comes after a label and
+// lies over it hides it, and text after a panel shows on it.
+TEST_F(WindowTest, APanelOverTextHidesItAndTextOverAPanelShows) {
+    addCamera();
+    auto* hud = addWidget("HUD", {0, 0}, {1280, 720});
+    auto addLabel = [&](const char* name, lp::Vec2 at) {
+        auto* l = addWidget(name, at, {400, 70}, hud)->addComponent<lp::Label>();
+        l->fontSize = 44;
+        l->text = "<color=#00ff00>8888</color>";
+        return l;
+    };
+    auto addPanel = [&](const char* name, lp::Vec2 at) {
+        addWidget(name, at, {420, 90}, hud)->addComponent<lp::Image>()->color = {0.1f, 0.1f, 0.9f, 1};
+    };
+    // Positions from the middle of the screen: the left pair covers x 130 to 550, the right one
+    // 730 to 1150, both y 315 to 405 from the top.
+    addLabel("Under", {-300, 0});
+    addPanel("Cover", {-300, 0});
+    addPanel("Back", {300, 0});
+    addLabel("Over", {300, 0});
+    Pixels p = frame();
+    auto green = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 315; y < 405; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += p.at(x, y)[1] > 150 && p.at(x, y)[0] < 90 && p.at(x, y)[2] < 120;
+        return n;
+    };
+    EXPECT_EQ(green(130, 550), 0) << "the label under the panel shows through it";
+    EXPECT_GT(green(730, 1150), 100) << "the label on the panel is hidden";
+}
+
 TEST_F(WindowTest, ProgressThatCannotBeSavedIsShownOnScreen) {
     addCamera();
     // A red strip low in the middle of the picture.

@@ -86,10 +86,9 @@ const std::vector<KeyBinding> kBindings = {
      "Esc",
      "B",
      "close a dialog, back to the routes"},
-    // Looking around (the controller's right stick does it too, in the window): not on the
-    // pause panel, whose key table is full; the read-me lists them.
-    {{"Q"}, {}, A::LookLeft, {kLookPad}, "", "", "look left"},
-    {{"E"}, {}, A::LookRight, {kLookPad}, "", "", "look right"},
+    // Looking around (the controller's right stick does it too, in the window).
+    {{"Q"}, {}, A::LookLeft, {kLookPad}, "Q", "", "look left"},
+    {{"E"}, {}, A::LookRight, {kLookPad}, "E", "", "look right"},
 };
 
 bool inList(const std::vector<std::string>& l, const std::string& s) {

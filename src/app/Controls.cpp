@@ -98,10 +98,9 @@ const std::vector<KeyBinding> kBindings = {
     {{"Down", "Wheel Down"}, {}, A::Click, {"BT_Scroll_Down"}, "", "", "scroll down"},
     {{"PageUp"}, {}, A::Click, {"BT_Scroll_PageUp"}, "", "", "page up"},
     {{"PageDown"}, {}, A::Click, {"BT_Scroll_PageDown"}, "", "", "page down"},
-    // Looking around (the controller's right stick does it too, in the window): not on the
-    // pause panel, whose key table is full; the read-me lists them.
-    {{"Q"}, {}, A::LookLeft, {kLookPad}, "", "", "look left"},
-    {{"E"}, {}, A::LookRight, {kLookPad}, "", "", "look right"},
+    // Looking around (the controller's right stick does it too, in the window).
+    {{"Q"}, {}, A::LookLeft, {kLookPad}, "Q", "", "look left"},
+    {{"E"}, {}, A::LookRight, {kLookPad}, "E", "", "look right"},
     // The train shop's lucky wheel (the back key closes it again); not on the pause panel.
     {{"F"}, {"leftstick"}, A::Click, {"BT_Open_Wheel"}, "", "", "lucky wheel"},
 };

@@ -531,6 +531,11 @@ struct SceneWriter {
                       {"active", false},
                       {"components",
                        json::array({{{"type", "ParticleSystem"}, {"loop", true}, {"playOnAwake", true}}})}};
+            // The rain's clouds turn slowly while it rains (the window's sky follows the turn).
+            if (registered("Sky_Rotation"))
+                rain["children"] = json::array(
+                    {json{{"name", "Sky"},
+                          {"components", json::array({renderer("sky", "Sky", "#ffffff"), {{"type", "Sky_Rotation"}}})}}});
             add(rain);
             if (registered("Rain_StartStop")) {
                 for (const auto& s : r.rain) {

@@ -20,6 +20,7 @@
 #include "platform/Object.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Widgets.h"
+#include "presentation/Sky_Rotation.h"
 #include "presentation/WalkingFigure.h"
 #include "state/GameManager.h"
 #include "state/Keys.h"
@@ -171,6 +172,9 @@ void readScenery(const Engine& e, SceneryView& s) {
                 model = o.name() == "Bus" ? "bus" : o.name() == "Autorickshaw" ? "autorickshaw" : "car";
             s.figures.push_back({&o, model, f->pose(), f->walking()});
         }
+        if (o.getComponent<Sky_Rotation>())
+            if (auto* r = o.getComponent<Renderer>(); r && !r->materials.empty())
+                s.skyTurn = r->materials[0].getFloat("_Rotation");
         if (o.name() == "Rain" &&
             std::find(s.rainEffects.begin(), s.rainEffects.end(), &o) == s.rainEffects.end())
             s.rainEffects.push_back(&o);

@@ -149,6 +149,9 @@ struct SceneryView {
     std::vector<FigureView> figures;
     bool raining = false;                       // the rain is on
     std::vector<const GameObject*> rainEffects; // rain effect objects (not explosions)
+    // Degrees the sky has turned about the vertical: the "_Rotation" of the material of the
+    // object that turns it (Sky_Rotation), kept while that object is hidden; 0 without one.
+    float skyTurn = 0;
     // The tracks beside the line that the computer trains run on (their centre lines), drawn
     // with the line's own.
     std::vector<const std::vector<Vec3>*> sideTracks;

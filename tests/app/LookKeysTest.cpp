@@ -1,9 +1,11 @@
 // The look keys drag the look-around pad as a finger would: Q and E turn the cab camera of a
 // drive and the camera round the train in the train-selection view, and do nothing while a
 // panel covers the pad.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -84,3 +86,10 @@ TEST(LookKeys, TurnTheCameraRoundTheTrainInTheTrainSelection) {
 }
 
 } // namespace
+
+// The pause panel's key list names the look keys with the others.
+TEST(LookKeys, AreListedOnThePausePanel) {
+    const std::vector<std::string> help = lp::app::keyHelp();
+    for (const char* line : {"Q\tlook left", "E\tlook right"})
+        EXPECT_NE(std::find(help.begin(), help.end(), line), help.end()) << line;
+}

@@ -30,6 +30,8 @@
 #include "app/window/UiRenderer.h"
 #include "drive/GamePlayManager.h"
 #include "drive/GeneralFunctions.h"
+#include "game/GameView.h"
+#include "presentation/Sky_Rotation.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -175,6 +177,29 @@ TEST_F(WindowTest, DrivingSceneShowsTrackTrainAndGround) {
     EXPECT_GT(sky[2], sky[0] + 30);
 }
 
+// The clouds turn with the sky object's "_Rotation" (Sky_Rotation: 2 degrees a second), the
+// turn kept while the object is hidden; the object itself is not drawn as a shape.
+TEST_F(WindowTest, TheSkyTurnsAsItsSkyObjectSays) {
+    addCamera()->transform().setRotation(lp::Quat::euler(-30, 0, 0)); // looking up into the sky
+    auto* sky = engine->createObject("Sky");
+    sky->addComponent<lp::Renderer>()->mesh = "sky";
+    sky->addComponent<Sky_Rotation>();
+    engine->step(1.0f / 60);
+    const Pixels before = frame();
+    for (int i = 0; i < 60 * 10; ++i)
+        engine->step(1.0f / 60);
+    EXPECT_NEAR(lp::game::readView(lp::game::ViewParts::DriveAndScenery).scenery.skyTurn, 20, 0.5f);
+    sky->setActive(false);
+    EXPECT_NEAR(lp::game::readView(lp::game::ViewParts::DriveAndScenery).scenery.skyTurn, 20, 0.5f);
+    const Pixels after = frame();
+    EXPECT_EQ(window->sceneStats().objectsDrawn, 0);
+    int changed = 0;
+    for (int y = 20; y < 300; y += 8)
+        for (int x = 20; x < 1260; x += 8)
+            if (std::abs(before.at(x, y)[0] - after.at(x, y)[0]) > 12) ++changed;
+    EXPECT_GT(changed, 200) << "the clouds did not move";
+}
+
 TEST_F(WindowTest, HudLabelIsDrawnInItsRectangleWithColourTags) {
     addCamera();
     auto* hud = addWidget("HUD", {0, 0}, {1280, 720});
@@ -202,6 +227,38 @@ TEST_F(WindowTest, HudLabelIsDrawnInItsRectangleWithColourTags) {
     EXPECT_GT(inside, 800);
     EXPECT_EQ(outside, 0);
     EXPECT_GT(green, 100);
+}
+
+// Text and shapes are drawn in the order of the widgets: a panel that comes after a label and
+// lies over it hides it, and text after a panel shows on it.
+TEST_F(WindowTest, APanelOverTextHidesItAndTextOverAPanelShows) {
+    addCamera();
+    auto* hud = addWidget("HUD", {0, 0}, {1280, 720});
+    auto addLabel = [&](const char* name, lp::Vec2 at) {
+        auto* l = addWidget(name, at, {400, 70}, hud)->addComponent<lp::Label>();
+        l->fontSize = 44;
+        l->text = "<color=#00ff00>8888</color>";
+        return l;
+    };
+    auto addPanel = [&](const char* name, lp::Vec2 at) {
+        addWidget(name, at, {420, 90}, hud)->addComponent<lp::Image>()->color = {0.1f, 0.1f, 0.9f, 1};
+    };
+    // Positions from the middle of the screen: the left pair covers x 130 to 550, the right one
+    // 730 to 1150, both y 315 to 405 from the top.
+    addLabel("Under", {-300, 0});
+    addPanel("Cover", {-300, 0});
+    addPanel("Back", {300, 0});
+    addLabel("Over", {300, 0});
+    Pixels p = frame();
+    auto green = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 315; y < 405; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += p.at(x, y)[1] > 150 && p.at(x, y)[0] < 90 && p.at(x, y)[2] < 120;
+        return n;
+    };
+    EXPECT_EQ(green(130, 550), 0) << "the label under the panel shows through it";
+    EXPECT_GT(green(730, 1150), 100) << "the label on the panel is hidden";
 }
 
 TEST_F(WindowTest, ProgressThatCannotBeSavedIsShownOnScreen) {

@@ -46,6 +46,7 @@ struct GameWindow::Impl {
     bool fingerDown = false;
     std::vector<std::string> help = lp::app::keyHelp();
     bool rendered = false;
+    std::function<void(const char*)> passHook;
 
     ~Impl() {
         for (SDL_GameController* p : pads)
@@ -343,10 +344,14 @@ void GameWindow::render(double realTime) {
     m.ui->resetStats();
     if (m.engine) {
         const game::View view = game::readView(game::ViewParts::DriveAndScenery);
+        if (m.passHook) m.passHook("view");
         m.scene->render(*m.engine, view, w, h, realTime);
-        if (m.scene->stats().hasCamera)
+        if (m.scene->stats().hasCamera) {
             m.ui->drawWorldTexts(m.scene->viewProjection(), m.scene->worldTexts());
+            if (m.passHook) m.passHook("world texts");
+        }
         m.ui->drawWidgets(*m.engine, Letterbox::fit(w, h), view.drive.pausePanel, m.help);
+        if (m.passHook) m.passHook("interface");
         // Said on screen for as long as the player's progress is not on disk.
         if (PlayerPrefs::store().saveFailed()) m.ui->drawNotice(Letterbox::fit(w, h), kUnsavedNotice);
     } else {
@@ -490,6 +495,11 @@ bool GameWindow::fullscreen() const {
 
 bool GameWindow::pauseDrive() {
     return impl_->pauseOnFocusLoss();
+}
+
+void GameWindow::setPassHook(std::function<void(const char*)> hook) {
+    impl_->passHook = hook;
+    impl_->scene->onPass = std::move(hook);
 }
 
 const SceneStats& GameWindow::sceneStats() const {

@@ -9,6 +9,7 @@
 //   w.attach(session->engine, session->input.get());
 //   while (w.pollEvents()) { session->engine.step(dt); w.render(t); w.present(); }
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,10 @@ class GameWindow {
     // What losing the focus does: a drive that runs (not paused, not ended) is paused by a tap
     // on its pause button, queued on the input path for the next frame. True when it was.
     bool pauseDrive();
+
+    // Called after each part of a frame with its name: "view" (the game's view read), the scene's
+    // passes (SceneRenderer::onPass), "world texts", "interface". For measuring; unset in the game.
+    void setPassHook(std::function<void(const char*)> hook);
 
     const SceneStats& sceneStats() const;
     int uiDrawCalls() const;

@@ -91,6 +91,7 @@ inline constexpr GLenum NO_ERROR_ = 0;
     X(void, PixelStorei, (GLenum, GLint))                                                                    \
     X(void, ReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))                             \
     X(void, Finish, ())                                                                                      \
+    X(void, Flush, ())                                                                                       \
     X(void, GenTextures, (GLsizei, GLuint*))                                                                 \
     X(void, DeleteTextures, (GLsizei, const GLuint*))                                                        \
     X(void, BindTexture, (GLenum, GLuint))                                                                   \

@@ -126,6 +126,7 @@ uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 uniform float uRain;
+uniform vec2 uTurn;
 out vec3 vSky;
 out vec2 vCloud;
 out float vCover;
@@ -139,7 +140,9 @@ void main() {
     float s4 = s * s * s * s;
     col += vec3(1.0, 0.92, 0.75) * (s4 * s4 * 0.25 + pow(s, 64.0) * 0.5) * (1.0 - uRain);
     vSky = col;
-    vCloud = d.xz / max(d.y, 0.03) * 0.35;
+    // The clouds turn with the sky (uTurn: cosine and sine of its turn); the sun stays.
+    vec2 c = vec2(d.x * uTurn.x - d.z * uTurn.y, d.x * uTurn.y + d.z * uTurn.x);
+    vCloud = c / max(d.y, 0.03) * 0.35;
     vCover = smoothstep(0.0, 0.25, d.y);
     gl_Position = vec4(aPos.xy, 1.0, 1.0);
 }
@@ -268,6 +271,9 @@ std::vector<uint8_t> noiseTexture(int size) {
 }
 
 // A square grid over [-1, 1]² in x and y (screen) or x and z (ground).
+// The sky's grid over the screen: kSkyCells × kSkyCells cells.
+constexpr int kSkyCells = 12;
+
 MeshData grid(int cells, bool ground) {
     MeshData m;
     for (int j = 0; j <= cells; ++j)
@@ -332,7 +338,7 @@ bool SceneRenderer::init(std::string& error) {
     gu_ = {G("uModel"), G("uViewProj"), G("uEye"),   G("uFogDensity"),
            G("uGrass"), G("uFogColor"), G("uFields")};
     auto S = [&](const char* n) { return GetUniformLocation(skyProgram_, n); };
-    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uRainFs")};
+    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uRainFs"), S("uTurn")};
     UseProgram(groundProgram_);
     Uniform1i(G("uNoise"), 0);
     UseProgram(skyProgram_);
@@ -351,7 +357,7 @@ bool SceneRenderer::init(std::string& error) {
     TexParameteri(TEXTURE_2D, TEXTURE_WRAP_T, static_cast<GLint>(REPEAT));
 
     groundGrid_ = upload(grid(24, true));
-    skyGrid_ = upload(grid(12, false));
+    skyGrid_ = upload(grid(kSkyCells, false));
 
     GenVertexArrays(1, &fxVao_);
     GenBuffers(1, &fxVbo_);
@@ -580,13 +586,23 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     }
     stats_.hasCamera = true;
     setupCamera(*cam, width, height);
+    Air air = airFor(view.scenery.raining);
+    air.skyTurn = view.scenery.skyTurn;
+
+    // After each pass the drawing so far is handed over: a software renderer starts filling
+    // its pixels on its own threads while this one prepares the next pass (about a sixth of a
+    // frame on two threads). The screen is cleared first, while the scene is gathered.
+    auto mark = [&](const char* pass) {
+        Flush();
+        if (onPass) onPass(pass);
+    };
+    beginOpaque(air);
+    Flush();
     cabDesk_.update(engine, view, *cam);
     rebuildWorld(engine, view);
     FrameDraws draws = gatherObjects(engine, view, realTime);
     stats_.raining = draws.raining;
-    const Air air = airFor(draws.raining);
-
-    beginOpaque(air);
+    mark("prepare");
     // The desk first: what it hides of the world then fails the depth test unshaded.
     if (cabDesk_.shown()) drawCabDesk(air);
     // The people before what stands behind them: the platform under a crowd is not shaded twice.
@@ -595,13 +611,18 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     stats_.figuresDrawn = crowd_.drawn();
     stats_.drawCalls += crowd_.drawCalls();
     stats_.triangles += crowd_.triangles();
+    mark("crowd");
     setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
     drawTrackAndModels(draws.opaque);
+    mark("models");
     drawGround(draws, air);
-    drawSky(air);
+    mark("ground");
+    drawSky(air, draws.groundY);
+    mark("sky");
     addBoardTexts();
     drawTransparent(draws);
     if (draws.raining) drawRain(realTime);
+    mark("transparent");
     DepthMask(1);
     Disable(BLEND);
     Disable(CULL_FACE);
@@ -640,6 +661,7 @@ void SceneRenderer::setupCamera(const Camera& cam, int width, int height) {
     viewProj_ = Mat4::perspective(std::clamp(cam.fieldOfView, 5.0f, 170.0f), aspect, nearZ, farZ) *
                 Mat4::view(e.pos, rot);
     e.drawDistance = std::min(farZ, fogDistance * 1.6f);
+    e.farZ = farZ;
     // Frustum planes from the camera matrix (each row combination is a plane a·x + d >= 0 inside).
     for (int i = 0; i < 4; ++i) {
         int row = i / 2;
@@ -726,7 +748,7 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
     const Transform& t = o.transform();
     std::string mesh = lowerCase(r.mesh);
     Color tint = r.materials.empty() ? Color::white() : r.materials[0].color;
-    if (mesh == "track") return;
+    if (mesh == "track" || mesh == "sky") return; // the sky is its own pass
     if (mesh == "ground") {
         f.sceneGround = true;
         f.groundY = t.position().y;
@@ -826,17 +848,24 @@ void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
               [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
     for (const Draw& d : pieces)
         drawOne(d);
+    Flush(); // as after the other passes (see render)
+    if (onPass) onPass("track");
     std::sort(opaque.begin(), opaque.end(),
               [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
     for (const Draw& d : opaque)
         drawOne(d);
 }
 
+// Half the side of the ground's square round the eye.
+static float groundHalf(float drawDistance) {
+    return std::max(200.0f, drawDistance);
+}
+
 // The ground: a grid centred under the eye, in the scene's ground colour or grass.
 void SceneRenderer::drawGround(const FrameDraws& f, const Air& air) {
     const Vec3 eye = eye_.pos;
     UseProgram(groundProgram_);
-    float half = std::max(200.0f, eye_.drawDistance);
+    float half = groundHalf(eye_.drawDistance);
     Vec3 c{std::floor(eye.x / 10) * 10, f.groundY - 0.002f, std::floor(eye.z / 10) * 10};
     Mat4 model = Mat4::trs(c, Quat::identity(), Vec3{half, 1, half});
     Color gt = f.sceneGround && !(f.groundTint == Color::white()) ? f.groundTint : grass;
@@ -852,21 +881,60 @@ void SceneRenderer::drawGround(const FrameDraws& f, const Air& air) {
     ++stats_.drawCalls;
 }
 
-// The sky, at the far plane: only where nothing was drawn.
-void SceneRenderer::drawSky(const Air& air) {
+// The sky, at the far plane: only where nothing was drawn, and only its cells of the screen
+// that can show some sky. Below the horizon the ground covers every ray that meets it within
+// its square round the eye (and nearer than the far plane): cells that see only such rays
+// are left out, the pixels there never reach the sky's shader.
+void SceneRenderer::drawSky(const Air& air, float groundY) {
     DepthMask(0);
     DepthFunc(LEQUAL);
     Disable(CULL_FACE);
     UseProgram(skyProgram_);
     Mat4 inv = inverse(viewProj_);
     UniformMatrix4fv(su_.invViewProj, 1, 0, inv.m);
+    // The height of a ray's direction, at each corner of the cells.
+    const float h = eye_.pos.y - groundY;
+    float lowest = -2; // rays lower than this all meet the ground
+    if (h > 0) {
+        const float reach = std::min(groundHalf(eye_.drawDistance) - 10,
+                                     std::sqrt(std::max(0.0f, eye_.farZ * eye_.farZ - h * h)));
+        const float t = h / std::max(reach, 1.0f);
+        lowest = -t / std::sqrt(1 + t * t) - 0.05f; // a margin for the rays between the corners
+    }
+    constexpr int n = kSkyCells + 1;
+    float dirY[n * n];
+    auto unproject = [&](float x, float y, float z) {
+        float p[4];
+        for (int r = 0; r < 4; ++r)
+            p[r] = inv.at(r, 0) * x + inv.at(r, 1) * y + inv.at(r, 2) * z + inv.at(r, 3);
+        return Vec3{p[0], p[1], p[2]} * (1.0f / (std::fabs(p[3]) > 1e-12f ? p[3] : 1e-12f));
+    };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const float u = -1 + 2.0f * i / kSkyCells, v = -1 + 2.0f * j / kSkyCells;
+            dirY[j * n + i] = (unproject(u, v, 1) - unproject(u, v, -1)).normalized().y;
+        }
+    skyIndices_.clear();
+    for (int j = 0; j < kSkyCells; ++j)
+        for (int i = 0; i < kSkyCells; ++i) {
+            const uint32_t a = static_cast<uint32_t>(j * n + i), b = a + 1, c = a + n + 1, d = a + n;
+            if (std::max({dirY[a], dirY[b], dirY[c], dirY[d]}) > lowest)
+                skyIndices_.insert(skyIndices_.end(), {a, b, c, a, c, d});
+        }
     Uniform3f(su_.zenith, air.zenith.r, air.zenith.g, air.zenith.b);
     Uniform3f(su_.horizon, air.horizon.r, air.horizon.g, air.horizon.b);
     Uniform3f(su_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);
     Uniform1f(su_.rain, air.rain ? 1.0f : 0.0f);
+    const float turn = air.skyTurn * 3.14159265f / 180.0f;
+    Uniform2f(su_.turn, std::cos(turn), std::sin(turn));
     BindVertexArray(skyGrid_.vao);
-    DrawElements(TRIANGLES, skyGrid_.count, UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
+    if (!skyIndices_.empty()) {
+        BindBuffer(ELEMENT_ARRAY_BUFFER, skyGrid_.ibo);
+        BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyIndices_.size() * sizeof(uint32_t)),
+                   skyIndices_.data(), STREAM_DRAW);
+        DrawElements(TRIANGLES, static_cast<GLsizei>(skyIndices_.size()), UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
     DepthFunc(LESS);
     setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
 }

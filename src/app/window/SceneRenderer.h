@@ -18,6 +18,7 @@
 // - rain while the view says it rains; a fireball at playing particle systems other than the
 //   view's rain effects (explosions).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ class SceneRenderer {
     // The camera matrices of the last frame (for drawing world text).
     const Mat4& viewProjection() const { return viewProj_; }
     const std::vector<WorldText>& worldTexts() const { return texts_; }
+    // Called after each pass of the frame with its name ("prepare", "crowd", "track", "models",
+    // "ground", "sky", "transparent"), for measuring where a frame's time goes; unset in the game.
+    std::function<void(const char*)> onPass;
 
     // Sky and light settings.
     Color skyZenith{0.28f, 0.5f, 0.85f, 1};
@@ -102,6 +106,7 @@ class SceneRenderer {
     struct Eye {
         Vec3 pos{}, fwd{};
         float drawDistance = 0;
+        float farZ = 0;
         float planes[4][4]{}; // the sides of what the camera sees
     };
     struct FrameDraws {
@@ -115,6 +120,7 @@ class SceneRenderer {
         bool rain = false;
         float fogDensity = 0;
         Color zenith, horizon;
+        float skyTurn = 0; // degrees about the vertical
     };
 
     // The frame, in the order it is drawn (see render).
@@ -126,7 +132,7 @@ class SceneRenderer {
     void beginOpaque(const Air& air);
     void drawTrackAndModels(std::vector<Draw>& opaque);
     void drawGround(const FrameDraws& f, const Air& air);
-    void drawSky(const Air& air);
+    void drawSky(const Air& air, float groundY);
     void addBoardTexts();
     void drawTransparent(FrameDraws& f);
     void drawRain(double realTime);
@@ -148,9 +154,10 @@ class SceneRenderer {
         gl::GLint model, viewProj, eye, fogDensity, grass, fogColor, fields;
     } gu_{};
     struct {
-        gl::GLint invViewProj, zenith, horizon, sunDir, rain, rainFs;
+        gl::GLint invViewProj, zenith, horizon, sunDir, rain, rainFs, turn;
     } su_{};
     GpuMesh groundGrid_, skyGrid_;
+    std::vector<uint32_t> skyIndices_; // the sky's cells drawn this frame
     gl::GLuint fxVao_ = 0, fxVbo_ = 0; // rain streaks
     gl::GLuint noise_ = 0;             // value-noise texture for grass and clouds
     std::map<std::string, GpuMesh> meshes_;

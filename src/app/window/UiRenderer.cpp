@@ -29,6 +29,17 @@ void main() {
 }
 )";
 
+// Shapes without a picture: no look-up in the glyph atlas (the software renderers pay for
+// every texture read, whether the pixel needs it or not).
+const char* kUiShapeFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -164,6 +175,7 @@ std::string captionFor(const std::string& sprite, const std::string& objectName)
 UiRenderer::~UiRenderer() {
     if (!program_) return;
     DeleteProgram(program_);
+    DeleteProgram(shapeProgram_);
     DeleteVertexArrays(1, &vao_);
     DeleteBuffers(1, &vbo_);
     DeleteTextures(1, &atlas_);
@@ -183,6 +195,9 @@ bool UiRenderer::init(const std::string& fontFile, std::string& error) {
     const char* attrs[] = {"aPos", "aUv", "aColor"};
     program_ = buildProgram(kUiVs, kUiFs, attrs, 3, error);
     if (!program_) return false;
+    shapeProgram_ = buildProgram(kUiVs, kUiShapeFs, attrs, 3, error);
+    if (!shapeProgram_) return false;
+    uShapeMatrix_ = GetUniformLocation(shapeProgram_, "uMatrix");
     uMatrix_ = GetUniformLocation(program_, "uMatrix");
     uAtlas_ = GetUniformLocation(program_, "uAtlas");
     GenVertexArrays(1, &vao_);
@@ -214,8 +229,72 @@ void UiRenderer::setMatrix(const Mat4& m) {
     matrix_ = m;
 }
 
+// The batch in drawing order, split into runs of shapes and runs of glyphs so that shapes are
+// drawn without reading the atlas. A shape that comes after some text is drawn before it, in
+// the run of shapes that leads the text, unless it overlaps that text: then the runs so far are
+// closed and it starts the next ones. Nothing drawn over something else changes its order.
+void UiRenderer::splitRuns() {
+    runs_.clear();
+    ordered_.clear();
+    ordered_.reserve(verts_.size());
+    struct Box {
+        float x0, y0, x1, y1;
+        bool overlaps(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+    };
+    std::vector<Box> text; // the text waiting behind the run of shapes, a box per stretch
+    std::vector<V> glyphs;
+    bool lastWasGlyph = false;
+    auto close = [&]() {
+        if (!glyphs.empty()) {
+            runs_.push_back({ordered_.size(), glyphs.size(), true});
+            ordered_.insert(ordered_.end(), glyphs.begin(), glyphs.end());
+        }
+        glyphs.clear();
+        text.clear();
+    };
+    size_t shapeStart = 0;
+    auto closeShapes = [&]() {
+        if (ordered_.size() > shapeStart) runs_.push_back({shapeStart, ordered_.size() - shapeStart, false});
+    };
+    for (size_t i = 0; i + 2 < verts_.size(); i += 3) {
+        const V* t = &verts_[i];
+        Box b{std::min({t[0].x, t[1].x, t[2].x}), std::min({t[0].y, t[1].y, t[2].y}),
+              std::max({t[0].x, t[1].x, t[2].x}), std::max({t[0].y, t[1].y, t[2].y})};
+        const bool glyph = t[0].u >= 0 || t[1].u >= 0 || t[2].u >= 0;
+        if (glyph) {
+            glyphs.insert(glyphs.end(), t, t + 3);
+            if (lastWasGlyph && !text.empty()) {
+                Box& last = text.back();
+                last = {std::min(last.x0, b.x0), std::min(last.y0, b.y0), std::max(last.x1, b.x1),
+                        std::max(last.y1, b.y1)};
+            } else {
+                text.push_back(b);
+            }
+            lastWasGlyph = true;
+            continue;
+        }
+        lastWasGlyph = false;
+        bool covers = false;
+        for (const Box& x : text)
+            if (x.overlaps(b)) {
+                covers = true;
+                break;
+            }
+        if (covers) {
+            closeShapes();
+            close();
+            shapeStart = ordered_.size();
+        }
+        ordered_.insert(ordered_.end(), t, t + 3);
+    }
+    closeShapes();
+    close();
+}
+
 void UiRenderer::flush() {
     if (verts_.empty()) return;
+    UseProgram(shapeProgram_);
+    UniformMatrix4fv(uShapeMatrix_, 1, 0, matrix_.m);
     UseProgram(program_);
     UniformMatrix4fv(uMatrix_, 1, 0, matrix_.m);
     Uniform1i(uAtlas_, 0);
@@ -228,11 +307,17 @@ void UiRenderer::flush() {
                    UNSIGNED_BYTE, font_.atlas().data());
         atlasVersion_ = font_.atlasVersion();
     }
+    splitRuns();
     BindVertexArray(vao_);
     BindBuffer(ARRAY_BUFFER, vbo_);
-    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(), STREAM_DRAW);
-    DrawArrays(TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
-    ++drawCalls_;
+    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(V)), ordered_.data(), STREAM_DRAW);
+    bool textProgram = true;
+    for (const Run& r : runs_) {
+        if (r.glyphs != textProgram) UseProgram(r.glyphs ? program_ : shapeProgram_);
+        textProgram = r.glyphs;
+        DrawArrays(TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+        ++drawCalls_;
+    }
     verts_.clear();
 }
 
@@ -717,21 +802,46 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
             }
         if (helpPanel && &o == helpPanel && !help.empty()) {
             // The keys ("keys\twhat") in three columns across the lower part of the panel, then
-            // the lines without a tab (the controller) across its whole width.
+            // the lines without a tab (the controller) across its whole width. Each column is as
+            // wide as its longest entry; when they do not fit side by side the text is made
+            // smaller, so nothing runs past the panel's edge.
             std::vector<const std::string*> table, footer;
             for (const std::string& line : help)
                 (line.find('\t') != std::string::npos ? table : footer).push_back(&line);
-            const float size = 12.5f, lineH = 15;
-            const size_t rows = (table.size() + 2) / 3;
-            const float colW = (r.w - 48) / 3;
+            constexpr size_t kColumns = 3;
+            const float lineH = 15, avail = r.w - 48, keyGap = 10, colGap = 18;
+            float size = 12.5f;
+            const size_t rows = (table.size() + kColumns - 1) / kColumns;
+            std::array<float, kColumns> keyW{}, rowW{};
+            for (size_t i = 0; i < table.size(); ++i) {
+                const std::string& line = *table[i];
+                const size_t tab = line.find('\t'), c = i / rows;
+                keyW[c] = std::max(keyW[c], font_.measure(line.substr(0, tab), size));
+                rowW[c] = std::max(rowW[c], font_.measure(line.substr(tab + 1), size));
+            }
+            float used = colGap * (kColumns - 1);
+            for (size_t c = 0; c < kColumns; ++c)
+                used += keyW[c] + keyGap + rowW[c];
+            float widest = 0;
+            for (const std::string* line : footer)
+                widest = std::max(widest, font_.measure(*line, size));
+            const float fit = std::min({1.0f, avail / std::max(used, 1.0f), avail / std::max(widest, 1.0f)});
+            size *= fit;
+            // The room left over goes between the columns.
+            const float spread = colGap * fit + (avail - used * fit) / (kColumns - 1);
+            std::array<float, kColumns> colX{};
+            colX[0] = r.x + 24;
+            for (size_t c = 1; c < kColumns; ++c)
+                colX[c] = colX[c - 1] + (keyW[c - 1] + keyGap + rowW[c - 1]) * fit + spread;
             float top = r.y + lineH * static_cast<float>(rows + footer.size()) + 14;
             for (size_t i = 0; i < table.size(); ++i) {
-                float colX = r.x + 24 + colW * static_cast<float>(i / rows);
+                const size_t c = i / rows;
                 float y = top - lineH * static_cast<float>(i % rows) - lineH;
                 const std::string& line = *table[i];
                 size_t tab = line.find('\t');
-                drawLine(line.substr(0, tab), {colX, y}, size, {1, 0.85f, 0.35f, 0.95f});
-                drawLine(line.substr(tab + 1), {colX + 62, y}, size, {0.92f, 0.92f, 0.85f, 0.95f});
+                drawLine(line.substr(0, tab), {colX[c], y}, size, {1, 0.85f, 0.35f, 0.95f});
+                drawLine(line.substr(tab + 1), {colX[c] + (keyW[c] + keyGap) * fit, y}, size,
+                         {0.92f, 0.92f, 0.85f, 0.95f});
             }
             for (size_t i = 0; i < footer.size(); ++i) {
                 float y = top - lineH * static_cast<float>(rows + i) - lineH - 4;

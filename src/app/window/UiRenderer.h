@@ -88,6 +88,17 @@ class UiRenderer {
     // A thick line from a to b.
     void line(Vec2 a, Vec2 b, float width, Color col);
 
+    // Runs of the batch in drawing order (see splitRuns).
+    struct Run {
+        size_t first, count;
+        bool glyphs;
+    };
+    void splitRuns();
+    std::vector<V> ordered_;
+    std::vector<Run> runs_;
+    gl::GLuint shapeProgram_ = 0;
+    gl::GLint uShapeMatrix_ = -1;
+
     Font font_;
     gl::GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
     int atlasVersion_ = -1; // of the font atlas in the texture

@@ -406,11 +406,13 @@ void GeneralFunctions::levelCompleted() {
         PlayerPrefs::SetInt(Keys::LVL_COMPLETE, level);
     const int train = selectedTrain();
     const int unlocked = GameManager::getLevelUnlocked();
-    if (PlayerPrefs::GetInt(Keys::LVL_COMPLETE) >= unlocked && unlocked <= 10) {
-        if (level <= 1) GameManager::setLevelUnlocked(unlocked + 1);
-        if (knownTrain(train)) addInt(Keys::trainQuestRouteComplete(train), 1);
-    }
+    if (PlayerPrefs::GetInt(Keys::LVL_COMPLETE) >= unlocked && unlocked <= 10 && level <= 1)
+        GameManager::setLevelUnlocked(unlocked + 1);
+    // Every completed route counts for the train's route quests. (Counted only with the unlocking
+    // above, they would stop for good once the train shop opens every card, and those quests
+    // could never be finished.)
     if (knownTrain(train)) {
+        addInt(Keys::trainQuestRouteComplete(train), 1);
         addInt(Keys::trainQuestTotalDriveKM(train),
                SavedNumbers::clampToInt(static_cast<double>(Station_Distance_Count::TOTAL_Dist)));
         PlayerPrefs::SetInt(Keys::trainQuestTotalCoach(train), PlayerPrefs::GetInt(Keys::trainCoach(train)));

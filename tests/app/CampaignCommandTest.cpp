@@ -350,7 +350,7 @@ TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarn
     fs::copy_file(fs::path(LP_TEST_FIXTURES) / "campaign" / "level3.json", content / "routes" / "level3.json",
                   fs::copy_options::overwrite_existing);
     const fs::path profile = dir / "profile";
-    writeProfile(profile, {{Keys::TOTAL_XP, 29000},
+    writeProfile(profile, {{Keys::TOTAL_XP, 26000},
                            {Keys::TRAIN_REPAIR, 1},
                            {Keys::trainCoach(2), 4},
                            {Keys::trainCoachMax(2), 8},
@@ -375,7 +375,7 @@ TEST_F(CampaignCommandTest, ARouteOfTheNextBandIsDrivenOnceEarlierRoutesHaveEarn
     EXPECT_TRUE(last.at("loans").empty());
     for (size_t i = 3; i + 2 < report.size(); ++i)
         EXPECT_EQ(report[i].at("level"), 0);
-    checkMoney(report, 29000, 0, content);
+    checkMoney(report, 26000, 0, content);
 }
 
 TEST_F(CampaignCommandTest, AQuestTheDriveCompletesIsClaimedOnTheWayHome) {

@@ -257,10 +257,10 @@ TEST(LevelResultProgress, OnlyTheFirstLevelsRecordProgressAndUnlock) {
     const Case cases[] = {
         {"level 0 on a new game", 0, 0, 0, 0, 1, 1},
         {"level 1 after level 0", 1, 0, 1, 1, 2, 1},
-        {"level 0 again after level 1", 0, 1, 2, 1, 2, 0},
-        {"level 5 with everything unlocked", 5, 1, 9, 1, 9, 0},
+        {"level 0 again after level 1", 0, 1, 2, 1, 2, 1},
+        {"level 5 with everything unlocked (the shop's nine) still counts a route", 5, 1, 9, 1, 9, 1},
         {"level 5 on a new game counts a route, unlocks nothing", 5, 0, 0, 0, 0, 1},
-        {"level 1 at the unlock limit", 1, 11, 11, 11, 11, 0},
+        {"level 1 at the unlock limit", 1, 11, 11, 11, 11, 1},
         {"level 1 just below the limit", 1, 10, 10, 10, 11, 1},
     };
     for (const Case& c : cases) {

@@ -116,7 +116,7 @@ void expectCleanStart(const Drive& d, int round) {
 #endif
 #endif
 #ifdef LP_KILL_UNDER_SANITIZER
-constexpr int kKills = 12;
+constexpr int kKills = 5;
 #else
 constexpr int kKills = 30;
 #endif

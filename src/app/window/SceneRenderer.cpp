@@ -654,15 +654,13 @@ bool hasFarForm(const std::string& mesh) {
 
 // The driver's desk, in the depth buffer with the world: nothing of the world comes nearer
 // to the eye than the desk (the cab camera stands at the front of the train), so the desk
-// covers what lies behind it. Its shapes are seen from one side only, so no face is culled.
+// covers what lies behind it. Its shapes are closed, so their backs are culled like the world's.
 void SceneRenderer::drawCabDesk(const Air& air) {
-    Disable(CULL_FACE);
     setCommonUniforms(eye_.pos, 0, air.horizon);
     for (const CabDesk::Part& p : CabDesk::parts(cabDesk_.inputs()))
         drawOne({meshFor(p.mesh), p.model, Color::white(), {0, 0, 0, 1}, 0, 0, 0});
     for (const CabDesk::Figure& f : CabDesk::figures(cabDesk_.inputs()))
         texts_.push_back({f.model, f.text, {0.05f, 0.05f, 0.05f, 1}, f.height, 0});
-    Enable(CULL_FACE);
     setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
 }
 

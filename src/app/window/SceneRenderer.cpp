@@ -523,7 +523,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         lists.push_back(&t);
 
     std::vector<MeshData> distant;
-    std::vector<MeshData> pieces = buildTrack(lists, 150, groundY, &distant);
+    std::vector<MeshData> pieces = buildTrack(lists, kPieceLength, groundY, &distant);
     lists.resize(lineLists); // the lineside and the stations go by the player's line only
     if (!sceneTrees && !look.present) {
         auto side = buildLineside(lists);
@@ -544,7 +544,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         addDistantForm(hasFar ? distant[i] : pieces[i]);
     }
     if (look.present && linePath) {
-        LinesideWorld side = buildLookLineside(*linePath, look, 75);
+        LinesideWorld side = buildLookLineside(*linePath, look, kPieceLength);
         for (size_t i = 0; i < side.near.size(); ++i) {
             if (side.near[i].empty()) continue;
             world_.push_back(upload(side.near[i]));

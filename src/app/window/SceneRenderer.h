@@ -172,6 +172,9 @@ class SceneRenderer {
     std::vector<Draw> worldDraws_;
     // A piece of track whose nearest part is further than this is drawn in its far form.
     static constexpr float kDistantTrack = 150;
+    // The length of the track's and the lineside's pieces: short, so that the part of the
+    // line drawn in full (sleepers, windows) ends not far past kDistantTrack.
+    static constexpr float kPieceLength = 60;
     // One further than this is drawn in its distant form; and what is smaller than this
     // (scene units) is left out of that form.
     static constexpr float kDistantWorld = 250;

@@ -174,7 +174,7 @@ class SceneRenderer {
     static constexpr float kDistantTrack = 150;
     // The length of the track's and the lineside's pieces: short, so that the part of the
     // line drawn in full (sleepers, windows) ends not far past kDistantTrack.
-    static constexpr float kPieceLength = 60;
+    static constexpr float kPieceLength = 75;
     // One further than this is drawn in its distant form; and what is smaller than this
     // (scene units) is left out of that form.
     static constexpr float kDistantWorld = 250;

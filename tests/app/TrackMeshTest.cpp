@@ -38,6 +38,24 @@ TEST(TrackMesh, FarFormMatchesTheNearPiecesInFewerTriangles) {
         EXPECT_EQ(alone[i].indices.size(), near[i].indices.size());
 }
 
+// Further off still a piece keeps only what is big enough to see: a wall stays whole, a wire,
+// a post and a window band go.
+TEST(TrackMesh, DistantFormKeepsTheBigShapesAndDropsTheSmall) {
+    MeshData m;
+    m.box({0, 5, 0}, {10, 5, 6}, Color::white(), kPaintFixed);          // a block of flats
+    m.box({0, 7, -6.01f}, {9, 0.5f, 0.01f}, Color::white(), kPaintFixed); // a window band
+    m.box({20, 4, 0}, {0.15f, 4, 0.15f}, Color::white(), kPaintFixed);    // a mast
+    m.box({0, 6, 30}, {0.03f, 0.03f, 40}, Color::white(), kPaintFixed);   // a wire
+    m.computeBounds();
+    MeshData d = withoutSmall(m, 1.3f);
+    EXPECT_EQ(d.indices.size(), 36u); // the block's twelve triangles
+    EXPECT_EQ(d.vertices.size(), 24u);
+    for (uint32_t i : d.indices)
+        EXPECT_LT(i, d.vertices.size());
+    EXPECT_NEAR(d.center.y, 5, 0.1f);
+    EXPECT_TRUE(withoutSmall(MeshData{}, 1.3f).empty());
+}
+
 } // namespace
 } // namespace lp::window
 #endif

@@ -2,7 +2,9 @@
 
 #include "app/window/CabDesk.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -52,6 +54,29 @@ void MeshData::append(const MeshData& o) {
     vertices.insert(vertices.end(), o.vertices.begin(), o.vertices.end());
     for (uint32_t i : o.indices)
         indices.push_back(base + i);
+}
+
+MeshData withoutSmall(const MeshData& m, float minSize) {
+    MeshData out;
+    std::vector<uint32_t> moved(m.vertices.size(), UINT32_MAX);
+    auto pos = [&](uint32_t i) { return Vec3{m.vertices[i].px, m.vertices[i].py, m.vertices[i].pz}; };
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const uint32_t* k = &m.indices[t];
+        const Vec3 a = pos(k[0]), b = pos(k[1]), c = pos(k[2]);
+        const float twiceArea = cross(b - a, c - a).length();
+        const float longest = std::max({(b - a).length(), (c - b).length(), (a - c).length()});
+        if (longest <= 0 || twiceArea < minSize * longest) continue; // its least height: 2·area / longest side
+        for (int j = 0; j < 3; ++j) {
+            uint32_t& to = moved[k[j]];
+            if (to == UINT32_MAX) {
+                to = static_cast<uint32_t>(out.vertices.size());
+                out.vertices.push_back(m.vertices[k[j]]);
+            }
+            out.indices.push_back(to);
+        }
+    }
+    out.computeBounds();
+    return out;
 }
 
 void MeshData::triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Color col, float paint) {

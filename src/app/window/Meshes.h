@@ -80,6 +80,10 @@ struct MeshData {
     void sphere(Vec3 center, float radius, int rings, int segments, Color col, float paint);
 };
 
+// The same shape seen from far off: only the triangles at least `minSize` across at their
+// narrowest (their least height), so that wires, posts, window bands and ledges drop out.
+MeshData withoutSmall(const MeshData& m, float minSize);
+
 // The shape for a mesh name (see the table above), built on first use and kept. Unknown
 // names give nullptr. "track" and "ground" are not here: the renderer makes those itself.
 const MeshData* namedMesh(const std::string& name);

@@ -311,6 +311,8 @@ SceneRenderer::~SceneRenderer() {
         release(g);
     for (auto& g : worldFar_)
         release(g);
+    for (auto& g : worldDistant_)
+        release(g);
     release(groundGrid_);
     release(skyGrid_);
     DeleteProgram(worldProgram_);
@@ -502,8 +504,12 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         release(g);
     for (auto& g : worldFar_)
         release(g);
+    for (auto& g : worldDistant_)
+        release(g);
     world_.clear();
     worldFar_.clear();
+    worldDistant_.clear();
+    distantEmpty_.clear();
     boards_.clear();
 
     // The route's look: the light of its time of day, and the world it draws round the line.
@@ -517,7 +523,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         lists.push_back(&t);
 
     std::vector<MeshData> distant;
-    std::vector<MeshData> pieces = buildTrack(lists, 150, groundY, &distant);
+    std::vector<MeshData> pieces = buildTrack(lists, kPieceLength, groundY, &distant);
     lists.resize(lineLists); // the lineside and the stations go by the player's line only
     if (!sceneTrees && !look.present) {
         auto side = buildLineside(lists);
@@ -533,16 +539,27 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (pieces[i].empty()) continue;
         world_.push_back(upload(pieces[i]));
-        worldFar_.push_back(i < distant.size() && !distant[i].empty() ? upload(distant[i]) : GpuMesh{});
+        const bool hasFar = i < distant.size() && !distant[i].empty();
+        worldFar_.push_back(hasFar ? upload(distant[i]) : GpuMesh{});
+        addDistantForm(hasFar ? distant[i] : pieces[i]);
     }
     if (look.present && linePath) {
-        LinesideWorld side = buildLookLineside(*linePath, look);
+        LinesideWorld side = buildLookLineside(*linePath, look, kPieceLength);
         for (size_t i = 0; i < side.near.size(); ++i) {
             if (side.near[i].empty()) continue;
             world_.push_back(upload(side.near[i]));
             worldFar_.push_back(side.far[i].empty() ? GpuMesh{} : upload(side.far[i]));
+            addDistantForm(side.far[i].empty() ? side.near[i] : side.far[i]);
         }
     }
+}
+
+// A piece's distant form, when leaving out its small parts saves much.
+void SceneRenderer::addDistantForm(const MeshData& far) {
+    MeshData d = withoutSmall(far, kDistantDetail);
+    const bool saves = !d.empty() && d.indices.size() * 4 < far.indices.size() * 3;
+    worldDistant_.push_back(saves ? upload(d) : GpuMesh{});
+    distantEmpty_.push_back(d.empty());
 }
 
 void SceneRenderer::setCommonUniforms(Vec3 eye, float fogDensity, Color fog) {
@@ -637,15 +654,13 @@ bool hasFarForm(const std::string& mesh) {
 
 // The driver's desk, in the depth buffer with the world: nothing of the world comes nearer
 // to the eye than the desk (the cab camera stands at the front of the train), so the desk
-// covers what lies behind it. Its shapes are seen from one side only, so no face is culled.
+// covers what lies behind it. Its shapes are closed, so their backs are culled like the world's.
 void SceneRenderer::drawCabDesk(const Air& air) {
-    Disable(CULL_FACE);
     setCommonUniforms(eye_.pos, 0, air.horizon);
     for (const CabDesk::Part& p : CabDesk::parts(cabDesk_.inputs()))
         drawOne({meshFor(p.mesh), p.model, Color::white(), {0, 0, 0, 1}, 0, 0, 0});
     for (const CabDesk::Figure& f : CabDesk::figures(cabDesk_.inputs()))
         texts_.push_back({f.model, f.text, {0.05f, 0.05f, 0.05f, 1}, f.height, 0});
-    Enable(CULL_FACE);
     setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
 }
 
@@ -840,8 +855,10 @@ void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
         const GpuMesh& g = world_[i];
         if (!visible(g.center, g.radius)) continue;
         const float far = distance(g.center, eye_.pos);
+        if (far - g.radius > kDistantWorld && distantEmpty_[i]) continue;
         const GpuMesh* m = &g;
         if (far - g.radius > kDistantTrack && worldFar_[i].vao) m = &worldFar_[i];
+        if (far - g.radius > kDistantWorld && worldDistant_[i].vao) m = &worldDistant_[i];
         pieces.push_back({m, Mat4(), Color::white(), {0, 0, 0, 1}, 0, 0, far});
     }
     std::sort(pieces.begin(), pieces.end(),

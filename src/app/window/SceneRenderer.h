@@ -139,6 +139,7 @@ class SceneRenderer {
     void drawCabDesk(const Air& air);
 
     GpuMesh upload(const MeshData& m);
+    void addDistantForm(const MeshData& far);
     void release(GpuMesh& g);
     const GpuMesh* meshFor(const std::string& name);
     void rebuildWorld(const Engine& engine, const game::View& view);
@@ -164,9 +165,20 @@ class SceneRenderer {
     std::vector<GpuMesh> world_;
     // The same pieces as drawn far off (vao 0 where a piece has no far form), one for one.
     std::vector<GpuMesh> worldFar_;
+    // And as drawn further still: without what is under a pixel or two there (vao 0: the far
+    // form serves), one for one.
+    std::vector<GpuMesh> worldDistant_;
+    std::vector<bool> distantEmpty_; // one for one: nothing of the piece shows that far
     std::vector<Draw> worldDraws_;
     // A piece of track whose nearest part is further than this is drawn in its far form.
     static constexpr float kDistantTrack = 150;
+    // The length of the track's and the lineside's pieces: short, so that the part of the
+    // line drawn in full (sleepers, windows) ends not far past kDistantTrack.
+    static constexpr float kPieceLength = 75;
+    // One further than this is drawn in its distant form; and what is smaller than this
+    // (scene units) is left out of that form.
+    static constexpr float kDistantWorld = 250;
+    static constexpr float kDistantDetail = 1.3f;
     // A car further than this is drawn in its far form.
     static constexpr float kDistantStock = 120;
     uint64_t worldSignature_ = 0;

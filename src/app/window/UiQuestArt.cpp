@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/window/UiPaint.h"
 #include "app/window/UiRenderer.h"
 #include "platform/Media.h"
 
@@ -14,25 +15,7 @@ namespace lp::window {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-Color hex(unsigned v, float a = 1) {
-    return {static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
-            static_cast<float>(v & 255) / 255.0f, a};
-}
-Color withAlpha(Color c, float a) {
-    return {c.r, c.g, c.b, c.a * a};
-}
-Color shade(Color c, float k) {
-    return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
-}
-Color greyed(Color c) {
-    float l = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
-    return {lerp(c.r, l, 0.75f), lerp(c.g, l, 0.75f), lerp(c.b, l, 0.75f), c.a};
-}
-bool starts(const std::string& s, const char* p) {
-    return s.rfind(p, 0) == 0;
-}
+using namespace paint;
 
 // The metal of a rank badge: bronze for the first ranks, then silver, gold and the jewelled top.
 struct Metal {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/window/UiPaint.h"
 #include "app/window/UiRenderer.h"
 #include "platform/Media.h"
 
@@ -12,16 +13,7 @@ namespace lp::window {
 
 namespace {
 
-Color hex(unsigned v, float a = 1) {
-    return {static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
-            static_cast<float>(v & 255) / 255.0f, a};
-}
-Color withAlpha(Color c, float a) {
-    return {c.r, c.g, c.b, c.a * a};
-}
-bool starts(const std::string& s, const char* p) {
-    return s.rfind(p, 0) == 0;
-}
+using namespace paint;
 
 // The number at the end of a sprite name ("menu_reward_coins_4" → 4), else `fallback`.
 int trailingNumber(const std::string& s, int fallback) {

@@ -6,26 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/UiPaint.h"
 #include "app/window/UiRenderer.h"
 
 namespace lp::window {
 
 namespace {
-
-Color hex(unsigned v, float a = 1) {
-    return {static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
-            static_cast<float>(v & 255) / 255.0f, a};
-}
-Color withAlpha(Color c, float a) {
-    return {c.r, c.g, c.b, c.a * a};
-}
-Color shade(Color c, float k) {
-    return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
-}
-bool starts(const std::string& s, const char* p) {
-    return s.rfind(p, 0) == 0;
-}
-
+using namespace paint;
 } // namespace
 
 void UiRenderer::line(Vec2 a, Vec2 b, float width, Color col) {

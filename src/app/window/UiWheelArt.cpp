@@ -10,6 +10,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "app/window/UiPaint.h"
 #include "app/window/UiRenderer.h"
 #include "platform/Engine.h"
 #include "platform/Media.h"
@@ -18,21 +19,8 @@ namespace lp::window {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using namespace paint;
 
-Color hex(unsigned v, float a = 1) {
-    return {static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
-            static_cast<float>(v & 255) / 255.0f, a};
-}
-Color withAlpha(Color c, float a) {
-    return {c.r, c.g, c.b, c.a * a};
-}
-Color shade(Color c, float k) {
-    return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
-}
-bool starts(const std::string& s, const char* p) {
-    return s.rfind(p, 0) == 0;
-}
 Vec2 polar(Vec2 c, float radius, float deg) {
     const float a = deg * kPi / 180;
     return {c.x + radius * std::cos(a), c.y + radius * std::sin(a)};

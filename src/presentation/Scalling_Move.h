@@ -24,5 +24,5 @@ class Scalling_Move : public lp::ComponentOf<Scalling_Move, lp::Behaviour> {
     bool Scaling = false;
     float st = 0;
     float end = 0;
-    bool Move = true;
+    [[maybe_unused]] bool Move = true; // kept with the script's fields; nothing reads it
 };

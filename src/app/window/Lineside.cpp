@@ -498,7 +498,8 @@ struct Builder {
         static const float tall[] = {0, 8, 24, 48, 78, 70, 40};
         constexpr int kPoints = 7;
         const Color rock = rgb(0.44f, 0.39f, 0.32f), green = rgb(0.22f, 0.4f, 0.17f);
-        for (const auto& [a, b] : look.hills) {
+        for (const auto& hill : look.hills) {
+            const float a = hill.first, b = hill.second;
             const float s0 = std::max(0.0f, a - 250), s1 = std::min(length, b + 250);
             std::vector<float> samples;
             for (float d = s0; d < s1; d += 24)

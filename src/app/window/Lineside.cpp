@@ -21,17 +21,6 @@ Color rgb(float r, float g, float b) {
     return {r, g, b, 1};
 }
 
-uint32_t hash32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-float unit(uint32_t h) {
-    return static_cast<float>(h & 0xffffff) / static_cast<float>(0x1000000);
-}
 float smooth(float a, float b, float x) {
     float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);

@@ -785,19 +785,6 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
     return grid.take();
 }
 
-namespace {
-uint32_t hash32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-float unit(uint32_t h) {
-    return static_cast<float>(h & 0xffffff) / static_cast<float>(0x1000000);
-}
-} // namespace
 
 std::vector<MeshData> buildLineside(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength) {
     PieceGrid grid{pieceLength, {}};

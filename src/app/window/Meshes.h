@@ -107,6 +107,20 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
 std::vector<MeshData> buildLineside(const std::vector<const std::vector<Vec3>*>& lists,
                                     float pieceLength = 150);
 
+// A well-mixed 32-bit hash, and a hash as a number in [0, 1): scenery placed "at random" the
+// same way every time.
+inline uint32_t hash32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+inline float unit(uint32_t h) {
+    return static_cast<float>(h & 0xffffff) / static_cast<float>(0x1000000);
+}
+
 // Rail head height above the waypoints is 0: a train standing on its waypoint stands on the rails.
 inline constexpr float kGroundLevel = -0.45f;
 

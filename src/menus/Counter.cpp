@@ -1,6 +1,7 @@
 #include "menus/Counter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -27,15 +28,6 @@ constexpr uint64_t kLocalKind = 0x8000'0000'0000'0000ULL;
 constexpr uint64_t kUtcKind = 0x4000'0000'0000'0000ULL;
 constexpr long long kMaxTicks = 3'155'378'975'999'999'999LL; // 9999-12-31 23:59:59.9999999
 
-// One countdown: every second of game time the stored wait falls by 1, until it is 0.
-lp::Routine countdown(const char* key) {
-    for (;;) {
-        co_await lp::WaitForSeconds(1);
-        const float left = PlayerPrefs::GetFloat(key);
-        if (left <= 0) co_return;
-        PlayerPrefs::SetFloat(key, std::max(0.0f, left - 1));
-    }
-}
 
 } // namespace
 
@@ -127,12 +119,26 @@ void Counter::startCountdown(bool longWait) {
     StartCoroutine(name);
 }
 
+// One countdown: every second of game time the stored wait falls by 1, until it is 0. (Written
+// out in each routine: a free coroutine here trips the fuzz build's compiler.)
 lp::Routine Counter::longCountdown() {
-    return countdown(Keys::FREECOIN_ENABLE_TIME);
+    bool running = true;
+    while (running) {
+        co_await lp::WaitForSeconds(1);
+        const float left = PlayerPrefs::GetFloat(Keys::FREECOIN_ENABLE_TIME);
+        running = left > 0;
+        if (running) PlayerPrefs::SetFloat(Keys::FREECOIN_ENABLE_TIME, std::max(0.0f, left - 1));
+    }
 }
 
 lp::Routine Counter::shortCountdown() {
-    return countdown(Keys::FREECOIN_ENABLE_TIME_2);
+    bool running = true;
+    while (running) {
+        co_await lp::WaitForSeconds(1);
+        const float left = PlayerPrefs::GetFloat(Keys::FREECOIN_ENABLE_TIME_2);
+        running = left > 0;
+        if (running) PlayerPrefs::SetFloat(Keys::FREECOIN_ENABLE_TIME_2, std::max(0.0f, left - 1));
+    }
 }
 
 std::string Counter::encodeExitTime(long long unixSeconds) {
@@ -151,13 +157,8 @@ bool Counter::decodeExitTime(const std::string& text, long long& unixSeconds) {
     for (size_t k = i; k < text.size(); ++k)
         if (text[k] < '0' || text[k] > '9') return false;
     long long value = 0;
-    try {
-        size_t used = 0;
-        value = std::stoll(text, &used);
-        if (used != text.size()) return false;
-    } catch (...) {
-        return false;
-    }
+    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (err != std::errc() || end != text.data() + text.size()) return false; // out of range
     const uint64_t bits = static_cast<uint64_t>(value);
     const uint64_t kind = bits & kKindMask;
     if (kind != kLocalKind && kind != kUtcKind) return false;

@@ -6,6 +6,7 @@
 
 #include "content/FirstRun.h"
 #include "game/GameView.h"
+#include "menus/Route_Select_Inventory.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 
@@ -76,19 +77,9 @@ bool isClaim(const std::string& purpose) {
 }
 
 int trainPrice(int trainType) {
-    switch (trainType) {
-    case 1:
-        return 0;
-    case 2:
-        return 40000;
-    case 3:
-        return 55000;
-    case 4:
-        return 75000;
-    default:
-        return 0;
-    }
+    return std::max(0, Route_Select_Inventory::trainPrice(trainType));
 }
+static_assert(kBankLimit == Route_Select_Inventory::kBankLimit, "the campaign borrows within the bank's own limit");
 
 MenuPilot::MenuPilot(Input& input, Tap tap) : input_(&input), tap_(std::move(tap)) {}
 

@@ -7,6 +7,9 @@
 //
 // The train is set down on its line at the post (the drive is not stepped after that), so
 // any place of a route can be looked at without driving there.
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +39,13 @@ struct Args {
     int width = 1280, height = 720;
     int repeat = 0; // frames drawn again at each post, timed
 };
+
+// Processor time of the whole process (every thread, the renderer's among them), in ms.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 } // namespace
 
@@ -113,19 +123,28 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < a.kms.size(); ++i) {
             place(a.kms[i]);
             place(a.kms[i]); // the world is built on the first frame at a place
-            double ms = 0;
+            double ms = 0, cpuMs = 0;
             if (a.repeat > 0) {
-                const auto start = std::chrono::steady_clock::now();
-                for (int k = 0; k < a.repeat; ++k)
+                // The median frame: a shared machine's stalls fall on a few frames.
+                std::vector<double> frames, cpu;
+                for (int k = 0; k < a.repeat; ++k) {
+                    const auto start = std::chrono::steady_clock::now();
+                    const double cpuStart = processCpuMs();
                     place(a.kms[i]);
-                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                         .count() /
-                     a.repeat;
+                    frames.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                            .count());
+                    cpu.push_back(processCpuMs() - cpuStart);
+                }
+                std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+                std::nth_element(cpu.begin(), cpu.begin() + cpu.size() / 2, cpu.end());
+                ms = frames[frames.size() / 2];
+                cpuMs = cpu[cpu.size() / 2];
             }
             const auto& s = window.sceneStats();
             std::printf("km %.2f: %d draw calls, %lld triangles", a.kms[i], s.drawCalls,
                         static_cast<long long>(s.triangles));
-            if (a.repeat > 0) std::printf(", %.1f ms a frame", ms);
+            if (a.repeat > 0) std::printf(", %.2f ms a frame, %.2f ms of processor time (medians)", ms, cpuMs);
             std::printf("\n");
             if (i < a.shots.size() && !window.saveScreenshot(a.shots[i], error)) {
                 std::cerr << error << "\n";

@@ -318,8 +318,8 @@ uniform mat4 uViewProj;
 uniform vec3 uSunDir;
 uniform vec3 uEye;
 uniform float uFogDensity;
+uniform vec3 uFogColor;
 out vec3 vColor;
-out float vFog;
 void main() {
     mat4 model = mat4(iM0, iM1, iM2, iM3);
     vec4 w = model * vec4(aPos, 1.0);
@@ -333,20 +333,17 @@ void main() {
     else if (p > 0.5) base = iShirt.rgb;
     float diff = max(dot(n, uSunDir), 0.0);
     vec3 amb = mix(vec3(0.3, 0.28, 0.24), vec3(0.46, 0.5, 0.58), n.y * 0.5 + 0.5);
-    vColor = base * (amb + vec3(0.78, 0.74, 0.66) * diff) + emit;
     float d = length(w.xyz - uEye) * uFogDensity;
-    vFog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+    vColor = mix(base * (amb + vec3(0.78, 0.74, 0.66) * diff) + emit, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kCrowdFs = R"(
 in vec3 vColor;
-in float vFog;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(vColor, uFogColor, vFog), 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 

@@ -753,15 +753,17 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
                 Vec3 ca = a + ra * (gauge * s), cb = b + rb * (gauge * s);
                 float w = 0.05f;
                 Vec3 h0 = Vec3{0, 0, 0}, h1 = Vec3{0, -0.16f, 0};
-                for (MeshData* d : {&m, mf})
-                    if (d)
-                        d->quad(ca - ra * w + h0, ca + ra * w + h0, cb + rb * w + h0, cb - rb * w + h0, up, rail,
-                                kPaintFixed);
-                // Far off a rail's sides are a fraction of a pixel: its head alone is drawn.
-                m.quad(ca + ra * w + h0, ca + ra * w + h1, cb + rb * w + h1, cb + rb * w + h0, ra, rail,
+                m.quad(ca - ra * w + h0, ca + ra * w + h0, cb + rb * w + h0, cb - rb * w + h0, up, rail,
                        kPaintFixed);
-                m.quad(ca - ra * w + h0, ca - ra * w + h1, cb - rb * w + h1, cb - rb * w + h0, -ra, rail,
-                       kPaintFixed);
+                // Far off, seen from a cab, a rail's head is a fraction of a pixel and its sides
+                // are what shows: the far form has the sides alone.
+                for (MeshData* d : {&m, mf}) {
+                    if (!d) continue;
+                    d->quad(ca + ra * w + h0, ca + ra * w + h1, cb + rb * w + h1, cb + rb * w + h0, ra, rail,
+                            kPaintFixed);
+                    d->quad(ca - ra * w + h0, ca - ra * w + h1, cb - rb * w + h1, cb - rb * w + h0, -ra, rail,
+                            kPaintFixed);
+                }
             }
             // Sleepers across the bed: the top and the two long sides (the rest is never seen).
             float t = carry;

@@ -18,7 +18,8 @@ using namespace gl;
 namespace {
 
 // Lighting and fog are worked out per vertex: the software renderers this runs on spend
-// their time per pixel, so the pixel shaders only blend.
+// their time per pixel, so the pixel shaders only pass the colour on (one colour to
+// interpolate, fog already in it).
 const char* kWorldVs = R"(
 in vec3 aPos;
 in vec3 aNormal;
@@ -34,8 +35,8 @@ uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uEye;
 uniform float uFogDensity;
+uniform vec3 uFogColor;
 out vec3 vColor;
-out float vFog;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(uModel) * aNormal);
@@ -55,23 +56,20 @@ void main() {
     float diff = max(dot(n, uSunDir), 0.0);
     vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
     vec3 col = base * (amb + uSunColor * diff) * lit + emit;
-    vColor = mix(col, uTint.rgb, uGlow);
     float d = length(w.xyz - uEye) * uFogDensity;
     float fog = 1.0 - exp(-d * d);
     if (uGlow > 0.0 || lit == 0.0) fog *= 0.5;
-    vFog = clamp(fog, 0.0, 1.0);
+    vColor = mix(mix(col, uTint.rgb, uGlow), uFogColor, clamp(fog, 0.0, 1.0));
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kWorldFs = R"(
 in vec3 vColor;
-in float vFog;
-uniform vec3 uFogColor;
 uniform float uAlpha;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(vColor, uFogColor, vFog), uAlpha);
+    fragColor = vec4(vColor, uAlpha);
 }
 )";
 
@@ -118,7 +116,9 @@ void main() {
 }
 )";
 
-// The sky: a grid over the screen at the far plane, drawn last where nothing else was.
+// The sky: a grid over the screen at the far plane, drawn last where nothing else was. Its
+// colour, the sun's glow and the clouds are worked out at the grid's corners (fine enough for
+// soft clouds): the pixels only pass the colour on.
 const char* kSkyVs = R"(
 in vec3 aPos;
 uniform mat4 uInvViewProj;
@@ -127,9 +127,8 @@ uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 uniform float uRain;
 uniform vec2 uTurn;
+uniform sampler2D uNoise;
 out vec3 vSky;
-out vec2 vCloud;
-out float vCover;
 void main() {
     vec4 a = uInvViewProj * vec4(aPos.xy, -1.0, 1.0);
     vec4 b = uInvViewProj * vec4(aPos.xy, 1.0, 1.0);
@@ -139,26 +138,20 @@ void main() {
     float s = max(dot(d, uSunDir), 0.0);
     float s4 = s * s * s * s;
     col += vec3(1.0, 0.92, 0.75) * (s4 * s4 * 0.25 + pow(s, 64.0) * 0.5) * (1.0 - uRain);
-    vSky = col;
     // The clouds turn with the sky (uTurn: cosine and sine of its turn); the sun stays.
     vec2 c = vec2(d.x * uTurn.x - d.z * uTurn.y, d.x * uTurn.y + d.z * uTurn.x);
-    vCloud = c / max(d.y, 0.03) * 0.35;
-    vCover = smoothstep(0.0, 0.25, d.y);
+    float n = textureLod(uNoise, c / max(d.y, 0.03) * 0.35, 0.0).r;
+    float cover = smoothstep(0.5 - uRain * 0.35, 0.8, n) * smoothstep(0.0, 0.25, d.y);
+    vSky = mix(col, mix(vec3(1.0), vec3(0.55, 0.57, 0.6), uRain), cover * 0.8);
     gl_Position = vec4(aPos.xy, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(
 in vec3 vSky;
-in vec2 vCloud;
-in float vCover;
-uniform float uRain;
-uniform sampler2D uNoise;
 out vec4 fragColor;
 void main() {
-    float c = texture(uNoise, vCloud).r;
-    float cover = smoothstep(0.5 - uRain * 0.35, 0.8, c) * vCover;
-    fragColor = vec4(mix(vSky, mix(vec3(1.0), vec3(0.55, 0.57, 0.6), uRain), cover * 0.8), 1.0);
+    fragColor = vec4(vSky, 1.0);
 }
 )";
 
@@ -272,7 +265,7 @@ std::vector<uint8_t> noiseTexture(int size) {
 
 // A square grid over [-1, 1]² in x and y (screen) or x and z (ground).
 // The sky's grid over the screen: kSkyCells × kSkyCells cells.
-constexpr int kSkyCells = 12;
+constexpr int kSkyCells = 48;
 
 MeshData grid(int cells, bool ground) {
     MeshData m;
@@ -510,6 +503,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     worldFar_.clear();
     worldDistant_.clear();
     distantEmpty_.clear();
+    nearReach_.clear();
     boards_.clear();
 
     // The route's look: the light of its time of day, and the world it draws round the line.
@@ -541,6 +535,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         world_.push_back(upload(pieces[i]));
         const bool hasFar = i < distant.size() && !distant[i].empty();
         worldFar_.push_back(hasFar ? upload(distant[i]) : GpuMesh{});
+        nearReach_.push_back(i < distant.size() ? kDistantSleepers : kDistantTrack);
         addDistantForm(hasFar ? distant[i] : pieces[i]);
     }
     if (look.present && linePath) {
@@ -549,6 +544,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
             if (side.near[i].empty()) continue;
             world_.push_back(upload(side.near[i]));
             worldFar_.push_back(side.far[i].empty() ? GpuMesh{} : upload(side.far[i]));
+            nearReach_.push_back(kDistantTrack);
             addDistantForm(side.far[i].empty() ? side.near[i] : side.far[i]);
         }
     }
@@ -857,7 +853,7 @@ void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
         const float far = distance(g.center, eye_.pos);
         if (far - g.radius > kDistantWorld && distantEmpty_[i]) continue;
         const GpuMesh* m = &g;
-        if (far - g.radius > kDistantTrack && worldFar_[i].vao) m = &worldFar_[i];
+        if (far - g.radius > nearReach_[i] && worldFar_[i].vao) m = &worldFar_[i];
         if (far - g.radius > kDistantWorld && worldDistant_[i].vao) m = &worldDistant_[i];
         pieces.push_back({m, Mat4(), Color::white(), {0, 0, 0, 1}, 0, 0, far});
     }

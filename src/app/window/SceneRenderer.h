@@ -169,9 +169,13 @@ class SceneRenderer {
     // form serves), one for one.
     std::vector<GpuMesh> worldDistant_;
     std::vector<bool> distantEmpty_; // one for one: nothing of the piece shows that far
+    std::vector<float> nearReach_;   // one for one: further than this a piece takes its far form
     std::vector<Draw> worldDraws_;
-    // A piece of track whose nearest part is further than this is drawn in its far form.
+    // A piece of the lineside whose nearest part is further than this is drawn in its far form.
     static constexpr float kDistantTrack = 150;
+    // And a piece of track: from the cab, past here the sleepers are less than a pixel apart
+    // and the band that stands for them shows the same.
+    static constexpr float kDistantSleepers = 60;
     // The length of the track's and the lineside's pieces: short, so that the part of the
     // line drawn in full (sleepers, windows) ends not far past kDistantTrack.
     static constexpr float kPieceLength = 75;

@@ -353,6 +353,40 @@ void UiRenderer::roundRect(Rect r, float rad, Color c) {
         }
 }
 
+namespace {
+constexpr int kCornerSegments = 6;
+
+// A rounded rectangle's outline as roundRect draws it: each corner's arc from its start angle,
+// lower left, lower right, upper right, upper left (y up), kCornerSegments + 1 points each.
+std::vector<Vec2> roundOutline(Rect r, float rad) {
+    rad = std::max(0.0f, std::min({rad, r.w * 0.5f, r.h * 0.5f}));
+    const Vec2 centres[4] = {{r.x + rad, r.y + rad},
+                             {r.x + r.w - rad, r.y + rad},
+                             {r.x + r.w - rad, r.y + r.h - rad},
+                             {r.x + rad, r.y + r.h - rad}};
+    const float start[4] = {kPi, 1.5f * kPi, 0, 0.5f * kPi};
+    std::vector<Vec2> out;
+    out.reserve(4 * (kCornerSegments + 1));
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i <= kCornerSegments; ++i) {
+            const float a = start[k] + 0.5f * kPi * static_cast<float>(i) / kCornerSegments;
+            out.push_back({centres[k].x + std::cos(a) * rad, centres[k].y + std::sin(a) * rad});
+        }
+    return out;
+}
+} // namespace
+
+void UiRenderer::roundBand(Rect outer, float outerRadius, Rect inner, float innerRadius, Color c, bool lowerOnly) {
+    const std::vector<Vec2> o = roundOutline(outer, outerRadius), in = roundOutline(inner, innerRadius);
+    const size_t n = o.size();
+    const size_t last = lowerOnly ? 2 * (kCornerSegments + 1) - 1 : n;
+    for (size_t i = 0; i < last; ++i) {
+        const size_t j = (i + 1) % n;
+        tri(o[i], o[j], in[j], c);
+        tri(o[i], in[j], in[i], c);
+    }
+}
+
 void UiRenderer::circle(Vec2 c, float radius, Color col, int seg) {
     for (int i = 0; i < seg; ++i) {
         float a0 = 2 * kPi * i / seg, a1 = 2 * kPi * (i + 1) / seg;
@@ -572,7 +606,7 @@ void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r,
         return;
     case ImageStyle::Panel: {
         Color c = withAlpha(mul({0.07f, 0.1f, 0.17f, 0.88f}, tint), alphaMul);
-        roundRect({r.x - 3, r.y - 3, r.w + 6, r.h + 6}, 16,
+        roundBand({r.x - 3, r.y - 3, r.w + 6, r.h + 6}, 16, r, 14,
                   withAlpha({0.85f, 0.7f, 0.25f, 0.9f}, alphaMul * tint.a));
         roundRect(r, 14, c);
         return;
@@ -632,7 +666,7 @@ void UiRenderer::drawImage(const GameObject& o, const Image& img, const Rect& r,
         if (!interactable) c = disabled(c);
         c = withAlpha(c, alphaMul);
         float rad = std::min(rr.w, rr.h) * 0.28f;
-        roundRect({rr.x, rr.y - 3, rr.w, rr.h}, rad, withAlpha({0, 0, 0, 0.35f}, c.a)); // drop shadow
+        roundBand({rr.x, rr.y - 3, rr.w, rr.h}, rad, rr, rad, withAlpha({0, 0, 0, 0.35f}, c.a), true); // drop shadow
         roundRect(rr, rad, c);
         roundRect({rr.x + 3, rr.y + rr.h * 0.5f, rr.w - 6, rr.h * 0.5f - 3}, rad * 0.8f,
                   withAlpha({1, 1, 1, 0.12f}, c.a)); // sheen

@@ -56,6 +56,10 @@ class UiRenderer {
     };
     void rect(Rect r, Color c);
     void roundRect(Rect r, float radius, Color c);
+    // The band between two rounded outlines, `inner` lying within `outer` (a border round a
+    // panel that is then filled without drawing its pixels twice). With `lowerOnly` only the
+    // band along the lower edge and its two corners (what shows of a drop shadow).
+    void roundBand(Rect outer, float outerRadius, Rect inner, float innerRadius, Color c, bool lowerOnly = false);
     void circle(Vec2 c, float radius, Color col, int seg = 28);
     void pie(Vec2 c, float radius, float amount, Color col);
     void tri(Vec2 a, Vec2 b, Vec2 c, Color col);

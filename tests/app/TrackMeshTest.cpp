@@ -21,15 +21,19 @@ TEST(TrackMesh, FarFormMatchesTheNearPiecesInFewerTriangles) {
         side.push_back({4.5f, 0, i * 2.0f});
     std::vector<const std::vector<Vec3>*> lists{&main, &side};
 
-    std::vector<MeshData> distant;
-    std::vector<MeshData> near = buildTrack(lists, 150, std::nullopt, &distant);
+    std::vector<MeshData> distant, furthest;
+    std::vector<MeshData> near = buildTrack(lists, 150, std::nullopt, &distant, &furthest);
     ASSERT_GE(near.size(), 3u);
     ASSERT_EQ(near.size(), distant.size());
+    ASSERT_EQ(near.size(), furthest.size());
     for (size_t i = 0; i < near.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_LT(distance(near[i].center, distant[i].center), 1.0f);
         EXPECT_NEAR(near[i].radius, distant[i].radius, 1.0f);
         EXPECT_LT(distant[i].indices.size() * 2, near[i].indices.size());
+        // The furthest form: the same stretch, one strip a segment.
+        EXPECT_LT(distance(near[i].center, furthest[i].center), 1.0f);
+        EXPECT_LE(furthest[i].indices.size() * 4, distant[i].indices.size());
     }
     // Without asking for the far form the near pieces are the same.
     std::vector<MeshData> alone = buildTrack(lists, 150);

@@ -687,10 +687,11 @@ Vec3 flatRight(Vec3 dir) {
 } // namespace
 
 std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength,
-                                 std::optional<float> groundY, std::vector<MeshData>* distant) {
+                                 std::optional<float> groundY, std::vector<MeshData>* distant,
+                                 std::vector<MeshData>* furthest) {
     // Each piece holds its rails and sleepers first and its ballast after them, so that the bed
     // under a sleeper fails the depth test instead of being shaded and then covered.
-    PieceGrid grid{pieceLength, {}}, bed{pieceLength, {}}, far{pieceLength, {}};
+    PieceGrid grid{pieceLength, {}}, bed{pieceLength, {}}, far{pieceLength, {}}, strip{pieceLength, {}};
     std::set<std::pair<Key, Key>> seen;
     const Color ballast = rgb(0.5f, 0.46f, 0.42f);
     const Color sleeper = rgb(0.38f, 0.3f, 0.24f);
@@ -720,6 +721,7 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
             MeshData& m = grid.at(mid);
             MeshData& mb = bed.at(mid);
             MeshData* mf = distant ? &far.at(mid) : nullptr;
+            MeshData* ms = furthest ? &strip.at(mid) : nullptr;
             Vec3 ra = right[i], rb = right[i + 1];
             Vec3 up = Vec3::up();
             Vec3 dir = (b - a) / len;
@@ -738,6 +740,12 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
                 d->quad(ta - ra * 1.6f, ta + ra * 1.6f, tb + rb * 1.6f, tb - rb * 1.6f, up, ballast, kPaintFixed);
                 d->quad(ta + ra * 1.6f, ga + ra * wa, gb + rb * wb, tb + rb * 1.6f, ra + up, ballast, kPaintFixed);
                 d->quad(ta - ra * 1.6f, ga - ra * wa, gb - rb * wb, tb - rb * 1.6f, up - ra, ballast, kPaintFixed);
+            }
+            if (ms) {
+                // Further off still the whole bed is a line a pixel or two high.
+                const Color blend{lerp(ballast.r, sleeper.r, 0.25f), lerp(ballast.g, sleeper.g, 0.25f),
+                                  lerp(ballast.b, sleeper.b, 0.25f), 1};
+                ms->quad(ta - ra * 2.0f, ta + ra * 2.0f, tb + rb * 2.0f, tb - rb * 2.0f, up, blend, kPaintFixed);
             }
             if (mf) {
                 // Far off the sleepers are less than a pixel apart: one band in the colour of
@@ -784,6 +792,7 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
     for (auto& [cell, m] : bed.pieces)
         grid.pieces[cell].append(m);
     if (distant) *distant = far.take();
+    if (furthest) *furthest = strip.take();
     return grid.take();
 }
 

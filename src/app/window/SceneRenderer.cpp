@@ -516,8 +516,8 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     for (const auto& t : drawnTracks_)
         lists.push_back(&t);
 
-    std::vector<MeshData> distant;
-    std::vector<MeshData> pieces = buildTrack(lists, kPieceLength, groundY, &distant);
+    std::vector<MeshData> distant, strips;
+    std::vector<MeshData> pieces = buildTrack(lists, kPieceLength, groundY, &distant, &strips);
     lists.resize(lineLists); // the lineside and the stations go by the player's line only
     if (!sceneTrees && !look.present) {
         auto side = buildLineside(lists);
@@ -536,7 +536,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         const bool hasFar = i < distant.size() && !distant[i].empty();
         worldFar_.push_back(hasFar ? upload(distant[i]) : GpuMesh{});
         nearReach_.push_back(i < distant.size() ? kDistantSleepers : kDistantTrack);
-        addDistantForm(hasFar ? distant[i] : pieces[i]);
+        addDistantForm(hasFar ? distant[i] : pieces[i], i < strips.size() ? &strips[i] : nullptr);
     }
     if (look.present && linePath) {
         LinesideWorld side = buildLookLineside(*linePath, look, kPieceLength);
@@ -551,8 +551,8 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
 }
 
 // A piece's distant form, when leaving out its small parts saves much.
-void SceneRenderer::addDistantForm(const MeshData& far) {
-    MeshData d = withoutSmall(far, kDistantDetail);
+void SceneRenderer::addDistantForm(const MeshData& far, const MeshData* ready) {
+    MeshData d = ready ? *ready : withoutSmall(far, kDistantDetail);
     const bool saves = !d.empty() && d.indices.size() * 4 < far.indices.size() * 3;
     worldDistant_.push_back(saves ? upload(d) : GpuMesh{});
     distantEmpty_.push_back(d.empty());

@@ -139,7 +139,9 @@ class SceneRenderer {
     void drawCabDesk(const Air& air);
 
     GpuMesh upload(const MeshData& m);
-    void addDistantForm(const MeshData& far);
+    // A piece's distant form: `ready` when it has one made for it, else `far` without its
+    // small parts.
+    void addDistantForm(const MeshData& far, const MeshData* ready = nullptr);
     void release(GpuMesh& g);
     const GpuMesh* meshFor(const std::string& name);
     void rebuildWorld(const Engine& engine, const game::View& view);

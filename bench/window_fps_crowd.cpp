@@ -1,7 +1,8 @@
 // Frames per second of the game window with the crowds drawn, 1280×720 off-screen with the
 // software renderer on two threads (LP_NUM_THREADS=2). Each iteration is one whole frame: input,
 // engine step (every figure's script), 3D scene with the figures, interface, and waiting for the
-// drawing to finish. Counters: "fps", "cpu_ms" (CPU time of all threads a frame), "figures" (people and vehicles drawn in the
+// drawing to finish (as in the game's loop, the step is taken while the frame before is still
+// being filled in). Counters: "fps", "cpu_ms" (CPU time of all threads a frame), "figures" (people and vehicles drawn in the
 // last frame, on screen or near it), "figures_in_scene" (all of the level's), "draws" (draw calls)
 // and "triangles".
 //
@@ -100,13 +101,23 @@ struct Fixture {
         return true;
     }
 
+    // One frame as the game's loop has it: the next step is taken while the last frame's
+    // pixels are filled, then that frame is shown and this one drawn.
+    bool pending = false;
     void frame() {
         window.pollEvents();
         session->engine.step(1.0f / 60);
         t += 1.0 / 60;
+        settle();
         window.render(t);
+        pending = true;
+    }
+    // The frame drawn last, finished and shown.
+    void settle() {
+        if (!pending) return;
         window.present();
         window.finish();
+        pending = false;
     }
 
     // Level `level`'s busiest view (see the top of the file); false when the level is missing.
@@ -190,6 +201,7 @@ void BM_WindowFrameWithCrowd(benchmark::State& state) {
     const double cpu = processCpu();
     for (auto _ : state)
         f.frame();
+    f.settle();
     const double used = processCpu() - cpu;
     for (lp::GameObject* o : f.crowds)
         o->setActive(true);
@@ -243,6 +255,7 @@ void BM_BusiestView(benchmark::State& state) {
     const double cpu = processCpu();
     for (auto _ : state)
         f.frame();
+    f.settle();
     report(state, f, processCpu() - cpu);
     state.counters["km"] = kmOf[level];
 }

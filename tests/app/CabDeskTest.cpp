@@ -85,6 +85,29 @@ TEST(CabDesk, NeedleAndHandlesFollowTheDrive) {
     }
 }
 
+// The band across the bottom of the view that the desk covers (not drawn into again): there
+// looking ahead, lower or gone when looking round, gone looking up or back.
+TEST(CabDesk, CoversABandOfTheViewOnlyWhereItLies) {
+    CabDesk::Inputs in; // the cab's frame at the world's origin, looking along +z
+    auto band = [&](float pitchDown, float yaw) {
+        const Quat look = Quat::euler(pitchDown, yaw, 0);
+        const Mat4 viewProj = Mat4::perspective(60, 16.0f / 9, 0.1f, 2000) * Mat4::view({0, 0, 0}, look);
+        return CabDesk::coveredBelow(in, viewProj);
+    };
+    const float ahead = band(0, 0);
+    EXPECT_GT(ahead, -1);
+    EXPECT_LT(ahead, -0.3f); // the track ahead stays in sight
+    // Looking down the desk fills more of the view; looking aside the band is no higher.
+    EXPECT_GT(band(15, 0), ahead);
+    for (float yaw : {-30.0f, 30.0f})
+        EXPECT_LE(band(0, yaw), ahead + 1e-4f) << yaw;
+    struct Away {
+        float pitchDown, yaw;
+    } away[] = {{-60, 0}, {0, 180}, {0, 90}};
+    for (const Away& a : away)
+        EXPECT_EQ(band(a.pitchDown, a.yaw), -1) << a.pitchDown << " " << a.yaw;
+}
+
 // Level 0 as the window shows it.
 struct LevelZero {
     std::unique_ptr<app::GameSession> session;

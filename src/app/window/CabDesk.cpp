@@ -229,6 +229,44 @@ Quat CabDesk::dialFacing() {
     return Quat::lookRotation(dialCentre().normalized(), Vec3::up());
 }
 
+float CabDesk::coveredBelow(const Inputs& in, const Mat4& viewProj) {
+    // The desk top's corners (as makeDesk lays it) on the screen: near left, far left (at the
+    // sill), far right, near right.
+    const float w = 2.2f;
+    const Vec3 corners[4] = {{-w, kNearY, kNearZ}, {-w, kSillY, kSillZ}, {w, kSillY, kSillZ}, {w, kNearY, kNearZ}};
+    float sx[4], sy[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 p = in.frame.transformPoint(corners[i]);
+        float c[4];
+        for (int r = 0; r < 4; ++r)
+            c[r] = viewProj.at(r, 0) * p.x + viewProj.at(r, 1) * p.y + viewProj.at(r, 2) * p.z + viewProj.at(r, 3);
+        if (c[3] < 0.05f) return -1; // behind the eye or at it: no sure band
+        sx[i] = c[0] / c[3];
+        sy[i] = c[1] / c[3];
+    }
+    // The sill's edge crosses the screen from side to side: the band reaches up to where it is
+    // lowest at the screen's edges (a straight line on the screen).
+    if (std::fabs(sx[2] - sx[1]) < 1e-6f) return -1;
+    auto sillAt = [&](float x) { return sy[1] + (sy[2] - sy[1]) * (x - sx[1]) / (sx[2] - sx[1]); };
+    float top = std::min(sillAt(-1), sillAt(1));
+    if (top <= -1) return -1;
+    top = std::min(top, 1.0f);
+    // And the band's corners lie within the desk's outline (convex): then all of it does.
+    const float bx[4] = {-1, 1, 1, -1}, by[4] = {-1, -1, top, top};
+    for (int k = 0; k < 4; ++k) {
+        int sign = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            const float cr = (sx[j] - sx[i]) * (by[k] - sy[i]) - (sy[j] - sy[i]) * (bx[k] - sx[i]);
+            const int s = cr > 0 ? 1 : (cr < 0 ? -1 : 0);
+            if (s == 0) continue;
+            if (sign == 0) sign = s;
+            if (s != sign) return -1;
+        }
+    }
+    return top;
+}
+
 std::vector<CabDesk::Part> CabDesk::parts(const Inputs& in) {
     std::vector<Part> out;
     const Mat4& f = in.frame;

@@ -73,6 +73,12 @@ class CabDesk {
     static float leverTilt(float lever01);
     static float brakeSwing(bool braking);
 
+    // How far up the screen the desk top surely covers the whole width, as a height in the
+    // view's clip space (−1 at the bottom, 1 at the top), seen through `viewProj`: nothing of the
+    // world there can show over it. −1 when it covers no such band (the eye looking well
+    // away from the desk).
+    static float coveredBelow(const Inputs& in, const Mat4& viewProj);
+
     // Where the dial sits in the cab's frame and how it faces the eye.
     static Vec3 dialCentre();
     static Quat dialFacing();

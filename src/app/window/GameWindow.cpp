@@ -359,6 +359,7 @@ void GameWindow::render(double realTime) {
         gl::Clear(gl::COLOR_BUFFER_BIT | gl::DEPTH_BUFFER_BIT);
     }
     gl::Viewport(0, 0, w, h);
+    gl::Flush(); // the last of it is handed over too (see present)
     m.mixer.update();
     m.rendered = true;
 }

@@ -616,8 +616,19 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     FrameDraws draws = gatherObjects(engine, view, realTime);
     stats_.raining = draws.raining;
     mark("prepare");
-    // The desk first: what it hides of the world then fails the depth test unshaded.
-    if (cabDesk_.shown()) drawCabDesk(air);
+    // The desk first: what it hides of the world then fails the depth test unshaded, and
+    // the band across the bottom of the view that it covers from side to side is not drawn
+    // into again at all.
+    if (cabDesk_.shown()) {
+        drawCabDesk(air);
+        const float top = CabDesk::coveredBelow(cabDesk_.inputs(), viewProj_);
+        // A pixel row of margin: the desk's own edge stays the desk's.
+        const int rows = static_cast<int>(std::floor((top + 1) * 0.5f * static_cast<float>(height))) - 1;
+        if (rows > 0 && rows < height) {
+            Enable(SCISSOR_TEST);
+            Scissor(0, rows, width, height - rows);
+        }
+    }
     // The people before what stands behind them: the platform under a crowd is not shaded twice.
     crowd_.draw(view.scenery.figures, viewProj_,
                 {sunDirection, eye_.pos, eye_.fwd, eye_.drawDistance, air.fogDensity, air.horizon}, realTime);
@@ -636,6 +647,7 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     drawTransparent(draws);
     if (draws.raining) drawRain(realTime);
     mark("transparent");
+    Disable(SCISSOR_TEST);
     DepthMask(1);
     Disable(BLEND);
     Disable(CULL_FACE);

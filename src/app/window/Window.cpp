@@ -139,6 +139,9 @@ int frameLoop(GameWindow& window, lp::app::GameSession& session, const WindowOpt
     double realTime = 0;
     int frame = 0;
     bool running = true;
+    // A frame is shown after the next one is stepped: the renderer fills the pixels of one on
+    // its own threads while the game moves on to the next.
+    bool pending = false;
     while (running) {
         if (!window.pollEvents()) break;
         float dt = kFixedStep;
@@ -153,6 +156,7 @@ int frameLoop(GameWindow& window, lp::app::GameSession& session, const WindowOpt
         if (player) player->beforeFrame(*session.input, engine.unscaledTime() + dt);
         engine.step(dt);
         ++frame;
+        if (pending) window.present(), pending = false;
         if (engine.quitRequested()) break;
         const bool lastFrame = o.frames > 0 && frame >= o.frames;
         window.render(realTime);
@@ -165,9 +169,10 @@ int frameLoop(GameWindow& window, lp::app::GameSession& session, const WindowOpt
             }
             out << "Saved " << o.screenshot << " after " << frame << " frames of " << loaded << ".\n";
         }
-        window.present();
+        pending = true;
         if (lastFrame) running = false;
     }
+    if (pending) window.present();
     if (player)
         for (const std::string& m : player->missed())
             err << m << "\n";

@@ -52,10 +52,11 @@ struct Body {
     bool skirt = true; // a woman's sari falls straight (standing and walking)
 };
 
-// `far`: the same pose in fewer triangles, for figures a long way off (no hands, shoes or neck,
-// a box for the head).
-MeshData buildPerson(const Body& b, bool female, bool far) {
+// `detail` 1: the same pose in fewer triangles, for figures a long way off (no hands, shoes or
+// neck, a box for the head); 2: further still, legs, body and head one block each.
+MeshData buildPerson(const Body& b, bool female, int detail) {
     MeshData m;
+    const bool far = detail > 0;
     const Vec3 side = Vec3::right();
     const Vec3 front = cross(side, b.up);
     // Blocks without the face underneath, which is never seen (all faces for one lying down).
@@ -63,6 +64,16 @@ MeshData buildPerson(const Body& b, bool female, bool far) {
     auto block = [&](Vec3 c, Vec3 half, Color col, float paint) {
         m.box(c, half, col, paint, side, b.up, front, faces);
     };
+    if (detail >= 2) {
+        const Vec3 feet = (b.foot[0] + b.foot[1]) * 0.5f;
+        const float legs = std::max(0.1f, dot(b.pelvis - feet, b.up));
+        block(b.pelvis - b.up * (legs * 0.5f), {female ? 0.2f : 0.16f, legs * 0.5f, 0.11f}, Color::white(),
+              female ? kShirt : kLegs);
+        block(b.pelvis + b.up * 0.27f, {0.22f, 0.29f, 0.11f}, Color::white(), kShirt);
+        block(b.pelvis + b.up * 0.73f, {0.1f, 0.12f, 0.1f}, Color::white(), kSkin);
+        m.computeBounds();
+        return m;
+    }
     const Vec3 hip[2] = {b.pelvis - side * 0.1f, b.pelvis + side * 0.1f};
     const float legPaint = female ? kShirt : kLegs;
     const Vec3 shoulder[2] = {b.pelvis + b.up * 0.5f - side * 0.23f, b.pelvis + b.up * 0.5f + side * 0.23f};
@@ -379,16 +390,16 @@ FigureShape figureShape(const game::FigureView& f, double time, float phase) {
     return FigureShape::Stand;
 }
 
-const MeshData& figureMesh(FigureShape s, bool female, bool far) {
-    static std::map<std::tuple<int, bool, bool>, std::unique_ptr<MeshData>> cache;
+const MeshData& figureMesh(FigureShape s, bool female, int detail) {
+    static std::map<std::tuple<int, bool, int>, std::unique_ptr<MeshData>> cache;
     if (s == FigureShape::Car || s == FigureShape::Autorickshaw || s == FigureShape::Bus)
-        female = far = false;
-    auto& slot = cache[{static_cast<int>(s), female, far}];
+        female = false, detail = 0;
+    auto& slot = cache[{static_cast<int>(s), female, detail}];
     if (!slot) {
         MeshData m = s == FigureShape::Car            ? buildCar()
                      : s == FigureShape::Autorickshaw ? buildAutorickshaw()
                      : s == FigureShape::Bus          ? buildBus()
-                                                      : buildPerson(pose(s), female, far);
+                                                      : buildPerson(pose(s), female, detail);
         slot = std::make_unique<MeshData>(std::move(m));
     }
     return *slot;
@@ -415,7 +426,7 @@ bool CrowdRenderer::init(std::string& error) {
     u_ = {U("uViewProj"), U("uSunDir"), U("uEye"), U("uFogDensity"), U("uFogColor")};
     for (int v = 0; v < kVariants; ++v)
         for (int s = 0; s < static_cast<int>(FigureShape::Count); ++s)
-            shapes_[v][s] = upload(figureMesh(static_cast<FigureShape>(s), (v & 1) != 0, (v & 2) != 0));
+            shapes_[v][s] = upload(figureMesh(static_cast<FigureShape>(s), (v & 1) != 0, v / 2));
     return true;
 }
 
@@ -513,8 +524,11 @@ void CrowdRenderer::draw(const std::vector<game::FigureView>& figures, const Mat
             put(in.shirt, choose(kShirts, h >> 3));
         put(in.legs, female ? choose(kShirts, h >> 19) : choose(kLegsColours, h >> 19));
         put(in.skin, choose(kSkins, h >> 29));
-        const bool far = person && dist2 > kNearDistance * kNearDistance;
-        batch_[(female ? 1 : 0) | (far ? 2 : 0)][static_cast<int>(s)].push_back(in);
+        const int detail = !person                                        ? 0
+                           : dist2 > kDistantFigure * kDistantFigure ? 2
+                           : dist2 > kNearDistance * kNearDistance   ? 1
+                                                                     : 0;
+        batch_[(female ? 1 : 0) + 2 * detail][static_cast<int>(s)].push_back(in);
     }
     UseProgram(program_);
     UniformMatrix4fv(u_.viewProj, 1, 0, viewProj.m);

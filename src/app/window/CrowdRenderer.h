@@ -38,13 +38,14 @@ enum class FigureShape {
 // the legs), with `phase` (0..1) setting it apart from its neighbours; `female` picks the sari.
 FigureShape figureShape(const game::FigureView& f, double time, float phase);
 
-// The mesh of a shape (for a woman in a sari when `female`; in fewer triangles, for people far
-// off, when `far`). Built on first use and kept.
-const MeshData& figureMesh(FigureShape s, bool female, bool far = false);
+// The mesh of a shape (for a woman in a sari when `female`; in fewer triangles for people far
+// off: `detail` 1 past kNearDistance, 2 past kDistantFigure). Built on first use and kept.
+const MeshData& figureMesh(FigureShape s, bool female, int detail = 0);
 
-// People nearer than this are drawn in full detail, farther ones simpler, and none beyond
-// kPersonDistance (scene units).
+// People nearer than this are drawn in full detail, farther ones simpler, past kDistantFigure
+// as three blocks, and none beyond kPersonDistance (scene units).
 inline constexpr float kNearDistance = 25;
+inline constexpr float kDistantFigure = 60;
 inline constexpr float kPersonDistance = 260;
 
 struct CrowdLight {
@@ -88,7 +89,7 @@ class CrowdRenderer {
         gl::GLint viewProj, sunDir, eye, fogDensity, fogColor;
     } u_{};
     // By variant (bit 0: a woman, bit 1: far off) and shape.
-    static constexpr int kVariants = 4;
+    static constexpr int kVariants = 6; // woman or man, by detail
     Shape shapes_[kVariants][static_cast<int>(FigureShape::Count)];
     std::vector<Instance> batch_[kVariants][static_cast<int>(FigureShape::Count)];
     int drawn_ = 0, drawCalls_ = 0;

@@ -81,3 +81,20 @@ TEST(CrowdWindow, WalkersStepOnlyWhileWalking) {
 }
 
 } // namespace
+
+// Further off a person takes fewer triangles, in the same place and size: the pose's envelope
+// is kept from near to distant.
+TEST(CrowdWindow, FarPeopleTakeFewerTrianglesInTheSameEnvelope) {
+    using lp::window::FigureShape;
+    for (int s = 0; s < static_cast<int>(FigureShape::Car); ++s)
+        for (bool female : {false, true}) {
+            SCOPED_TRACE(std::to_string(s) + (female ? " woman" : " man"));
+            const auto& near = lp::window::figureMesh(static_cast<FigureShape>(s), female, 0);
+            const auto& far = lp::window::figureMesh(static_cast<FigureShape>(s), female, 1);
+            const auto& distant = lp::window::figureMesh(static_cast<FigureShape>(s), female, 2);
+            EXPECT_LT(far.indices.size(), near.indices.size());
+            EXPECT_LT(distant.indices.size() * 3, near.indices.size());
+            EXPECT_LT(lp::distance(distant.center, near.center), 0.25f);
+            EXPECT_NEAR(distant.radius, near.radius, 0.3f);
+        }
+}

@@ -65,10 +65,9 @@ MeshData buildPerson(const Body& b, bool female, int detail) {
         m.box(c, half, col, paint, side, b.up, front, faces);
     };
     if (detail >= 2) {
-        const Vec3 feet = (b.foot[0] + b.foot[1]) * 0.5f;
-        const float legs = std::max(0.1f, dot(b.pelvis - feet, b.up));
-        block(b.pelvis - b.up * (legs * 0.5f), {female ? 0.2f : 0.16f, legs * 0.5f, 0.11f}, Color::white(),
-              female ? kShirt : kLegs);
+        // Both legs one bar from the hips to between the feet (forward for one sitting).
+        bar(m, b.pelvis, (b.foot[0] + b.foot[1]) * 0.5f, female ? 0.18f : 0.14f, Color::white(),
+            female ? kShirt : kLegs);
         block(b.pelvis + b.up * 0.27f, {0.22f, 0.29f, 0.11f}, Color::white(), kShirt);
         block(b.pelvis + b.up * 0.73f, {0.1f, 0.12f, 0.1f}, Color::white(), kSkin);
         m.computeBounds();

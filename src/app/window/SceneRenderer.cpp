@@ -750,9 +750,10 @@ SceneRenderer::FrameDraws SceneRenderer::gatherObjects(const Engine& engine, con
         } else if (lightOn(light)) {
             Vec3 p = t.position();
             if (visible(p, 1)) {
+                // A bulb of the lamp's size (a quarter unit across), glowing in the light's colour.
                 Color c = lightColor(light);
-                Mat4 model = Mat4::trs(p, Quat::identity(), Vec3::one() * 0.5f);
-                f.opaque.push_back({meshFor("sphere"), model, {c.r, c.g, c.b, 1}, c, 1, 0, distance(eye, p)});
+                Mat4 model = Mat4::trs(p, Quat::identity(), Vec3::one());
+                f.opaque.push_back({meshFor("lamp"), model, {c.r, c.g, c.b, 1}, c, 1, 0, distance(eye, p)});
             }
         }
     });

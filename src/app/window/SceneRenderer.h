@@ -177,7 +177,7 @@ class SceneRenderer {
     static constexpr float kDistantTrack = 150;
     // And a piece of track: from the cab, past here the sleepers are less than a pixel apart
     // and the band that stands for them shows the same.
-    static constexpr float kDistantSleepers = 60;
+    static constexpr float kDistantSleepers = 40;
     // The length of the track's and the lineside's pieces: short, so that the part of the
     // line drawn in full (sleepers, windows) ends not far past kDistantTrack.
     static constexpr float kPieceLength = 75;

@@ -872,14 +872,24 @@ void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
     }
     std::sort(pieces.begin(), pieces.end(),
               [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
-    for (const Draw& d : pieces)
+    // Handed over every few thousand triangles, as after each pass (see render): the pieces
+    // near the eye are the heaviest and come first, and a software renderer's threads fill
+    // their pixels while this one goes on to the next.
+    int64_t since = 0;
+    auto draw = [&](const Draw& d) {
         drawOne(d);
-    Flush(); // as after the other passes (see render)
+        since += d.mesh->count / 3;
+        if (since >= kFlushTriangles) Flush(), since = 0;
+    };
+    for (const Draw& d : pieces)
+        draw(d);
+    Flush();
     if (onPass) onPass("track");
     std::sort(opaque.begin(), opaque.end(),
               [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+    since = 0;
     for (const Draw& d : opaque)
-        drawOne(d);
+        draw(d);
 }
 
 // Half the side of the ground's square round the eye.

@@ -185,6 +185,8 @@ class SceneRenderer {
     // (scene units) is left out of that form.
     static constexpr float kDistantWorld = 250;
     static constexpr float kDistantDetail = 1.3f;
+    // The drawing is handed over to the driver after about this many triangles.
+    static constexpr int64_t kFlushTriangles = 3000;
     // A car further than this is drawn in its far form.
     static constexpr float kDistantStock = 120;
     uint64_t worldSignature_ = 0;

@@ -108,6 +108,7 @@ struct Fixture {
         window.pollEvents();
         session->engine.step(1.0f / 60);
         t += 1.0 / 60;
+        if (pending) window.prepare(t);
         settle();
         window.render(t);
         pending = true;

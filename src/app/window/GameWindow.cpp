@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBIW_WINDOWS_UTF8
@@ -47,6 +48,7 @@ struct GameWindow::Impl {
     std::vector<std::string> help = lp::app::keyHelp();
     bool rendered = false;
     std::function<void(const char*)> passHook;
+    std::optional<game::View> preparedView; // read by prepare for the next render
 
     ~Impl() {
         for (SDL_GameController* p : pads)
@@ -335,6 +337,15 @@ void GameWindow::tick(float realDt) {
     impl_->look(realDt);
 }
 
+void GameWindow::prepare(double realTime) {
+    Impl& m = *impl_;
+    if (!m.context || !m.engine) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m.window, &w, &h);
+    m.preparedView = game::readView(game::ViewParts::DriveAndScenery);
+    m.scene->prepare(*m.engine, *m.preparedView, w, h, realTime);
+}
+
 void GameWindow::render(double realTime) {
     Impl& m = *impl_;
     if (!m.context) return;
@@ -343,7 +354,9 @@ void GameWindow::render(double realTime) {
     gl::Viewport(0, 0, w, h);
     m.ui->resetStats();
     if (m.engine) {
-        const game::View view = game::readView(game::ViewParts::DriveAndScenery);
+        if (!m.preparedView) m.preparedView = game::readView(game::ViewParts::DriveAndScenery);
+        const game::View view = std::move(*m.preparedView);
+        m.preparedView.reset();
         if (m.passHook) m.passHook("view");
         m.scene->render(*m.engine, view, w, h, realTime);
         if (m.scene->stats().hasCamera) {

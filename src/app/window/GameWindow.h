@@ -57,6 +57,10 @@ class GameWindow {
     // Draws the attached engine's current state. `realTime` moves effects that keep going
     // while the game is paused.
     void render(double realTime);
+    // The reading of the scene that render begins with, done ahead: it touches no pixel, so it
+    // can run while the frame before is still being filled in (before present). Optional: a
+    // render without it reads the scene itself. Nothing may change the scene between the two.
+    void prepare(double realTime);
     void present();
     // Waits until the GPU has finished drawing (for measuring).
     void finish();

@@ -582,39 +582,53 @@ void SceneRenderer::drawOne(const Draw& d) {
     stats_.triangles += d.mesh->count / 3;
 }
 
-void SceneRenderer::render(const Engine& engine, const game::View& view, int width, int height,
-                           double realTime) {
+void SceneRenderer::prepare(const Engine& engine, const game::View& view, int width, int height,
+                            double realTime) {
     stats_ = {};
     texts_.clear();
+    Prepared& p = prepared_;
+    p = {};
+    p.ready = true;
+    p.width = width, p.height = height;
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    p.hasCamera = true;
+    stats_.hasCamera = true;
+    setupCamera(*cam, width, height);
+    p.air = airFor(view.scenery.raining);
+    p.air.skyTurn = view.scenery.skyTurn;
+    cabDesk_.update(engine, view, *cam);
+    rebuildWorld(engine, view);
+    p.draws = gatherObjects(engine, view, realTime);
+    stats_.raining = p.draws.raining;
+}
+
+void SceneRenderer::render(const Engine& engine, const game::View& view, int width, int height,
+                           double realTime) {
+    if (!prepared_.ready || prepared_.width != width || prepared_.height != height)
+        prepare(engine, view, width, height, realTime);
+    prepared_.ready = false;
     Enable(DEPTH_TEST);
     DepthMask(1);
     Disable(BLEND);
     Disable(SCISSOR_TEST);
-    Camera* cam = Camera::main();
-    if (!cam) {
+    if (!prepared_.hasCamera) {
         // No camera (a menu scene): a plain backdrop behind the interface.
         ClearColor(0.08f, 0.12f, 0.2f, 1);
         Clear(COLOR_BUFFER_BIT | DEPTH_BUFFER_BIT);
         return;
     }
-    stats_.hasCamera = true;
-    setupCamera(*cam, width, height);
-    Air air = airFor(view.scenery.raining);
-    air.skyTurn = view.scenery.skyTurn;
+    const Air& air = prepared_.air;
+    FrameDraws& draws = prepared_.draws;
 
     // After each pass the drawing so far is handed over: a software renderer starts filling
     // its pixels on its own threads while this one prepares the next pass (about a sixth of a
-    // frame on two threads). The screen is cleared first, while the scene is gathered.
+    // frame on two threads).
     auto mark = [&](const char* pass) {
         Flush();
         if (onPass) onPass(pass);
     };
     beginOpaque(air);
-    Flush();
-    cabDesk_.update(engine, view, *cam);
-    rebuildWorld(engine, view);
-    FrameDraws draws = gatherObjects(engine, view, realTime);
-    stats_.raining = draws.raining;
     mark("prepare");
     // The desk first: what it hides of the world then fails the depth test unshaded, and
     // the band across the bottom of the view that it covers from side to side is not drawn

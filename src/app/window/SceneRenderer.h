@@ -68,6 +68,10 @@ class SceneRenderer {
     // Draws into the current framebuffer's viewport of width × height pixels. `realTime` drives
     // effects that move while the game is paused (rain keeps falling).
     void render(const Engine& engine, const game::View& view, int width, int height, double realTime);
+    // The part of render that reads the scene and touches no pixel (the camera, the world's
+    // pieces, what is to be drawn): it can run while the frame before is still being filled in.
+    // render then draws what was prepared, when it was prepared for the same view size.
+    void prepare(const Engine& engine, const game::View& view, int width, int height, double realTime);
     const SceneStats& stats() const { return stats_; }
     // The camera matrices of the last frame (for drawing world text).
     const Mat4& viewProjection() const { return viewProj_; }
@@ -122,6 +126,15 @@ class SceneRenderer {
         Color zenith, horizon;
         float skyTurn = 0; // degrees about the vertical
     };
+    // What prepare gathered for the next render.
+    struct Prepared {
+        bool ready = false;
+        bool hasCamera = false;
+        int width = 0, height = 0;
+        Air air;
+        FrameDraws draws;
+    };
+    Prepared prepared_;
 
     // The frame, in the order it is drawn (see render).
     void setupCamera(const Camera& cam, int width, int height);

@@ -156,7 +156,11 @@ int frameLoop(GameWindow& window, lp::app::GameSession& session, const WindowOpt
         if (player) player->beforeFrame(*session.input, engine.unscaledTime() + dt);
         engine.step(dt);
         ++frame;
-        if (pending) window.present(), pending = false;
+        if (pending) {
+            window.prepare(realTime);
+            window.present();
+            pending = false;
+        }
         if (engine.quitRequested()) break;
         const bool lastFrame = o.frames > 0 && frame >= o.frames;
         window.render(realTime);

@@ -91,8 +91,13 @@ TEST_F(FontTest, DamagedFontsAreRefusedOrDrawnInsideTheAtlas) {
         if (e) std::copy(v.begin(), v.end(), b.begin() + static_cast<ptrdiff_t>(be32(b, e + 8) + at));
         return b;
     };
+    // The table directory's count claims 65535 tables: the font library still reads the file,
+    // the shaping library gives up on it (and lets go of the face it was handed).
+    Bytes tables = good;
+    tables[4] = tables[5] = 0xFF;
     const std::vector<Case> cases = {
         {"empty.ttf", true, {}},
+        {"table_count_huge.ttf", false, tables},
         {"text.ttf", true, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}},
         {"truncated.ttf", true, Bytes(good.begin(), good.begin() + 65536)},
         {"head_outside.ttf", true, edit("head", 8, 0xFFFFFF00u)},

@@ -222,14 +222,15 @@ constexpr int kOversample = 2;
 constexpr int kPad = 2;
 
 // A FreeType face opened from a file, with its HarfBuzz font.
+// The face is held twice: by the HarfBuzz font (its own reference) and here. HarfBuzz may
+// let go of its reference early (some damaged files), so this one keeps the face alive for as
+// long as it is read.
 struct Face {
     FT_Face ft = nullptr;
     hb_font_t* hb = nullptr;
     ~Face() {
-        if (hb)
-            hb_font_destroy(hb); // also lets go of the FreeType face
-        else if (ft)
-            FT_Done_Face(ft);
+        if (hb) hb_font_destroy(hb);
+        if (ft) FT_Done_Face(ft);
     }
 };
 
@@ -265,9 +266,8 @@ bool openFace(FT_Library lib, const std::string& file, float pixels, Face& out, 
         return false;
     }
     out.hb = hb_ft_font_create_referenced(face);
-    FT_Done_Face(face); // the HarfBuzz font holds its own reference
-    if (!out.hb) {
-        out.ft = nullptr;
+    if (!out.hb || out.hb == hb_font_get_empty()) {
+        out.hb = nullptr;
         error = "the font " + file + " cannot be shaped";
         return false;
     }

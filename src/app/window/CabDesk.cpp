@@ -12,10 +12,6 @@ namespace lp::window {
 
 namespace {
 
-Color rgb(float r, float g, float b) {
-    return {r, g, b, 1};
-}
-
 const Color kDeskTop = rgb(0.25f, 0.31f, 0.31f);
 const Color kDeskEdge = rgb(0.15f, 0.19f, 0.19f);
 const Color kFrame = rgb(0.2f, 0.22f, 0.24f);
@@ -26,6 +22,7 @@ const Color kDialFace = rgb(0.95f, 0.93f, 0.86f);
 // Where things stand on the desk (cab frame).
 constexpr float kSillY = -0.56f, kSillZ = 1.4f; // the foot of the windscreen
 constexpr float kNearY = -0.7f, kNearZ = 0.45f; // the desk's edge at the driver
+constexpr float kDeskHalfWidth = 2.2f;          // wider than any view
 constexpr float kDialRadius = 0.085f;
 const Vec3 kLeverPivot{-0.47f, 0, 1.02f};
 const Vec3 kBrakePivot{0.24f, 0, 1.02f};
@@ -61,7 +58,7 @@ void mark(MeshData& m, float deg, float r0, float r1, float w, float dz, Color c
 MeshData makeDesk() {
     MeshData m;
     // The desk top, sloping down towards the driver, wider than any view.
-    const float w = 2.2f;
+    const float w = kDeskHalfWidth;
     m.quad({-w, kNearY, kNearZ}, {-w, kSillY, kSillZ}, {w, kSillY, kSillZ}, {w, kNearY, kNearZ},
            {0, 1, -0.1f}, kDeskTop, kPaintFixed);
     // Its edge at the driver's knees.
@@ -232,7 +229,7 @@ Quat CabDesk::dialFacing() {
 float CabDesk::coveredBelow(const Inputs& in, const Mat4& viewProj) {
     // The desk top's corners (as makeDesk lays it) on the screen: near left, far left (at the
     // sill), far right, near right.
-    const float w = 2.2f;
+    const float w = kDeskHalfWidth;
     const Vec3 corners[4] = {{-w, kNearY, kNearZ}, {-w, kSillY, kSillZ}, {w, kSillY, kSillZ}, {w, kNearY, kNearZ}};
     float sx[4], sy[4];
     for (int i = 0; i < 4; ++i) {

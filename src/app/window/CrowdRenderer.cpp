@@ -18,9 +18,6 @@ namespace {
 // Paint channels of the figures' vertices: what colours a part.
 constexpr float kFixed = 0, kShirt = 1, kLegs = 2, kSkin = 3, kLit = 4;
 
-Color rgb(float r, float g, float b) {
-    return {r, g, b, 1};
-}
 const Color kHair = rgb(0.08f, 0.06f, 0.05f);
 const Color kShoe = rgb(0.16f, 0.12f, 0.1f);
 const Color kTyre = rgb(0.07f, 0.07f, 0.08f);

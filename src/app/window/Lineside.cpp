@@ -17,10 +17,6 @@ constexpr float kCatenaryY = 6.8f;   // the catenary at the masts
 constexpr float kSidingReach = 160 + 80;
 constexpr float kBehind = 180; // the world goes on this far behind the departure (its coaches stand there)
 
-Color rgb(float r, float g, float b) {
-    return {r, g, b, 1};
-}
-
 float smooth(float a, float b, float x) {
     float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);

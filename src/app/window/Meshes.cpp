@@ -16,10 +16,6 @@ namespace lp::window {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-Color rgb(float r, float g, float b) {
-    return {r, g, b, 1};
-}
-
 Vertex vert(Vec3 p, Vec3 n, Color c, float paint) {
     return {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, paint};
 }

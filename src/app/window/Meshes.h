@@ -46,6 +46,11 @@ struct Vertex {
     float r, g, b, paint;
 };
 
+// An opaque colour, for the shapes made in code.
+inline Color rgb(float r, float g, float b) {
+    return {r, g, b, 1};
+}
+
 inline constexpr float kPaintBody = 1.0f;
 inline constexpr float kPaintFixed = 0.0f;
 inline constexpr float kPaintSelfLit = 2.0f;

@@ -333,7 +333,7 @@ bool SceneRenderer::init(std::string& error) {
     gu_ = {G("uModel"), G("uViewProj"), G("uEye"),   G("uFogDensity"),
            G("uGrass"), G("uFogColor"), G("uFields")};
     auto S = [&](const char* n) { return GetUniformLocation(skyProgram_, n); };
-    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uRainFs"), S("uTurn")};
+    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uTurn")};
     UseProgram(groundProgram_);
     Uniform1i(G("uNoise"), 0);
     UseProgram(skyProgram_);
@@ -503,7 +503,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     worldFar_.clear();
     worldDistant_.clear();
     distantEmpty_.clear();
-    nearReach_.clear();
+    trackPieces_ = 0;
     boards_.clear();
 
     // The route's look: the light of its time of day, and the world it draws round the line.
@@ -535,7 +535,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         world_.push_back(upload(pieces[i]));
         const bool hasFar = i < distant.size() && !distant[i].empty();
         worldFar_.push_back(hasFar ? upload(distant[i]) : GpuMesh{});
-        nearReach_.push_back(i < distant.size() ? kDistantSleepers : kDistantTrack);
+        if (i < distant.size()) trackPieces_ = world_.size();
         addDistantForm(hasFar ? distant[i] : pieces[i], i < strips.size() ? &strips[i] : nullptr);
     }
     if (look.present && linePath) {
@@ -544,7 +544,6 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
             if (side.near[i].empty()) continue;
             world_.push_back(upload(side.near[i]));
             worldFar_.push_back(side.far[i].empty() ? GpuMesh{} : upload(side.far[i]));
-            nearReach_.push_back(kDistantTrack);
             addDistantForm(side.far[i].empty() ? side.near[i] : side.far[i]);
         }
     }
@@ -880,7 +879,8 @@ void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
         const float far = distance(g.center, eye_.pos);
         if (far - g.radius > kDistantWorld && distantEmpty_[i]) continue;
         const GpuMesh* m = &g;
-        if (far - g.radius > nearReach_[i] && worldFar_[i].vao) m = &worldFar_[i];
+        const float nearReach = i < trackPieces_ ? kDistantSleepers : kDistantTrack;
+        if (far - g.radius > nearReach && worldFar_[i].vao) m = &worldFar_[i];
         if (far - g.radius > kDistantWorld && worldDistant_[i].vao) m = &worldDistant_[i];
         pieces.push_back({m, Mat4(), Color::white(), {0, 0, 0, 1}, 0, 0, far});
     }

@@ -170,7 +170,7 @@ class SceneRenderer {
         gl::GLint model, viewProj, eye, fogDensity, grass, fogColor, fields;
     } gu_{};
     struct {
-        gl::GLint invViewProj, zenith, horizon, sunDir, rain, rainFs, turn;
+        gl::GLint invViewProj, zenith, horizon, sunDir, rain, turn;
     } su_{};
     GpuMesh groundGrid_, skyGrid_;
     std::vector<uint32_t> skyIndices_; // the sky's cells drawn this frame
@@ -184,7 +184,7 @@ class SceneRenderer {
     // form serves), one for one.
     std::vector<GpuMesh> worldDistant_;
     std::vector<bool> distantEmpty_; // one for one: nothing of the piece shows that far
-    std::vector<float> nearReach_;   // one for one: further than this a piece takes its far form
+    size_t trackPieces_ = 0;         // the first pieces are the track's (the rest the lineside's)
     std::vector<Draw> worldDraws_;
     // A piece of the lineside whose nearest part is further than this is drawn in its far form.
     static constexpr float kDistantTrack = 150;

@@ -332,27 +332,6 @@ void UiRenderer::rect(Rect r, Color c) {
     tri(a, d, e, c);
 }
 
-void UiRenderer::roundRect(Rect r, float rad, Color c) {
-    rad = std::min({rad, r.w * 0.5f, r.h * 0.5f});
-    if (rad < 1.0f) return rect(r, c);
-    rect({r.x + rad, r.y, r.w - 2 * rad, r.h}, c);
-    rect({r.x, r.y + rad, rad, r.h - 2 * rad}, c);
-    rect({r.x + r.w - rad, r.y + rad, rad, r.h - 2 * rad}, c);
-    const int seg = 6;
-    Vec2 centres[4] = {{r.x + rad, r.y + rad},
-                       {r.x + r.w - rad, r.y + rad},
-                       {r.x + r.w - rad, r.y + r.h - rad},
-                       {r.x + rad, r.y + r.h - rad}};
-    float start[4] = {kPi, 1.5f * kPi, 0, 0.5f * kPi};
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < seg; ++i) {
-            float a0 = start[k] + 0.5f * kPi * i / seg, a1 = start[k] + 0.5f * kPi * (i + 1) / seg;
-            Vec2 cc = centres[k];
-            tri(cc, {cc.x + std::cos(a0) * rad, cc.y + std::sin(a0) * rad},
-                {cc.x + std::cos(a1) * rad, cc.y + std::sin(a1) * rad}, c);
-        }
-}
-
 namespace {
 constexpr int kCornerSegments = 6;
 
@@ -385,6 +364,16 @@ void UiRenderer::roundBand(Rect outer, float outerRadius, Rect inner, float inne
         tri(o[i], o[j], in[j], c);
         tri(o[i], in[j], in[i], c);
     }
+}
+
+void UiRenderer::roundRect(Rect r, float rad, Color c) {
+    rad = std::min({rad, r.w * 0.5f, r.h * 0.5f});
+    if (rad < 1.0f) return rect(r, c);
+    // A fan over the outline from the middle (the outline is convex).
+    const std::vector<Vec2> o = roundOutline(r, rad);
+    const Vec2 mid = r.center();
+    for (size_t i = 0; i < o.size(); ++i)
+        tri(mid, o[i], o[(i + 1) % o.size()], c);
 }
 
 void UiRenderer::circle(Vec2 c, float radius, Color col, int seg) {

@@ -1,6 +1,7 @@
 // The track's far form: the same pieces, one for one and in the same place, in far fewer
 // triangles (far off the sleepers blend into one band).
 #ifdef LP_HAVE_WINDOW
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,36 @@ TEST(TrackMesh, FarFormMatchesTheNearPiecesInFewerTriangles) {
     ASSERT_EQ(alone.size(), near.size());
     for (size_t i = 0; i < near.size(); ++i)
         EXPECT_EQ(alone[i].indices.size(), near[i].indices.size());
+}
+
+// Far off the points of a straight stretch are left out: a piece of straight track is one
+// stretch in each far form however closely its points lie, while a curve keeps enough of them.
+TEST(TrackMesh, FarFormsTakeStraightStretchesWhole) {
+    std::vector<Vec3> straight, curve;
+    for (int i = 0; i <= 300; ++i)
+        straight.push_back({0, 0, i * 0.5f}); // two pieces of 75, three points a metre
+    for (int i = 0; i <= 150; ++i) {
+        const float a = i * 0.5f / 60.0f; // 75 of a curve of radius 60
+        curve.push_back({1000 + 60 * (1 - std::cos(a)), 0, 60 * std::sin(a)});
+    }
+    std::vector<MeshData> distant, furthest;
+    std::vector<const std::vector<Vec3>*> lists{&straight};
+    std::vector<MeshData> near = buildTrack(lists, 75, std::nullopt, &distant, &furthest);
+    ASSERT_EQ(distant.size(), 2u);
+    for (size_t i = 0; i < distant.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Ballast top and shoulders, the sleepers' band, both sides of both rails; one strip.
+        EXPECT_EQ(distant[i].indices.size(), 8u * 6);
+        EXPECT_EQ(furthest[i].indices.size(), 6u);
+        EXPECT_NEAR(distant[i].radius, near[i].radius, 1.0f);
+    }
+    lists = {&curve};
+    buildTrack(lists, 1000, std::nullopt, &distant, &furthest);
+    ASSERT_EQ(distant.size(), 1u);
+    const size_t stretches = distant[0].indices.size() / (8 * 6);
+    EXPECT_GT(stretches, 10u); // a chord of 75 would stray 12 from the curve
+    EXPECT_LT(stretches, 150u);
+    EXPECT_LT(furthest[0].indices.size() / 6, stretches);
 }
 
 // Further off still a piece keeps only what is big enough to see: a wall stays whole, a wire,

@@ -652,10 +652,14 @@ const MeshData* namedMesh(const std::string& name) {
 namespace {
 
 struct PieceGrid {
+    using Cell = std::pair<int, int>;
     float size;
-    std::map<std::pair<int, int>, MeshData> pieces;
+    std::map<Cell, MeshData> pieces;
+    Cell cellOf(Vec3 p) const {
+        return {static_cast<int>(std::floor(p.x / size)), static_cast<int>(std::floor(p.z / size))};
+    }
     MeshData& at(Vec3 p) {
-        return pieces[{static_cast<int>(std::floor(p.x / size)), static_cast<int>(std::floor(p.z / size))}];
+        return pieces[cellOf(p)];
     }
     std::vector<MeshData> take() {
         std::vector<MeshData> out;
@@ -672,6 +676,14 @@ using Key = std::tuple<int, int, int>;
 Key quantise(Vec3 p) {
     return {static_cast<int>(std::lround(p.x * 10)), static_cast<int>(std::lround(p.y * 10)),
             static_cast<int>(std::lround(p.z * 10))};
+}
+
+// How far p lies from the segment a-b.
+float distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+    const Vec3 ab = b - a;
+    const float len2 = dot(ab, ab);
+    const float t = len2 > 0 ? std::clamp(dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return distance(p, a + ab * t);
 }
 
 Vec3 flatRight(Vec3 dir) {
@@ -693,6 +705,33 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
     const Color sleeper = rgb(0.38f, 0.3f, 0.24f);
     const Color rail = rgb(0.62f, 0.62f, 0.66f);
     const float gauge = 0.76f, sleeperGap = 0.8f;
+    constexpr float kRailHalf = 0.05f; // half a rail head's width
+    // Ballast from a to b: a flat top and sloping shoulders down to the ground.
+    auto ballastBed = [&](MeshData& d, Vec3 a, Vec3 b, Vec3 ra, Vec3 rb) {
+        const Vec3 up = Vec3::up();
+        const Vec3 ta = a + up * -0.28f, tb = b + up * -0.28f;
+        auto foot = [&](Vec3 p) {
+            float y = p.y + kGroundLevel;
+            if (groundY && *groundY < y) y = *groundY;
+            return Vec3{p.x, y, p.z};
+        };
+        const Vec3 ga = foot(a), gb = foot(b);
+        const float wa = 2.4f + (a.y + kGroundLevel - ga.y) * 1.3f, wb = 2.4f + (b.y + kGroundLevel - gb.y) * 1.3f;
+        d.quad(ta - ra * 1.6f, ta + ra * 1.6f, tb + rb * 1.6f, tb - rb * 1.6f, up, ballast, kPaintFixed);
+        d.quad(ta + ra * 1.6f, ga + ra * wa, gb + rb * wb, tb + rb * 1.6f, ra + up, ballast, kPaintFixed);
+        d.quad(ta - ra * 1.6f, ga - ra * wa, gb - rb * wb, tb - rb * 1.6f, up - ra, ballast, kPaintFixed);
+    };
+    // Both sides of both rails from a to b.
+    auto railSides = [&](MeshData& d, Vec3 a, Vec3 b, Vec3 ra, Vec3 rb) {
+        const Vec3 h1{0, -0.16f, 0};
+        for (float s : {-1.0f, 1.0f}) {
+            const Vec3 ca = a + ra * (gauge * s), cb = b + rb * (gauge * s);
+            d.quad(ca + ra * kRailHalf, ca + ra * kRailHalf + h1, cb + rb * kRailHalf + h1, cb + rb * kRailHalf, ra,
+                   rail, kPaintFixed);
+            d.quad(ca - ra * kRailHalf, ca - ra * kRailHalf + h1, cb - rb * kRailHalf + h1, cb - rb * kRailHalf, -ra,
+                   rail, kPaintFixed);
+        }
+    };
     for (const auto* list : lists) {
         if (!list || list->size() < 2) continue;
         const auto& p = *list;
@@ -702,6 +741,7 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
             Vec3 d = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
             right[i] = flatRight(d);
         }
+        std::vector<bool> unique(n, false); // the segment from point i is this list's own
         float carry = 0; // distance to the next sleeper
         for (size_t i = 0; i + 1 < n; ++i) {
             Vec3 a = p[i], b = p[i + 1];
@@ -716,59 +756,18 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
             const Vec3 mid = (a + b) * 0.5f;
             MeshData& m = grid.at(mid);
             MeshData& mb = bed.at(mid);
-            MeshData* mf = distant ? &far.at(mid) : nullptr;
-            MeshData* ms = furthest ? &strip.at(mid) : nullptr;
+            unique[i] = true;
             Vec3 ra = right[i], rb = right[i + 1];
             Vec3 up = Vec3::up();
             Vec3 dir = (b - a) / len;
-            // Ballast: a flat top and sloping shoulders down to the ground.
-            Vec3 ta = a + up * -0.28f, tb = b + up * -0.28f;
-            auto foot = [&](Vec3 p) {
-                float y = p.y + kGroundLevel;
-                if (groundY && *groundY < y) y = *groundY;
-                return Vec3{p.x, y, p.z};
-            };
-            Vec3 ga = foot(a), gb = foot(b);
-            float wa = 2.4f + (a.y + kGroundLevel - ga.y) * 1.3f,
-                  wb = 2.4f + (b.y + kGroundLevel - gb.y) * 1.3f;
-            for (MeshData* d : {&mb, mf}) {
-                if (!d) continue;
-                d->quad(ta - ra * 1.6f, ta + ra * 1.6f, tb + rb * 1.6f, tb - rb * 1.6f, up, ballast, kPaintFixed);
-                d->quad(ta + ra * 1.6f, ga + ra * wa, gb + rb * wb, tb + rb * 1.6f, ra + up, ballast, kPaintFixed);
-                d->quad(ta - ra * 1.6f, ga - ra * wa, gb - rb * wb, tb - rb * 1.6f, up - ra, ballast, kPaintFixed);
-            }
-            if (ms) {
-                // Further off still the whole bed is a line a pixel or two high.
-                const Color blend{lerp(ballast.r, sleeper.r, 0.25f), lerp(ballast.g, sleeper.g, 0.25f),
-                                  lerp(ballast.b, sleeper.b, 0.25f), 1};
-                ms->quad(ta - ra * 2.0f, ta + ra * 2.0f, tb + rb * 2.0f, tb - rb * 2.0f, up, blend, kPaintFixed);
-            }
-            if (mf) {
-                // Far off the sleepers are less than a pixel apart: one band in the colour of
-                // sleepers and ballast as they blend, at the sleepers' top.
-                const float k = 0.26f / sleeperGap;
-                const Color band{lerp(ballast.r, sleeper.r, k), lerp(ballast.g, sleeper.g, k),
-                                 lerp(ballast.b, sleeper.b, k), 1};
-                Vec3 sa = a + up * -0.15f, sb = b + up * -0.15f;
-                mf->quad(sa - ra * 1.25f, sa + ra * 1.25f, sb + rb * 1.25f, sb - rb * 1.25f, up, band, kPaintFixed);
-            }
+            ballastBed(mb, a, b, ra, rb);
             // Rails: head and both sides.
             for (float s : {-1.0f, 1.0f}) {
-                Vec3 ca = a + ra * (gauge * s), cb = b + rb * (gauge * s);
-                float w = 0.05f;
-                Vec3 h0 = Vec3{0, 0, 0}, h1 = Vec3{0, -0.16f, 0};
-                m.quad(ca - ra * w + h0, ca + ra * w + h0, cb + rb * w + h0, cb - rb * w + h0, up, rail,
-                       kPaintFixed);
-                // Far off, seen from a cab, a rail's head is a fraction of a pixel and its sides
-                // are what shows: the far form has the sides alone.
-                for (MeshData* d : {&m, mf}) {
-                    if (!d) continue;
-                    d->quad(ca + ra * w + h0, ca + ra * w + h1, cb + rb * w + h1, cb + rb * w + h0, ra, rail,
-                            kPaintFixed);
-                    d->quad(ca - ra * w + h0, ca - ra * w + h1, cb - rb * w + h1, cb - rb * w + h0, -ra, rail,
-                            kPaintFixed);
-                }
+                const Vec3 ca = a + ra * (gauge * s), cb = b + rb * (gauge * s);
+                m.quad(ca - ra * kRailHalf, ca + ra * kRailHalf, cb + rb * kRailHalf, cb - rb * kRailHalf, up,
+                       rail, kPaintFixed);
             }
+            railSides(m, a, b, ra, rb);
             // Sleepers across the bed: the top and the two long sides (the rest is never seen).
             float t = carry;
             Vec3 r = flatRight(dir);
@@ -784,6 +783,53 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
             }
             carry = t - len;
         }
+        // The far forms over longer stretches: the points between two are left out while the
+        // line through them strays less than `tolerance` from each (a straight line needs none),
+        // and a stretch stays within one piece (its piece and the near form's are the same).
+        auto stretches = [&](float tolerance, auto&& draw) {
+            size_t from = 0;
+            while (from + 1 < n) {
+                if (!unique[from]) {
+                    ++from;
+                    continue;
+                }
+                const PieceGrid::Cell cell = grid.cellOf((p[from] + p[from + 1]) * 0.5f);
+                size_t to = from + 1;
+                while (to + 1 < n && unique[to] && grid.cellOf((p[to] + p[to + 1]) * 0.5f) == cell) {
+                    bool straight = true;
+                    for (size_t k = from + 1; k <= to && straight; ++k)
+                        straight = distanceToSegment(p[k], p[from], p[to + 1]) <= tolerance;
+                    if (!straight) break;
+                    ++to;
+                }
+                draw(far.at((p[from] + p[from + 1]) * 0.5f), strip.at((p[from] + p[from + 1]) * 0.5f), p[from],
+                     p[to], right[from], right[to]);
+                from = to;
+            }
+        };
+        if (distant)
+            stretches(0.02f, [&](MeshData& mf, MeshData&, Vec3 a, Vec3 b, Vec3 ra, Vec3 rb) {
+                ballastBed(mf, a, b, ra, rb);
+                // Far off the sleepers are less than a pixel apart: one band in the colour of
+                // sleepers and ballast as they blend, at the sleepers' top.
+                const float k = 0.26f / sleeperGap;
+                const Color band{lerp(ballast.r, sleeper.r, k), lerp(ballast.g, sleeper.g, k),
+                                 lerp(ballast.b, sleeper.b, k), 1};
+                const Vec3 sa = a + Vec3{0, -0.15f, 0}, sb = b + Vec3{0, -0.15f, 0};
+                mf.quad(sa - ra * 1.25f, sa + ra * 1.25f, sb + rb * 1.25f, sb - rb * 1.25f, Vec3::up(), band,
+                        kPaintFixed);
+                // Seen from a cab a rail's head is a fraction of a pixel there: its sides show.
+                railSides(mf, a, b, ra, rb);
+            });
+        if (furthest)
+            stretches(0.15f, [&](MeshData&, MeshData& ms, Vec3 a, Vec3 b, Vec3 ra, Vec3 rb) {
+                // Further off still the whole bed is a line a pixel or two high.
+                const Color blend{lerp(ballast.r, sleeper.r, 0.25f), lerp(ballast.g, sleeper.g, 0.25f),
+                                  lerp(ballast.b, sleeper.b, 0.25f), 1};
+                const Vec3 ta = a + Vec3{0, -0.28f, 0}, tb = b + Vec3{0, -0.28f, 0};
+                ms.quad(ta - ra * 2.0f, ta + ra * 2.0f, tb + rb * 2.0f, tb - rb * 2.0f, Vec3::up(), blend,
+                        kPaintFixed);
+            });
     }
     for (auto& [cell, m] : bed.pieces)
         grid.pieces[cell].append(m);

@@ -699,7 +699,8 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
                                  std::vector<MeshData>* furthest) {
     // Each piece holds its rails and sleepers first and its ballast after them, so that the bed
     // under a sleeper fails the depth test instead of being shaded and then covered.
-    PieceGrid grid{pieceLength, {}}, bed{pieceLength, {}}, far{pieceLength, {}}, strip{pieceLength, {}};
+    PieceGrid grid{pieceLength, {}}, sleepers{pieceLength, {}}, bed{pieceLength, {}}, far{pieceLength, {}},
+        strip{pieceLength, {}};
     std::set<std::pair<Key, Key>> seen;
     const Color ballast = rgb(0.5f, 0.46f, 0.42f);
     const Color sleeper = rgb(0.38f, 0.3f, 0.24f);
@@ -753,21 +754,10 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
                 carry = 0;
                 continue;
             }
-            const Vec3 mid = (a + b) * 0.5f;
-            MeshData& m = grid.at(mid);
-            MeshData& mb = bed.at(mid);
+            MeshData& m = sleepers.at((a + b) * 0.5f);
             unique[i] = true;
-            Vec3 ra = right[i], rb = right[i + 1];
             Vec3 up = Vec3::up();
             Vec3 dir = (b - a) / len;
-            ballastBed(mb, a, b, ra, rb);
-            // Rails: head and both sides.
-            for (float s : {-1.0f, 1.0f}) {
-                const Vec3 ca = a + ra * (gauge * s), cb = b + rb * (gauge * s);
-                m.quad(ca - ra * kRailHalf, ca + ra * kRailHalf, cb + rb * kRailHalf, cb - rb * kRailHalf, up,
-                       rail, kPaintFixed);
-            }
-            railSides(m, a, b, ra, rb);
             // Sleepers across the bed: the top and the two long sides (the rest is never seen).
             float t = carry;
             Vec3 r = flatRight(dir);
@@ -786,7 +776,7 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
         // The far forms over longer stretches: the points between two are left out while the
         // line through them strays less than `tolerance` from each (a straight line needs none),
         // and a stretch stays within one piece (its piece and the near form's are the same).
-        auto stretches = [&](float tolerance, auto&& draw) {
+        auto stretches = [&](float tolerance, auto&& draw, PieceGrid& first, PieceGrid& second) {
             size_t from = 0;
             while (from + 1 < n) {
                 if (!unique[from]) {
@@ -802,11 +792,21 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
                     if (!straight) break;
                     ++to;
                 }
-                draw(far.at((p[from] + p[from + 1]) * 0.5f), strip.at((p[from] + p[from + 1]) * 0.5f), p[from],
-                     p[to], right[from], right[to]);
+                const Vec3 mid = (p[from] + p[from + 1]) * 0.5f;
+                draw(first.at(mid), second.at(mid), p[from], p[to], right[from], right[to]);
                 from = to;
             }
         };
+        // Near, the rails and the ballast follow the line to within a few millimetres.
+        stretches(0.005f, [&](MeshData& m, MeshData& mb, Vec3 a, Vec3 b, Vec3 ra, Vec3 rb) {
+            for (float s : {-1.0f, 1.0f}) {
+                const Vec3 ca = a + ra * (gauge * s), cb = b + rb * (gauge * s);
+                m.quad(ca - ra * kRailHalf, ca + ra * kRailHalf, cb + rb * kRailHalf, cb - rb * kRailHalf,
+                       Vec3::up(), rail, kPaintFixed);
+            }
+            railSides(m, a, b, ra, rb);
+            ballastBed(mb, a, b, ra, rb);
+        }, grid, bed);
         if (distant)
             stretches(0.02f, [&](MeshData& mf, MeshData&, Vec3 a, Vec3 b, Vec3 ra, Vec3 rb) {
                 ballastBed(mf, a, b, ra, rb);
@@ -820,7 +820,7 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
                         kPaintFixed);
                 // Seen from a cab a rail's head is a fraction of a pixel there: its sides show.
                 railSides(mf, a, b, ra, rb);
-            });
+            }, far, strip);
         if (furthest)
             stretches(0.15f, [&](MeshData&, MeshData& ms, Vec3 a, Vec3 b, Vec3 ra, Vec3 rb) {
                 // Further off still the whole bed is a line a pixel or two high.
@@ -829,8 +829,10 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
                 const Vec3 ta = a + Vec3{0, -0.28f, 0}, tb = b + Vec3{0, -0.28f, 0};
                 ms.quad(ta - ra * 2.0f, ta + ra * 2.0f, tb + rb * 2.0f, tb - rb * 2.0f, Vec3::up(), blend,
                         kPaintFixed);
-            });
+            }, far, strip);
     }
+    for (auto& [cell, m] : sleepers.pieces)
+        grid.pieces[cell].append(m);
     for (auto& [cell, m] : bed.pieces)
         grid.pieces[cell].append(m);
     if (distant) *distant = far.take();

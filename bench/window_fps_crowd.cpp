@@ -10,9 +10,9 @@
 //   train standing at the platform with the driver looking out along it (docs/crowd.png). With
 //   argument 0 the same frame is drawn with the crowds and traffic switched off, for their cost.
 // - BM_FramePasses: the same frame with the drawing finished after every pass, its time split
-//   into counters per pass ("view", "prepare", "crowd", "track", "models", "ground", "sky",
-//   "transparent", "world texts", "interface"; ms). The splits cost time of their own: the
-//   parts add up to more than a frame.
+//   into counters per pass ("view", "prepare", "crowd", "world" (track, lineside and the
+//   scene's objects), "ground", "sky", "transparent", "world texts", "interface"; ms). The
+//   splits cost time of their own: the parts add up to more than a frame.
 // - BM_BusiestView/N: level N's busiest view. The built-in driver drives the whole level once,
 //   a frame drawn every two seconds of the drive; the frame with the most triangles (then draw
 //   calls) is the one measured, the drive driven again to it and held there (time stands still,

@@ -17,8 +17,9 @@
 namespace lp::window {
 namespace {
 
+// And the lineside's signals and lamps, drawn far down the line in their far forms too.
 TEST(RollingStock, FarFormsKeepTheEnvelopeInFewerTriangles) {
-    for (const char* name : {"engine", "coach", "motorcar", "trailercar"}) {
+    for (const char* name : {"engine", "coach", "motorcar", "trailercar", "signal", "lamp"}) {
         SCOPED_TRACE(name);
         const MeshData* near = namedMesh(name);
         const MeshData* far = namedMesh(std::string(name) + "_far");

@@ -474,9 +474,34 @@ MeshData makeSignal() {
     return m;
 }
 
+// Far down the line: the base, the post, the head on its plate and the three lenses, no
+// ladder, hoods or bands (under a pixel there).
+MeshData makeSignalFar() {
+    MeshData m;
+    const Color black = rgb(0.05f, 0.05f, 0.06f), lensOff = rgb(0.08f, 0.09f, 0.1f);
+    m.box({0, 0.15f, 0}, {0.45f, 0.15f, 0.45f}, kConcrete, kPaintFixed);
+    m.box({0, 2.25f, 0}, {0.1f, 1.95f, 0.1f}, kSteel, kPaintFixed);
+    m.box({0, 5.33f, 0.02f}, {0.55f, 1.2f, 0.18f}, black, kPaintFixed);
+    m.box({0, 5.33f, 0.21f}, {0.62f, 1.27f, 0.01f}, kWhite, kPaintFixed, Vec3::right(), Vec3::up(),
+          Vec3::forward(), MeshData::kPosZ | MeshData::kNegZ);
+    for (float y : {6.1f, 5.3f, 4.55f}) {
+        const bool lit = y == 5.3f;
+        m.panel({0, y, -0.17f}, {0.17f, 0.17f, 0}, {0, 0, -1}, lit ? rgb(0.5f, 0.5f, 0.5f) : lensOff,
+                lit ? kPaintLamp : kPaintFixed);
+    }
+    return m;
+}
+
 MeshData makeLamp() {
     MeshData m;
-    m.sphere({0, 0, 0}, 0.25f, 8, 12, kWhite, kPaintLamp);
+    m.sphere({0, 0, 0}, 0.25f, 6, 10, kWhite, kPaintLamp);
+    return m;
+}
+
+// A lamp far off is a glow a few pixels across.
+MeshData makeLampFar() {
+    MeshData m;
+    m.sphere({0, 0, 0}, 0.25f, 2, 5, kWhite, kPaintLamp);
     return m;
 }
 
@@ -602,6 +627,8 @@ MeshData byName(const std::string& n) {
         {"trailercar_far", makeTrailerCarFar},
         {"engine_far", makeEngineFar},
         {"coach_far", makeCoachFar},
+        {"signal_far", makeSignalFar},
+        {"lamp_far", makeLampFar},
         {"stopboard_start", makeStopBoardStart},
         {"stopboard_end", makeStopBoardEnd},
         {"stopline", makeStopLine},
@@ -623,6 +650,7 @@ const std::vector<std::string>& meshNames() {
     // The suburban cars, the far forms of the cars and the stop markers.
     static const std::vector<std::string> more = {"motorcar",        "trailercar",    "motorcar_far",
                                                   "trailercar_far",  "engine_far",    "coach_far",
+                                                  "signal_far",      "lamp_far",
                                                   "stopboard_start", "stopboard_end", "stopline"};
     static const std::vector<std::string> all = [] {
         std::vector<std::string> v = names;

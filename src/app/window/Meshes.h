@@ -10,8 +10,8 @@
 //   engine     locomotive 3 wide, 4.3 high, 16 long along z (front at +z); its body takes the
 //              material's colour (the livery); also "locomotive", "train"
 //   coach      passenger coach 3 wide, 4 high, 20 long along z, windows down both sides
-//   NAME_far   (engine, coach, motorcar, trailercar) the same car in a few boxes, drawn in its
-//              place far off
+//   NAME_far   (engine, coach, motorcar, trailercar, signal, lamp) the same shape in a few boxes,
+//              drawn in its place far off
 //   motorcar   suburban motor car 3 wide, 16 long along z (front at +z, the envelope of
 //              "engine"): the driver's cab with a flat front, two windscreens and a head lamp
 //              pair, doorways, a pantograph; its body takes the livery

@@ -651,7 +651,7 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     mark("crowd");
     setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
     drawTrackAndModels(draws.opaque);
-    mark("models");
+    mark("world");
     drawGround(draws, air);
     mark("ground");
     drawSky(air, draws.groundY);
@@ -668,8 +668,15 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
 }
 
 namespace {
-bool hasFarForm(const std::string& mesh) {
-    return mesh == "engine" || mesh == "coach" || mesh == "motorcar" || mesh == "trailercar";
+// Past here a lit lamp keeps its size on the screen (a glow a few pixels across).
+constexpr float kLampKeepsSize = 45;
+
+// How far off a shape is drawn in its far form (0: it has none).
+float farFormFrom(const std::string& mesh) {
+    if (mesh == "engine" || mesh == "coach" || mesh == "motorcar" || mesh == "trailercar" || mesh == "signal")
+        return 120;
+    if (mesh == "lamp") return kLampKeepsSize;
+    return 0;
 }
 } // namespace
 
@@ -793,8 +800,10 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
         return;
     }
     const GpuMesh* g = meshFor(mesh);
-    // Rolling stock far down the line in its far form (the same envelope in fewer triangles).
-    if (distance(eye_.pos, t.position()) > kDistantStock && hasFarForm(mesh)) g = meshFor(mesh + "_far");
+    // Rolling stock, signals and lamps far down the line in their far forms (the same envelope
+    // in fewer triangles).
+    if (const float from = farFormFrom(mesh); from > 0 && distance(eye_.pos, t.position()) > from)
+        g = meshFor(mesh + "_far");
     Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
     Vec3 s = maxAbs(t.lossyScale());
     float rad = g->radius * std::max({s.x, s.y, s.z});
@@ -815,10 +824,10 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
         if (!hasLens) glow = 1, tint = {lamp.r, lamp.g, lamp.b, tint.a};
     }
     const float far = distance(eye_.pos, t.position());
-    if (mesh == "lamp" && lightOn(light) && far > 45) {
+    if (mesh == "lamp" && lightOn(light) && far > kLampKeepsSize) {
         // A lit lamp keeps to a size the driver can read from far down the line (a glow a few
         // pixels across at a kilometre).
-        const float grow = std::min(far / 45.0f, 24.0f);
+        const float grow = std::min(far / kLampKeepsSize, 24.0f);
         model = model * Mat4::trs({0, 0, 0}, Quat::identity(), Vec3::one() * grow);
     }
     Draw d{g, model, tint, lamp, glow, 0, far};
@@ -869,7 +878,7 @@ void SceneRenderer::beginOpaque(const Air& air) {
     setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
 }
 
-// Track and lineside pieces, then the scene's objects, near ones first.
+// Track and lineside pieces and the scene's objects, near ones first.
 void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
     std::vector<Draw>& pieces = worldDraws_;
     pieces.clear();
@@ -884,8 +893,11 @@ void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
         if (far - g.radius > kDistantWorld && worldDistant_[i].vao) m = &worldDistant_[i];
         pieces.push_back({m, Mat4(), Color::white(), {0, 0, 0, 1}, 0, 0, far});
     }
-    std::sort(pieces.begin(), pieces.end(),
-              [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
+    // The scene's objects among them, all near ones first: a train standing beside the cab
+    // hides the world behind it, which then fails the depth test unshaded.
+    pieces.insert(pieces.end(), opaque.begin(), opaque.end());
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
     // Handed over every few thousand triangles, as after each pass (see render): the pieces
     // near the eye are the heaviest and come first, and a software renderer's threads fill
     // their pixels while this one goes on to the next.
@@ -896,13 +908,6 @@ void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
         if (since >= kFlushTriangles) Flush(), since = 0;
     };
     for (const Draw& d : pieces)
-        draw(d);
-    Flush();
-    if (onPass) onPass("track");
-    std::sort(opaque.begin(), opaque.end(),
-              [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
-    since = 0;
-    for (const Draw& d : opaque)
         draw(d);
 }
 

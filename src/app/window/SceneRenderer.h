@@ -76,8 +76,8 @@ class SceneRenderer {
     // The camera matrices of the last frame (for drawing world text).
     const Mat4& viewProjection() const { return viewProj_; }
     const std::vector<WorldText>& worldTexts() const { return texts_; }
-    // Called after each pass of the frame with its name ("prepare", "crowd", "track", "models",
-    // "ground", "sky", "transparent"), for measuring where a frame's time goes; unset in the game.
+    // Called after each pass of the frame with its name ("prepare", "crowd", "world", "ground",
+    // "sky", "transparent"), for measuring where a frame's time goes; unset in the game.
     std::function<void(const char*)> onPass;
 
     // Sky and light settings.
@@ -200,8 +200,6 @@ class SceneRenderer {
     static constexpr float kDistantDetail = 1.3f;
     // The drawing is handed over to the driver after about this many triangles.
     static constexpr int64_t kFlushTriangles = 3000;
-    // A car further than this is drawn in its far form.
-    static constexpr float kDistantStock = 120;
     uint64_t worldSignature_ = 0;
     std::vector<std::vector<Vec3>> drawnTracks_; // tracks laid beside the line for the eye (Lineside)
     struct ImplicitBoard {

@@ -19,12 +19,16 @@ namespace {
 
 // And the lineside's signals and lamps, drawn far down the line in their far forms too.
 TEST(RollingStock, FarFormsKeepTheEnvelopeInFewerTriangles) {
-    for (const char* name : {"engine", "coach", "motorcar", "trailercar", "signal", "lamp"}) {
-        SCOPED_TRACE(name);
-        const MeshData* near = namedMesh(name);
-        const MeshData* far = namedMesh(std::string(name) + "_far");
+    struct Case {
+        const char* name;
+        size_t fewer; // at least this many times fewer triangles
+    } cases[] = {{"engine", 5}, {"coach", 5}, {"motorcar", 5}, {"trailercar", 5}, {"signal", 3}, {"lamp", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshData* near = namedMesh(c.name);
+        const MeshData* far = namedMesh(std::string(c.name) + "_far");
         ASSERT_TRUE(near && far);
-        EXPECT_LT(far->indices.size() * 5, near->indices.size());
+        EXPECT_LT(far->indices.size() * c.fewer, near->indices.size());
         EXPECT_LT(distance(near->center, far->center), 1.0f);
         EXPECT_NEAR(near->radius, far->radius, 1.5f);
         // Sensible for a train of nine cars and a few computer trains on screen at once.

@@ -498,10 +498,10 @@ MeshData makeLamp() {
     return m;
 }
 
-// A lamp far off is a glow a few pixels across.
+// A lamp far off is a glow a few pixels across: six-sided, a little larger to show as much.
 MeshData makeLampFar() {
     MeshData m;
-    m.sphere({0, 0, 0}, 0.25f, 2, 5, kWhite, kPaintLamp);
+    m.sphere({0, 0, 0}, 0.27f, 3, 6, kWhite, kPaintLamp);
     return m;
 }
 

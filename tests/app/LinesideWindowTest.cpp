@@ -60,7 +60,8 @@ TEST(LinesideWindow, BusySuburbanViewStaysWithinItsBudget) {
 
     // The same view of a line that is neither suburban nor electrified: the city, the extra
     // tracks, the wires and masts were the look's (the tracks' sleepers only near the cab:
-    // further off a band stands for them, and straight track takes few triangles).
+    // further off a band stands for them, and straight track takes few triangles; past 100 m
+    // the blocks show bands of windows with the lit ones on them).
     lp::GameObject* lookObject = session->engine.findIncludingInactive("RouteLook");
     RouteLook* look = lookObject ? lookObject->getComponent<RouteLook>() : nullptr;
     ASSERT_TRUE(look);
@@ -72,7 +73,7 @@ TEST(LinesideWindow, BusySuburbanViewStaysWithinItsBudget) {
         window.finish();
     }
     const int64_t plain = window.sceneStats().triangles;
-    EXPECT_GT(s.triangles, plain + 8000)
+    EXPECT_GT(s.triangles, plain + 5000)
         << s.triangles << " triangles with the look, " << plain << " without";
 }
 

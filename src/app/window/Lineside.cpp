@@ -319,6 +319,10 @@ struct Builder {
                 Color glass = lit ? kLit : (unit(k >> 4) < 0.2f ? rgb(0.45f, 0.3f, 0.25f) : kGlass);
                 boxLit(near, f, {x, y, -0.01f}, {step * 0.3f, 0.7f, 0.01f}, glass,
                        lit ? kPaintSelfLit : kPaintFixed, MeshData::kNegZ);
+                // Far off the lit ones still show on the band.
+                if (lit)
+                    boxLit(far, f, {x, y, -0.02f}, {step * 0.3f, 0.6f, 0.01f}, glass, kPaintSelfLit,
+                           MeshData::kNegZ);
                 if (balconies && i % 2 == 0 && i + 1 < across) {
                     // A balcony over two windows: its floor slab and its railing wall.
                     const float bx = x + step / 2;

@@ -187,7 +187,7 @@ class SceneRenderer {
     size_t trackPieces_ = 0;         // the first pieces are the track's (the rest the lineside's)
     std::vector<Draw> worldDraws_;
     // A piece of the lineside whose nearest part is further than this is drawn in its far form.
-    static constexpr float kDistantTrack = 150;
+    static constexpr float kDistantTrack = 100;
     // And a piece of track: from the cab, past here the sleepers are less than a pixel apart
     // and the band that stands for them shows the same.
     static constexpr float kDistantSleepers = 40;

@@ -73,6 +73,31 @@ TEST(TrackMesh, FarFormsTakeStraightStretchesWhole) {
     EXPECT_LT(furthest[0].indices.size() / 6, stretches);
 }
 
+// Asked for apart, the sleepers come in pieces a third as long (drawn only near the eye), and
+// the pieces have the sleepers' band under them instead: nothing else moves.
+TEST(TrackMesh, SleepersApartInShorterPieces) {
+    std::vector<Vec3> straight;
+    for (int i = 0; i <= 300; ++i)
+        straight.push_back({0, 0, i * 0.5f}); // 150 along z: two pieces of 75
+    std::vector<const std::vector<Vec3>*> lists{&straight};
+    std::vector<MeshData> distant, furthest, sleepers;
+    const std::vector<MeshData> together = buildTrack(lists, 75);
+    const std::vector<MeshData> apart = buildTrack(lists, 75, std::nullopt, &distant, &furthest, &sleepers);
+    ASSERT_EQ(apart.size(), together.size());
+    ASSERT_EQ(sleepers.size(), apart.size() * 3);
+    size_t before = 0, after = 0;
+    for (size_t i = 0; i < apart.size(); ++i) {
+        before += together[i].indices.size();
+        after += apart[i].indices.size();
+    }
+    for (const MeshData& s : sleepers) {
+        after += s.indices.size();
+        EXPECT_NEAR(s.radius, 12.5f, 1.5f); // half of 25 along the line
+    }
+    // The same sleepers, rails and ballast, and one band a piece (a straight piece is one stretch).
+    EXPECT_EQ(after, before + apart.size() * 6);
+}
+
 // Further off still a piece keeps only what is big enough to see: a wall stays whole, a wire,
 // a post and a window band go.
 TEST(TrackMesh, DistantFormKeepsTheBigShapesAndDropsTheSmall) {

@@ -724,11 +724,11 @@ Vec3 flatRight(Vec3 dir) {
 
 std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength,
                                  std::optional<float> groundY, std::vector<MeshData>* distant,
-                                 std::vector<MeshData>* furthest) {
-    // Each piece holds its rails and sleepers first and its ballast after them, so that the bed
-    // under a sleeper fails the depth test instead of being shaded and then covered.
-    PieceGrid grid{pieceLength, {}}, sleepers{pieceLength, {}}, bed{pieceLength, {}}, far{pieceLength, {}},
-        strip{pieceLength, {}};
+                                 std::vector<MeshData>* furthest, std::vector<MeshData>* sleeperPieces) {
+    // Each piece holds its rails and sleepers (or their band) first and its ballast after them,
+    // so that the bed under a sleeper fails the depth test instead of being shaded and then covered.
+    PieceGrid grid{pieceLength, {}}, sleepers{sleeperPieces ? pieceLength / 3 : pieceLength, {}},
+        bed{pieceLength, {}}, far{pieceLength, {}}, strip{pieceLength, {}};
     std::set<std::pair<Key, Key>> seen;
     const Color ballast = rgb(0.5f, 0.46f, 0.42f);
     const Color sleeper = rgb(0.38f, 0.3f, 0.24f);
@@ -749,6 +749,14 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
         d.quad(ta - ra * 1.6f, ta + ra * 1.6f, tb + rb * 1.6f, tb - rb * 1.6f, up, ballast, kPaintFixed);
         d.quad(ta + ra * 1.6f, ga + ra * wa, gb + rb * wb, tb + rb * 1.6f, ra + up, ballast, kPaintFixed);
         d.quad(ta - ra * 1.6f, ga - ra * wa, gb - rb * wb, tb - rb * 1.6f, up - ra, ballast, kPaintFixed);
+    };
+    // The sleepers as one band in the colour of sleepers and ballast as they blend, at `y` below
+    // the rail heads (their tops are at 0.15).
+    auto sleeperBand = [&](MeshData& d, Vec3 a, Vec3 b, Vec3 ra, Vec3 rb, float y) {
+        const float k = 0.26f / sleeperGap;
+        const Color band{lerp(ballast.r, sleeper.r, k), lerp(ballast.g, sleeper.g, k), lerp(ballast.b, sleeper.b, k), 1};
+        const Vec3 sa = a + Vec3{0, -y, 0}, sb = b + Vec3{0, -y, 0};
+        d.quad(sa - ra * 1.25f, sa + ra * 1.25f, sb + rb * 1.25f, sb - rb * 1.25f, Vec3::up(), band, kPaintFixed);
     };
     // Both sides of both rails from a to b.
     auto railSides = [&](MeshData& d, Vec3 a, Vec3 b, Vec3 ra, Vec3 rb) {
@@ -833,19 +841,16 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
                        Vec3::up(), rail, kPaintFixed);
             }
             railSides(m, a, b, ra, rb);
+            // Under the sleepers drawn apart from the piece (on the ballast, below their feet):
+            // between them it shows, and past where they are drawn it stands for them.
+            if (sleeperPieces) sleeperBand(m, a, b, ra, rb, 0.27f);
             ballastBed(mb, a, b, ra, rb);
         }, grid, bed);
         if (distant)
             stretches(0.02f, [&](MeshData& mf, MeshData&, Vec3 a, Vec3 b, Vec3 ra, Vec3 rb) {
                 ballastBed(mf, a, b, ra, rb);
-                // Far off the sleepers are less than a pixel apart: one band in the colour of
-                // sleepers and ballast as they blend, at the sleepers' top.
-                const float k = 0.26f / sleeperGap;
-                const Color band{lerp(ballast.r, sleeper.r, k), lerp(ballast.g, sleeper.g, k),
-                                 lerp(ballast.b, sleeper.b, k), 1};
-                const Vec3 sa = a + Vec3{0, -0.15f, 0}, sb = b + Vec3{0, -0.15f, 0};
-                mf.quad(sa - ra * 1.25f, sa + ra * 1.25f, sb + rb * 1.25f, sb - rb * 1.25f, Vec3::up(), band,
-                        kPaintFixed);
+                // Far off the sleepers are less than a pixel apart: one band at their tops.
+                sleeperBand(mf, a, b, ra, rb, 0.15f);
                 // Seen from a cab a rail's head is a fraction of a pixel there: its sides show.
                 railSides(mf, a, b, ra, rb);
             }, far, strip);
@@ -859,8 +864,11 @@ std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& li
                         kPaintFixed);
             }, far, strip);
     }
-    for (auto& [cell, m] : sleepers.pieces)
-        grid.pieces[cell].append(m);
+    if (sleeperPieces)
+        *sleeperPieces = sleepers.take();
+    else
+        for (auto& [cell, m] : sleepers.pieces)
+            grid.pieces[cell].append(m);
     for (auto& [cell, m] : bed.pieces)
         grid.pieces[cell].append(m);
     if (distant) *distant = far.take();

@@ -104,10 +104,13 @@ const std::vector<std::string>& meshNames();
 // With `distant`, it also gets the same pieces, one for one, as they are drawn far off: the
 // sleepers of each stretch as one band. With `furthest`, as drawn further still: each
 // stretch's bed one strip in the colours of ballast, sleepers and rails as they blend.
+// With `sleeperPieces`, the sleepers come as pieces of their own, a third of a piece long (to
+// be drawn only near the eye), and the pieces have the band of the far form under them.
 std::vector<MeshData> buildTrack(const std::vector<const std::vector<Vec3>*>& lists, float pieceLength = 150,
                                  std::optional<float> groundY = std::nullopt,
                                  std::vector<MeshData>* distant = nullptr,
-                                 std::vector<MeshData>* furthest = nullptr);
+                                 std::vector<MeshData>* furthest = nullptr,
+                                 std::vector<MeshData>* sleeperPieces = nullptr);
 
 // Trees and houses beside the lists, kept clear of every track, placed the same way every
 // time for the same lists. Pieces as buildTrack.

@@ -306,6 +306,8 @@ SceneRenderer::~SceneRenderer() {
         release(g);
     for (auto& g : worldDistant_)
         release(g);
+    for (auto& g : sleepers_)
+        release(g);
     release(groundGrid_);
     release(skyGrid_);
     DeleteProgram(worldProgram_);
@@ -499,6 +501,9 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         release(g);
     for (auto& g : worldDistant_)
         release(g);
+    for (auto& g : sleepers_)
+        release(g);
+    sleepers_.clear();
     world_.clear();
     worldFar_.clear();
     worldDistant_.clear();
@@ -516,8 +521,10 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     for (const auto& t : drawnTracks_)
         lists.push_back(&t);
 
-    std::vector<MeshData> distant, strips;
-    std::vector<MeshData> pieces = buildTrack(lists, kPieceLength, groundY, &distant, &strips);
+    std::vector<MeshData> distant, strips, sleepers;
+    std::vector<MeshData> pieces = buildTrack(lists, kPieceLength, groundY, &distant, &strips, &sleepers);
+    for (const MeshData& s : sleepers)
+        sleepers_.push_back(upload(s));
     lists.resize(lineLists); // the lineside and the stations go by the player's line only
     if (!sceneTrees && !look.present) {
         auto side = buildLineside(lists);
@@ -892,6 +899,13 @@ void SceneRenderer::drawTrackAndModels(std::vector<Draw>& opaque) {
         if (far - g.radius > nearReach && worldFar_[i].vao) m = &worldFar_[i];
         if (far - g.radius > kDistantWorld && worldDistant_[i].vao) m = &worldDistant_[i];
         pieces.push_back({m, Mat4(), Color::white(), {0, 0, 0, 1}, 0, 0, far});
+    }
+    // The sleepers where they are more than a pixel apart (a band under them stands for them
+    // further off).
+    for (const GpuMesh& g : sleepers_) {
+        const float far = distance(g.center, eye_.pos);
+        if (far - g.radius <= kDistantSleepers && visible(g.center, g.radius))
+            pieces.push_back({&g, Mat4(), Color::white(), {0, 0, 0, 1}, 0, 0, far});
     }
     // The scene's objects among them, all near ones first: a train standing beside the cab
     // hides the world behind it, which then fails the depth test unshaded.

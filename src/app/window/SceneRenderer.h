@@ -185,6 +185,7 @@ class SceneRenderer {
     std::vector<GpuMesh> worldDistant_;
     std::vector<bool> distantEmpty_; // one for one: nothing of the piece shows that far
     size_t trackPieces_ = 0;         // the first pieces are the track's (the rest the lineside's)
+    std::vector<GpuMesh> sleepers_;  // the track's sleepers, drawn near the eye only
     std::vector<Draw> worldDraws_;
     // A piece of the lineside whose nearest part is further than this is drawn in its far form.
     static constexpr float kDistantTrack = 100;

@@ -264,8 +264,9 @@ std::vector<uint8_t> noiseTexture(int size) {
 }
 
 // A square grid over [-1, 1]² in x and y (screen) or x and z (ground).
-// The sky's grid over the screen: kSkyCells × kSkyCells cells.
-constexpr int kSkyCells = 48;
+// The sky's grid over the screen: kSkyCells × kSkyCells cells (cells of about 40 × 22 pixels at
+// 1280 × 720: the clouds worked out at their corners stay soft but keep their shapes).
+constexpr int kSkyCells = 32;
 
 MeshData grid(int cells, bool ground) {
     MeshData m;

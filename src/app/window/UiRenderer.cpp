@@ -333,11 +333,15 @@ void UiRenderer::rect(Rect r, Color c) {
 }
 
 namespace {
-constexpr int kCornerSegments = 6;
+// How many pieces a corner of this radius is drawn in: a chord strays under half a pixel
+// from the arc (each piece costs a triangle or two, and the interface draws many corners).
+int cornerSegments(float rad) {
+    return std::clamp(static_cast<int>(std::ceil(rad / 4)), 2, 8);
+}
 
 // A rounded rectangle's outline as roundRect draws it: each corner's arc from its start angle,
-// lower left, lower right, upper right, upper left (y up), kCornerSegments + 1 points each.
-std::vector<Vec2> roundOutline(Rect r, float rad) {
+// lower left, lower right, upper right, upper left (y up), `segments` + 1 points each.
+std::vector<Vec2> roundOutline(Rect r, float rad, int segments) {
     rad = std::max(0.0f, std::min({rad, r.w * 0.5f, r.h * 0.5f}));
     const Vec2 centres[4] = {{r.x + rad, r.y + rad},
                              {r.x + r.w - rad, r.y + rad},
@@ -345,10 +349,10 @@ std::vector<Vec2> roundOutline(Rect r, float rad) {
                              {r.x + rad, r.y + r.h - rad}};
     const float start[4] = {kPi, 1.5f * kPi, 0, 0.5f * kPi};
     std::vector<Vec2> out;
-    out.reserve(4 * (kCornerSegments + 1));
+    out.reserve(4 * (segments + 1));
     for (int k = 0; k < 4; ++k)
-        for (int i = 0; i <= kCornerSegments; ++i) {
-            const float a = start[k] + 0.5f * kPi * static_cast<float>(i) / kCornerSegments;
+        for (int i = 0; i <= segments; ++i) {
+            const float a = start[k] + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(segments);
             out.push_back({centres[k].x + std::cos(a) * rad, centres[k].y + std::sin(a) * rad});
         }
     return out;
@@ -356,9 +360,12 @@ std::vector<Vec2> roundOutline(Rect r, float rad) {
 } // namespace
 
 void UiRenderer::roundBand(Rect outer, float outerRadius, Rect inner, float innerRadius, Color c, bool lowerOnly) {
-    const std::vector<Vec2> o = roundOutline(outer, outerRadius), in = roundOutline(inner, innerRadius);
+    // Both outlines in as many points, the outer one's.
+    const int segments = cornerSegments(outerRadius);
+    const std::vector<Vec2> o = roundOutline(outer, outerRadius, segments),
+                            in = roundOutline(inner, innerRadius, segments);
     const size_t n = o.size();
-    const size_t last = lowerOnly ? 2 * (kCornerSegments + 1) - 1 : n;
+    const size_t last = lowerOnly ? 2 * static_cast<size_t>(segments + 1) - 1 : n;
     for (size_t i = 0; i < last; ++i) {
         const size_t j = (i + 1) % n;
         tri(o[i], o[j], in[j], c);
@@ -370,7 +377,7 @@ void UiRenderer::roundRect(Rect r, float rad, Color c) {
     rad = std::min({rad, r.w * 0.5f, r.h * 0.5f});
     if (rad < 1.0f) return rect(r, c);
     // A fan over the outline from the middle (the outline is convex).
-    const std::vector<Vec2> o = roundOutline(r, rad);
+    const std::vector<Vec2> o = roundOutline(r, rad, cornerSegments(rad));
     const Vec2 mid = r.center();
     for (size_t i = 0; i < o.size(); ++i)
         tri(mid, o[i], o[(i + 1) % o.size()], c);

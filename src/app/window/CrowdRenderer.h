@@ -88,8 +88,8 @@ class CrowdRenderer {
     struct {
         gl::GLint viewProj, sunDir, eye, fogDensity, fogColor;
     } u_{};
-    // By variant (bit 0: a woman, bit 1: far off) and shape.
-    static constexpr int kVariants = 6; // woman or man, by detail
+    // By variant (a woman or a man, plus 2 × detail) and shape.
+    static constexpr int kVariants = 6;
     Shape shapes_[kVariants][static_cast<int>(FigureShape::Count)];
     std::vector<Instance> batch_[kVariants][static_cast<int>(FigureShape::Count)];
     int drawn_ = 0, drawCalls_ = 0;

@@ -679,12 +679,13 @@ namespace {
 // Past here a lit lamp keeps its size on the screen (a glow a few pixels across).
 constexpr float kLampKeepsSize = 45;
 
-// How far off a shape is drawn in its far form (0: it has none).
-float farFormFrom(const std::string& mesh) {
-    if (mesh == "engine" || mesh == "coach" || mesh == "motorcar" || mesh == "trailercar" || mesh == "signal")
-        return 120;
-    if (mesh == "lamp") return kLampKeepsSize;
-    return 0;
+// The shape a mesh is drawn in at `far` from the eye: rolling stock, signals and lamps far down
+// the line in their far forms (the same envelope in fewer triangles).
+std::string formAt(const std::string& mesh, float far) {
+    const bool stock =
+        mesh == "engine" || mesh == "coach" || mesh == "motorcar" || mesh == "trailercar" || mesh == "signal";
+    if ((stock && far > 120) || (mesh == "lamp" && far > kLampKeepsSize)) return mesh + "_far";
+    return mesh;
 }
 } // namespace
 
@@ -781,7 +782,8 @@ SceneRenderer::FrameDraws SceneRenderer::gatherObjects(const Engine& engine, con
                 // A bulb of the lamp's size (a quarter unit across), glowing in the light's colour.
                 Color c = lightColor(light);
                 Mat4 model = Mat4::trs(p, Quat::identity(), Vec3::one());
-                f.opaque.push_back({meshFor("lamp"), model, {c.r, c.g, c.b, 1}, c, 1, 0, distance(eye, p)});
+                const float far = distance(eye, p);
+                f.opaque.push_back({meshFor(formAt("lamp", far)), model, {c.r, c.g, c.b, 1}, c, 1, 0, far});
             }
         }
     });
@@ -807,11 +809,7 @@ void SceneRenderer::gatherShape(const GameObject& o, const Renderer& r, const Li
         f.groundTint = tint;
         return;
     }
-    const GpuMesh* g = meshFor(mesh);
-    // Rolling stock, signals and lamps far down the line in their far forms (the same envelope
-    // in fewer triangles).
-    if (const float from = farFormFrom(mesh); from > 0 && distance(eye_.pos, t.position()) > from)
-        g = meshFor(mesh + "_far");
+    const GpuMesh* g = meshFor(formAt(mesh, distance(eye_.pos, t.position())));
     Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
     Vec3 s = maxAbs(t.lossyScale());
     float rad = g->radius * std::max({s.x, s.y, s.z});

@@ -333,8 +333,9 @@ void UiRenderer::rect(Rect r, Color c) {
 }
 
 namespace {
-// How many pieces a corner of this radius is drawn in: a chord strays under half a pixel
-// from the arc (each piece costs a triangle or two, and the interface draws many corners).
+// How many pieces a corner of this radius (canvas units, pixels at 1280 × 720) is drawn in: a
+// chord strays about half a unit from the arc at most (each piece costs a triangle or two,
+// and the interface draws many corners).
 int cornerSegments(float rad) {
     return std::clamp(static_cast<int>(std::ceil(rad / 4)), 2, 8);
 }

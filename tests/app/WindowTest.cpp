@@ -128,27 +128,34 @@ class WindowTest : public ::testing::Test {
         engine->step(1.0f / 60);
     }
 
+    // A line straight ahead of the camera, and a red box of a train standing on it.
+    lp::GameObject* addLineAndTrain() {
+        // The line: a TrainScript's main list straight ahead; the object carries a "track"
+        // Renderer so no locomotive is made up for it.
+        auto* line = engine->createObject("Line");
+        line->addComponent<lp::Renderer>()->mesh = "track";
+        auto* ts = line->addComponent<TrainScript>();
+        for (int z = -20; z <= 400; z += 10)
+            ts->path.push_back({0, 0, static_cast<float>(z)});
+        // The train: a box in the livery colour, standing on the line ahead of the camera.
+        auto* train = engine->createObject("Train");
+        train->transform().setPosition({0, 1.5f, 10});
+        train->transform().setLocalScale({3, 3, 6});
+        auto* r = train->addComponent<lp::Renderer>();
+        r->mesh = "box";
+        r->material().color = {0.9f, 0.1f, 0.1f, 1};
+        return train;
+    }
+
     std::unique_ptr<lp::Engine> engine;
     std::unique_ptr<lp::Input> input;
     std::unique_ptr<GameWindow> window;
 };
 
+
 TEST_F(WindowTest, DrivingSceneShowsTrackTrainAndGround) {
     addCamera();
-    // The line: a TrainScript's main list straight ahead; the object carries a "track"
-    // Renderer so no locomotive is made up for it.
-    auto* line = engine->createObject("Line");
-    line->addComponent<lp::Renderer>()->mesh = "track";
-    auto* ts = line->addComponent<TrainScript>();
-    for (int z = -20; z <= 400; z += 10)
-        ts->path.push_back({0, 0, static_cast<float>(z)});
-    // The train: a box in the livery colour, standing on the line ahead of the camera.
-    auto* train = engine->createObject("Train");
-    train->transform().setPosition({0, 1.5f, 10});
-    train->transform().setLocalScale({3, 3, 6});
-    auto* r = train->addComponent<lp::Renderer>();
-    r->mesh = "box";
-    r->material().color = {0.9f, 0.1f, 0.1f, 1};
+    addLineAndTrain();
 
     Pixels p = frame();
     ASSERT_EQ(p.w, 1280);
@@ -175,6 +182,66 @@ TEST_F(WindowTest, DrivingSceneShowsTrackTrainAndGround) {
     EXPECT_GT(grass[1], grass[2] + 15);
     const uint8_t* sky = p.at(640, 20);
     EXPECT_GT(sky[2], sky[0] + 30);
+}
+
+// Pixels (of 1280 × 720) that two frames show in clearly different colours.
+int pixelsApart(const Pixels& a, const Pixels& b) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k)
+            d += std::abs(a.rgb[i + k] - b.rgb[i + k]);
+        if (d > 30) ++n;
+    }
+    return n;
+}
+
+// Where the depth buffer is kept between frames, nothing a frame leaves there hides what the next
+// one draws: a shape that comes or goes shows as on a cleared buffer, in frames of either half
+// of the depth range, over the sky as over the ground, and after a frame without a camera.
+TEST_F(WindowTest, KeptDepthHidesNothingOfTheNextFrame) {
+    lp::GameObject* camera = &addCamera()->gameObject();
+    lp::GameObject* train = addLineAndTrain();
+    // Tall, so that it stands against the sky as well as the ground.
+    train->transform().setPosition({0, 4, 10});
+    train->transform().setLocalScale({3, 8, 6});
+    window->keepDepth(true);
+    if (!window->keepsDepth()) GTEST_SKIP() << "this OpenGL has no glDepthRangef";
+    auto red = [](const Pixels& p, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; y += 4)
+            for (int x = 610; x < 670; x += 4) {
+                const uint8_t* c = p.at(x, y);
+                if (c[0] > 120 && c[0] > 2.5 * c[1] && c[0] > 2.5 * c[2]) ++n;
+            }
+        return n;
+    };
+    window->keepDepth(false);
+    const Pixels withTrain = frame();
+    train->setActive(false);
+    const Pixels without = frame();
+    ASSERT_GT(red(withTrain, 220, 320), 300) << "the train against the sky";
+    ASSERT_GT(red(withTrain, 400, 460), 150) << "the train against the ground";
+    ASSERT_EQ(red(without, 220, 460), 0);
+
+    window->keepDepth(true);
+    constexpr int kFew = 300; // of 921,600: the depth range's halves round a little differently
+    for (int before = 1; before <= 3; ++before) {
+        // A frame without a camera clears the depth; the next one starts over.
+        camera->setActive(false);
+        frame();
+        EXPECT_FALSE(window->sceneStats().hasCamera);
+        camera->setActive(true);
+        train->setActive(false);
+        for (int i = 0; i < before; ++i)
+            EXPECT_LT(pixelsApart(frame(), without), kFew) << before << " frames, frame " << i;
+        train->setActive(true);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LT(pixelsApart(frame(), withTrain), kFew) << "the train after " << before << ", frame " << i;
+        train->setActive(false);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LT(pixelsApart(frame(), without), kFew) << "gone after " << before << ", frame " << i;
+    }
 }
 
 // The clouds turn with the sky object's "_Rotation" (Sky_Rotation: 2 degrees a second), the

@@ -370,6 +370,7 @@ void GameWindow::render(double realTime) {
     } else {
         gl::ClearColor(0, 0, 0, 1);
         gl::Clear(gl::COLOR_BUFFER_BIT | gl::DEPTH_BUFFER_BIT);
+        m.scene->forgetDepth();
     }
     gl::Viewport(0, 0, w, h);
     gl::Flush(); // the last of it is handed over too (see present)
@@ -518,6 +519,14 @@ void GameWindow::setPassHook(std::function<void(const char*)> hook) {
 
 const SceneStats& GameWindow::sceneStats() const {
     return impl_->scene->stats();
+}
+
+bool GameWindow::keepsDepth() const {
+    return impl_->scene->keepsDepth();
+}
+
+void GameWindow::keepDepth(bool on) {
+    impl_->scene->keepDepth(on);
 }
 
 int GameWindow::uiDrawCalls() const {

@@ -7,6 +7,7 @@ namespace lp::gl {
 #define LP_GL_DEFINE(ret, name, params) ret(*name) params = nullptr;
 LP_GL_FUNCTIONS(LP_GL_DEFINE)
 #undef LP_GL_DEFINE
+void (*DepthRangef)(GLfloat, GLfloat) = nullptr;
 
 namespace {
 bool esContext = false;
@@ -25,6 +26,7 @@ bool load(void* (*getProc)(const char*), std::string& error) {
     }
     LP_GL_FUNCTIONS(LP_GL_LOAD)
 #undef LP_GL_LOAD
+    DepthRangef = reinterpret_cast<void (*)(GLfloat, GLfloat)>(getProc("glDepthRangef"));
     return true;
 }
 

@@ -57,6 +57,8 @@ inline constexpr GLenum TEXTURE_WRAP_T = 0x2803;
 inline constexpr GLenum CLAMP_TO_EDGE = 0x812F;
 inline constexpr GLenum REPEAT = 0x2901;
 inline constexpr GLenum LEQUAL = 0x0203;
+inline constexpr GLenum GREATER = 0x0204;
+inline constexpr GLenum GEQUAL = 0x0206;
 inline constexpr GLenum LESS = 0x0201;
 inline constexpr GLenum TEXTURE0 = 0x84C0;
 inline constexpr GLenum ARRAY_BUFFER = 0x8892;
@@ -138,6 +140,8 @@ inline constexpr GLenum NO_ERROR_ = 0;
 
 #define LP_GL_DECLARE(ret, name, params) extern ret(*name) params;
 LP_GL_FUNCTIONS(LP_GL_DECLARE)
+// Not every desktop driver of OpenGL 3.3 has it (OpenGL 4.1 and ES 3.0 do): null when missing.
+extern void (*DepthRangef)(GLfloat, GLfloat);
 #undef LP_GL_DECLARE
 
 // Loads every function through `getProc` (SDL_GL_GetProcAddress). False with the name of

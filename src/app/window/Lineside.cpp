@@ -306,8 +306,9 @@ struct Builder {
               MeshData::kPosY | MeshData::kNegY | MeshData::kNegZ);
         for (int fl = 1; fl < floors; ++fl) {
             const float y = fl * storey + 1.5f;
-            // Far off: a band of windows a floor.
-            boxIn(far, f, {0, y, -0.01f}, {width / 2 - 0.6f, 0.6f, 0.01f}, kGlass, MeshData::kNegZ);
+            // Far off: a band of windows a floor, standing out from the wall by more than the
+            // depth buffer tells apart a few hundred metres away (unseen from there).
+            boxIn(far, f, {0, y, -0.08f}, {width / 2 - 0.6f, 0.6f, 0.04f}, kGlass, MeshData::kNegZ);
             if (!detailed) { // seen from afar only: the same bands near
                 boxIn(near, f, {0, y, -0.01f}, {width / 2 - 0.6f, 0.6f, 0.01f}, kGlass, MeshData::kNegZ);
                 continue;
@@ -321,7 +322,7 @@ struct Builder {
                        lit ? kPaintSelfLit : kPaintFixed, MeshData::kNegZ);
                 // Far off the lit ones still show on the band.
                 if (lit)
-                    boxLit(far, f, {x, y, -0.02f}, {step * 0.3f, 0.6f, 0.01f}, glass, kPaintSelfLit,
+                    boxLit(far, f, {x, y, -0.18f}, {step * 0.3f, 0.6f, 0.04f}, glass, kPaintSelfLit,
                            MeshData::kNegZ);
                 if (balconies && i % 2 == 0 && i + 1 < across) {
                     // A balcony over two windows: its floor slab and its railing wall.

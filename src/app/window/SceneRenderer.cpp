@@ -128,6 +128,7 @@ uniform vec3 uSunDir;
 uniform float uRain;
 uniform vec2 uTurn;
 uniform sampler2D uNoise;
+uniform float uFarDepth;
 out vec3 vSky;
 void main() {
     vec4 a = uInvViewProj * vec4(aPos.xy, -1.0, 1.0);
@@ -143,7 +144,7 @@ void main() {
     float n = textureLod(uNoise, c / max(d.y, 0.03) * 0.35, 0.0).r;
     float cover = smoothstep(0.5 - uRain * 0.35, 0.8, n) * smoothstep(0.0, 0.25, d.y);
     vSky = mix(col, mix(vec3(1.0), vec3(0.55, 0.57, 0.6), uRain), cover * 0.8);
-    gl_Position = vec4(aPos.xy, 1.0, 1.0);
+    gl_Position = vec4(aPos.xy, uFarDepth, 1.0);
 }
 )";
 
@@ -328,6 +329,9 @@ bool SceneRenderer::init(std::string& error) {
     skyProgram_ = buildProgram(kSkyVs, kSkyFs, attrs, 1, error);
     if (!skyProgram_) return false;
     if (!crowd_.init(error)) return false;
+    const GLubyte* renderer = GetString(RENDERER);
+    const std::string name = renderer ? reinterpret_cast<const char*>(renderer) : "";
+    keepDepth(name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos);
     auto U = [&](const char* n) { return GetUniformLocation(worldProgram_, n); };
     u_ = {U("uModel"),    U("uViewProj"),   U("uTint"),     U("uLamp"),   U("uGlow"),
           U("uAlpha"),    U("uSunDir"),     U("uSunColor"), U("uAmbSky"), U("uAmbGround"),
@@ -336,7 +340,7 @@ bool SceneRenderer::init(std::string& error) {
     gu_ = {G("uModel"), G("uViewProj"), G("uEye"),   G("uFogDensity"),
            G("uGrass"), G("uFogColor"), G("uFields")};
     auto S = [&](const char* n) { return GetUniformLocation(skyProgram_, n); };
-    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uTurn")};
+    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uTurn"), S("uFarDepth")};
     UseProgram(groundProgram_);
     Uniform1i(G("uNoise"), 0);
     UseProgram(skyProgram_);
@@ -623,6 +627,7 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
         // No camera (a menu scene): a plain backdrop behind the interface.
         ClearColor(0.08f, 0.12f, 0.2f, 1);
         Clear(COLOR_BUFFER_BIT | DEPTH_BUFFER_BIT);
+        depthHeld_ = false;
         return;
     }
     const Air& air = prepared_.air;
@@ -635,7 +640,7 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
         Flush();
         if (onPass) onPass(pass);
     };
-    beginOpaque(air);
+    beginOpaque(air, width, height);
     mark("prepare");
     // The desk first: what it hides of the world then fails the depth test unshaded, and
     // the band across the bottom of the view that it covers from side to side is not drawn
@@ -710,8 +715,9 @@ void SceneRenderer::setupCamera(const Camera& cam, int width, int height) {
     e.fwd = rot * Vec3::forward();
     float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     float nearZ = std::max(0.01f, cam.nearClip), farZ = std::max(nearZ + 1.0f, cam.farClip);
-    viewProj_ = Mat4::perspective(std::clamp(cam.fieldOfView, 5.0f, 170.0f), aspect, nearZ, farZ) *
-                Mat4::view(e.pos, rot);
+    cameraViewProj_ = Mat4::perspective(std::clamp(cam.fieldOfView, 5.0f, 170.0f), aspect, nearZ, farZ) *
+                      Mat4::view(e.pos, rot);
+    viewProj_ = cameraViewProj_;
     e.drawDistance = std::min(farZ, fogDistance * 1.6f);
     e.farZ = farZ;
     // Frustum planes from the camera matrix (each row combination is a plane a·x + d >= 0 inside).
@@ -871,11 +877,31 @@ SceneRenderer::Air SceneRenderer::airFor(bool raining) const {
     return a;
 }
 
-void SceneRenderer::beginOpaque(const Air& air) {
-    ClearColor(air.horizon.r, air.horizon.g, air.horizon.b, 1);
-    Clear(COLOR_BUFFER_BIT | DEPTH_BUFFER_BIT);
+void SceneRenderer::beginOpaque(const Air& air, int width, int height) {
+    if (keepDepth_) {
+        // Every pixel is drawn into by the world, the ground or the sky, so the colour needs
+        // no clear either.
+        const bool held = depthHeld_ && depthWidth_ == width && depthHeight_ == height;
+        upperHalf_ = held && !upperHalf_;
+        if (!held) Clear(DEPTH_BUFFER_BIT);
+        DepthRangef(upperHalf_ ? 0.5f : 0.0f, upperHalf_ ? 1.0f : 0.5f);
+        depthHeld_ = true;
+        depthWidth_ = width, depthHeight_ = height;
+    } else {
+        upperHalf_ = false;
+        depthHeld_ = false;
+        if (DepthRangef) DepthRangef(0, 1);
+        ClearColor(air.horizon.r, air.horizon.g, air.horizon.b, 1);
+        Clear(COLOR_BUFFER_BIT | DEPTH_BUFFER_BIT);
+    }
+    nearer_ = upperHalf_ ? GREATER : LESS;
+    nearerOrSame_ = upperHalf_ ? GEQUAL : LEQUAL;
+    viewProj_ = cameraViewProj_;
+    if (upperHalf_)
+        for (int c = 0; c < 4; ++c)
+            viewProj_.at(2, c) = -viewProj_.at(2, c); // the near plane at +1, the far one at −1
     Enable(DEPTH_TEST);
-    DepthFunc(LESS);
+    DepthFunc(nearer_);
     Enable(CULL_FACE);
     CullFace(BACK);
     FrontFace(CW);
@@ -954,12 +980,15 @@ void SceneRenderer::drawGround(const FrameDraws& f, const Air& air) {
 // its square round the eye (and nearer than the far plane): cells that see only such rays
 // are left out, the pixels there never reach the sky's shader.
 void SceneRenderer::drawSky(const Air& air, float groundY) {
-    DepthMask(0);
-    DepthFunc(LEQUAL);
+    // Where the depth is kept the sky leaves its own there (the far plane), which the next
+    // frame's, in the other half of the range, lies in front of.
+    DepthMask(keepDepth_ ? 1 : 0);
+    DepthFunc(nearerOrSame_);
     Disable(CULL_FACE);
     UseProgram(skyProgram_);
-    Mat4 inv = inverse(viewProj_);
+    Mat4 inv = inverse(cameraViewProj_);
     UniformMatrix4fv(su_.invViewProj, 1, 0, inv.m);
+    Uniform1f(su_.farDepth, upperHalf_ ? -1.0f : 1.0f);
     // The height of a ray's direction, at each corner of the cells.
     const float h = eye_.pos.y - groundY;
     float lowest = -2; // rays lower than this all meet the ground
@@ -1003,7 +1032,7 @@ void SceneRenderer::drawSky(const Air& air, float groundY) {
         DrawElements(TRIANGLES, static_cast<GLsizei>(skyIndices_.size()), UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
     }
-    DepthFunc(LESS);
+    DepthFunc(nearer_);
     setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
 }
 

@@ -76,6 +76,13 @@ class SceneRenderer {
     // The camera matrices of the last frame (for drawing world text).
     const Mat4& viewProjection() const { return viewProj_; }
     const std::vector<WorldText>& worldTexts() const { return texts_; }
+    // Whether the depth buffer is kept from one frame of the scene to the next instead of
+    // cleared (see beginOpaque): on by itself on a software renderer, where a clear is a pass
+    // over every pixel; off on a GPU, where it costs next to nothing and tiled GPUs want it.
+    bool keepsDepth() const { return keepDepth_; }
+    void keepDepth(bool on) { keepDepth_ = on && gl::DepthRangef; }
+    // Something else has drawn into or cleared the depth buffer: the next frame clears it.
+    void forgetDepth() { depthHeld_ = false; }
     // Called after each pass of the frame with its name ("prepare", "crowd", "world", "ground",
     // "sky", "transparent"), for measuring where a frame's time goes; unset in the game.
     std::function<void(const char*)> onPass;
@@ -142,7 +149,7 @@ class SceneRenderer {
     FrameDraws gatherObjects(const Engine& engine, const game::View& view, double realTime);
     void gatherShape(const GameObject& o, const Renderer& r, const Light* light, FrameDraws& f);
     Air airFor(bool raining) const;
-    void beginOpaque(const Air& air);
+    void beginOpaque(const Air& air, int width, int height);
     void drawTrackAndModels(std::vector<Draw>& opaque);
     void drawGround(const FrameDraws& f, const Air& air);
     void drawSky(const Air& air, float groundY);
@@ -170,7 +177,7 @@ class SceneRenderer {
         gl::GLint model, viewProj, eye, fogDensity, grass, fogColor, fields;
     } gu_{};
     struct {
-        gl::GLint invViewProj, zenith, horizon, sunDir, rain, turn;
+        gl::GLint invViewProj, zenith, horizon, sunDir, rain, turn, farDepth;
     } su_{};
     GpuMesh groundGrid_, skyGrid_;
     std::vector<uint32_t> skyIndices_; // the sky's cells drawn this frame
@@ -213,7 +220,17 @@ class SceneRenderer {
     std::vector<WorldText> texts_;
     std::vector<Vertex> rainVertices_;
     Eye eye_;
-    Mat4 viewProj_;
+    Mat4 cameraViewProj_; // the camera's own
+    Mat4 viewProj_;       // what the frame is drawn with: the camera's, its depth turned round on
+                          // the frames that draw into the upper half of the depth range
+    // The depth kept between frames: the frames take turns with the halves of the depth range,
+    // [0, 0.5] nearer smaller, then [0.5, 1] nearer larger, so that whatever the frame before
+    // left is farther than anything of this one and none of it needs clearing.
+    bool keepDepth_ = false;
+    bool depthHeld_ = false; // the depth buffer holds the last frame's, at this size
+    int depthWidth_ = 0, depthHeight_ = 0;
+    bool upperHalf_ = false; // this frame draws into [0.5, 1]
+    gl::GLenum nearer_ = gl::LESS, nearerOrSame_ = gl::LEQUAL;
     CrowdRenderer crowd_;
     CabDesk cabDesk_; // the driver's desk, over the cab camera's view
     SceneStats stats_;

@@ -377,18 +377,48 @@ void UiRenderer::roundBand(Rect outer, float outerRadius, Rect inner, float inne
 void UiRenderer::roundRect(Rect r, float rad, Color c) {
     rad = std::min({rad, r.w * 0.5f, r.h * 0.5f});
     if (rad < 1.0f) return rect(r, c);
-    // A fan over the outline from the middle (the outline is convex).
-    const std::vector<Vec2> o = roundOutline(r, rad, cornerSegments(rad));
-    const Vec2 mid = r.center();
-    for (size_t i = 0; i < o.size(); ++i)
-        tri(mid, o[i], o[(i + 1) % o.size()], c);
+    // The middle as three rectangles and each corner a fan from its centre: no long slivers
+    // reaching across the shape (each 4 × 4 block a triangle touches costs the software
+    // renderers, however little of it the triangle covers).
+    const int segments = cornerSegments(rad);
+    const std::vector<Vec2> o = roundOutline(r, rad, segments);
+    rect({r.x + rad, r.y, r.w - 2 * rad, r.h}, c);
+    rect({r.x, r.y + rad, rad, r.h - 2 * rad}, c);
+    rect({r.x + r.w - rad, r.y + rad, rad, r.h - 2 * rad}, c);
+    const Vec2 centres[4] = {{r.x + rad, r.y + rad},
+                             {r.x + r.w - rad, r.y + rad},
+                             {r.x + r.w - rad, r.y + r.h - rad},
+                             {r.x + rad, r.y + r.h - rad}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < segments; ++i) {
+            const size_t a = static_cast<size_t>(k * (segments + 1) + i);
+            tri(centres[k], o[a], o[a + 1], c);
+        }
 }
 
 void UiRenderer::circle(Vec2 c, float radius, Color col, int seg) {
-    for (int i = 0; i < seg; ++i) {
-        float a0 = 2 * kPi * i / seg, a1 = 2 * kPi * (i + 1) / seg;
-        tri(c, {c.x + std::cos(a0) * radius, c.y + std::sin(a0) * radius},
-            {c.x + std::cos(a1) * radius, c.y + std::sin(a1) * radius}, col);
+    // Across the disc in slabs, zigzagging between the two sides of the rim from the top down,
+    // rather than a fan whose every wedge touches the blocks at the middle.
+    seg = std::max(3, seg);
+    auto rim = [&](int i) {
+        const float a = kPi * 0.5f + 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
+        return Vec2{c.x + std::cos(a) * radius, c.y + std::sin(a) * radius};
+    };
+    int left = 1, right = seg - 1;
+    Vec2 a = rim(0), b = rim(left), d = rim(right);
+    tri(a, b, d, col);
+    bool fromLeft = true;
+    while (right - left > 1) {
+        if (fromLeft) {
+            Vec2 n = rim(++left);
+            tri(b, n, d, col);
+            b = n;
+        } else {
+            Vec2 n = rim(--right);
+            tri(b, n, d, col);
+            d = n;
+        }
+        fromLeft = !fromLeft;
     }
 }
 

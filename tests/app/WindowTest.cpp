@@ -205,8 +205,8 @@ TEST_F(WindowTest, KeptDepthHidesNothingOfTheNextFrame) {
     // Tall, so that it stands against the sky as well as the ground.
     train->transform().setPosition({0, 4, 10});
     train->transform().setLocalScale({3, 8, 6});
-    window->keepDepth(true);
-    if (!window->keepsDepth()) GTEST_SKIP() << "this OpenGL has no glDepthRangef";
+    window->scene().keepDepth(true);
+    if (!window->scene().keepsDepth()) GTEST_SKIP() << "this OpenGL has no glDepthRangef";
     auto red = [](const Pixels& p, int y0, int y1) {
         int n = 0;
         for (int y = y0; y < y1; y += 4)
@@ -216,7 +216,7 @@ TEST_F(WindowTest, KeptDepthHidesNothingOfTheNextFrame) {
             }
         return n;
     };
-    window->keepDepth(false);
+    window->scene().keepDepth(false);
     const Pixels withTrain = frame();
     train->setActive(false);
     const Pixels without = frame();
@@ -224,7 +224,7 @@ TEST_F(WindowTest, KeptDepthHidesNothingOfTheNextFrame) {
     ASSERT_GT(red(withTrain, 400, 460), 150) << "the train against the ground";
     ASSERT_EQ(red(without, 220, 460), 0);
 
-    window->keepDepth(true);
+    window->scene().keepDepth(true);
     constexpr int kFew = 300; // of 921,600: the depth range's halves round a little differently
     for (int before = 1; before <= 3; ++before) {
         // A frame without a camera clears the depth; the next one starts over.

@@ -143,20 +143,30 @@ MeshData makeWiper() {
     return m;
 }
 
+// A window pillar of the frame (s: -1 left, 1 right): its centre, half size and axes.
+struct Pillar {
+    Vec3 centre, half, ax, ay, az;
+};
+Pillar pillar(float s) {
+    // The pillar leans back a little towards the roof.
+    const Vec3 foot{s * 1.24f, kSillY, kSillZ - 0.05f}, head{s * 1.18f, 0.8f, 1.15f};
+    const Vec3 up = (head - foot).normalized();
+    return {(foot + head) * 0.5f, {0.06f, (head - foot).length() / 2, 0.05f}, Vec3::right(), up,
+            cross(Vec3::right(), up).normalized()};
+}
+const Vec3 kRoofEdge{0, 0.86f, 1.2f}, kRoofEdgeHalf{1.4f, 0.1f, 0.08f};
+
 // The window frame: the corner pillars at the edges of the view and the roof's edge above.
 MeshData makeFrame() {
     MeshData m;
     for (float s : {-1.0f, 1.0f}) {
-        // The pillar leans back a little towards the roof.
-        const Vec3 foot{s * 1.24f, kSillY, kSillZ - 0.05f}, head{s * 1.18f, 0.8f, 1.15f};
-        const Vec3 up = (head - foot).normalized();
-        m.box((foot + head) * 0.5f, {0.06f, (head - foot).length() / 2, 0.05f}, kFrame, kPaintFixed,
-              Vec3::right(), up, cross(Vec3::right(), up).normalized());
+        const Pillar p = pillar(s);
+        m.box(p.centre, p.half, kFrame, kPaintFixed, p.ax, p.ay, p.az);
         // The side wall below the side window.
         m.box({s * 1.7f, kSillY - 0.1f, 0.9f}, {0.4f, 0.12f, 0.6f}, kDeskEdge, kPaintFixed);
     }
     // Roof edge with a sun visor.
-    m.box({0, 0.86f, 1.2f}, {1.4f, 0.1f, 0.08f}, kFrame, kPaintFixed);
+    m.box(kRoofEdge, kRoofEdgeHalf, kFrame, kPaintFixed);
     m.box({0, 0.76f, 1.1f}, {0.5f, 0.01f, 0.12f}, rgb(0.12f, 0.14f, 0.16f), kPaintFixed);
     return m;
 }
@@ -224,6 +234,21 @@ Vec3 CabDesk::dialCentre() {
 Quat CabDesk::dialFacing() {
     // Square to the eye: its back (+z) points away from the driver.
     return Quat::lookRotation(dialCentre().normalized(), Vec3::up());
+}
+
+std::vector<Occluder> CabDesk::occluders(const Inputs& in) {
+    std::vector<Occluder> out;
+    for (float s : {-1.0f, 1.0f}) {
+        const Pillar p = pillar(s);
+        out.push_back(boxFace(p.centre, p.half, p.ax, p.ay, p.az, 2, -1));
+    }
+    out.push_back(boxFace(kRoofEdge, kRoofEdgeHalf, Vec3::right(), Vec3::up(), Vec3::forward(), 2, -1));
+    for (Occluder& o : out) {
+        for (Vec3& c : o.corner)
+            c = in.frame.transformPoint(c);
+        o.outward = (in.frame.transformPoint(o.outward) - in.frame.transformPoint({})).normalized();
+    }
+    return out;
 }
 
 float CabDesk::coveredBelow(const Inputs& in, const Mat4& viewProj) {

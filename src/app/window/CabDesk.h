@@ -78,6 +78,8 @@ class CabDesk {
     // world there can show over it. −1 when it covers no such band (the eye looking well
     // away from the desk).
     static float coveredBelow(const Inputs& in, const Mat4& viewProj);
+    // The faces of the window frame (its pillars and roof edge) that face the eye, in the world.
+    static std::vector<Occluder> occluders(const Inputs& in);
 
     // Where the dial sits in the cab's frame and how it faces the eye.
     static Vec3 dialCentre();

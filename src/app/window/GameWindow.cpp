@@ -521,12 +521,8 @@ const SceneStats& GameWindow::sceneStats() const {
     return impl_->scene->stats();
 }
 
-bool GameWindow::keepsDepth() const {
-    return impl_->scene->keepsDepth();
-}
-
-void GameWindow::keepDepth(bool on) {
-    impl_->scene->keepDepth(on);
+SceneRenderer& GameWindow::scene() {
+    return *impl_->scene;
 }
 
 int GameWindow::uiDrawCalls() const {

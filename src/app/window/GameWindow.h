@@ -100,9 +100,8 @@ class GameWindow {
     void setPassHook(std::function<void(const char*)> hook);
 
     const SceneStats& sceneStats() const;
-    // The scene's depth buffer kept from frame to frame (SceneRenderer::keepDepth).
-    bool keepsDepth() const;
-    void keepDepth(bool on);
+    // The 3D scene's renderer (its settings).
+    SceneRenderer& scene();
     int uiDrawCalls() const;
     bool audioOpen() const;
     const std::string& glVersion() const;

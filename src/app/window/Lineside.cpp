@@ -105,6 +105,7 @@ struct Builder {
     const std::vector<Vec3>& path;
     const game::LookView& look;
     Grid grid;
+    std::vector<Occluder> occluders;
     float spacing, length;
     bool suburban;
     std::vector<float> leftDrawn; // laterals of the drawn tracks on the left (negative)
@@ -284,6 +285,10 @@ struct Builder {
         for (MeshData* m : {&near, &far})
             boxIn(*m, f, {0, height / 2, depth / 2}, {width / 2, height / 2, depth / 2}, wall,
                   MeshData::kAll & ~MeshData::kNegY & ~MeshData::kPosZ);
+        // Its front and its ends hide the sky behind the block.
+        for (auto [axis, sign] : {std::pair{2, -1.0f}, {0, -1.0f}, {0, 1.0f}})
+            occluders.push_back(boxFace(f.at(0, height / 2, depth / 2), {width / 2, height / 2, depth / 2}, f.ax,
+                                        Vec3::up(), f.az, axis, sign));
         // The parapet round the roof (near only: far off it is part of the roof line).
         boxIn(near, f, {0, height + 0.25f, depth / 2}, {width / 2 - 0.2f, 0.25f, depth / 2 - 0.2f}, trim,
               MeshData::kPosY | MeshData::kNegZ | MeshData::kPosX | MeshData::kNegX);
@@ -729,6 +734,7 @@ struct Builder {
 
     LinesideWorld take() {
         LinesideWorld w;
+        w.occluders = std::move(occluders);
         for (auto& [k, c] : grid.cells) {
             if (c.first.empty() && c.second.empty()) continue;
             c.first.computeBounds();

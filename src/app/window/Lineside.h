@@ -39,6 +39,8 @@ std::vector<std::vector<Vec3>> drawnTracks(const std::vector<Vec3>& path, const 
 struct LinesideWorld {
     std::vector<MeshData> near; // the pieces
     std::vector<MeshData> far;  // one for one: each piece as drawn far off
+    // The city blocks' walls, the same in both forms (the sky is not drawn behind them).
+    std::vector<Occluder> occluders;
 };
 
 LinesideWorld buildLookLineside(const std::vector<Vec3>& path, const game::LookView& look,

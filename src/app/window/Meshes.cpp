@@ -52,6 +52,13 @@ void MeshData::append(const MeshData& o) {
         indices.push_back(base + i);
 }
 
+Occluder boxFace(Vec3 center, Vec3 half, Vec3 ax, Vec3 ay, Vec3 az, int axis, float sign) {
+    const Vec3 axes[3] = {ax * half.x, ay * half.y, az * half.z};
+    const Vec3 n = axes[axis] * sign, u = axes[(axis + 1) % 3], v = axes[(axis + 2) % 3];
+    const Vec3 c = center + n;
+    return {{c - u - v, c + u - v, c + u + v, c - u + v}, n.normalized()};
+}
+
 MeshData withoutSmall(const MeshData& m, float minSize) {
     MeshData out;
     std::vector<uint32_t> moved(m.vertices.size(), UINT32_MAX);

@@ -85,6 +85,17 @@ struct MeshData {
     void sphere(Vec3 center, float radius, int rings, int segments, Color col, float paint);
 };
 
+// A face of the scene that is drawn opaque, one-sided (seen from the side `outward` points to)
+// and whole: a planar rectangle by its corners in order round its edge. Whatever it stands in
+// front of on the screen, seen from that side, need not be drawn (the sky behind a wall).
+struct Occluder {
+    Vec3 corner[4];
+    Vec3 outward;
+};
+// The face of a box (as MeshData::box lays it) on the side of axis `axis` (0 x, 1 y, 2 z),
+// `sign` +1 or -1.
+Occluder boxFace(Vec3 center, Vec3 half, Vec3 ax, Vec3 ay, Vec3 az, int axis, float sign);
+
 // The same shape seen from far off: only the triangles at least `minSize` across at their
 // narrowest (their least height), so that wires, posts, window bands and ledges drop out.
 MeshData withoutSmall(const MeshData& m, float minSize);

@@ -510,6 +510,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
         release(g);
     sleepers_.clear();
     world_.clear();
+    occluders_.clear();
     worldFar_.clear();
     worldDistant_.clear();
     distantEmpty_.clear();
@@ -552,6 +553,7 @@ void SceneRenderer::rebuildWorld(const Engine& engine, const game::View& view) {
     }
     if (look.present && linePath) {
         LinesideWorld side = buildLookLineside(*linePath, look, kPieceLength);
+        occluders_ = std::move(side.occluders);
         for (size_t i = 0; i < side.near.size(); ++i) {
             if (side.near[i].empty()) continue;
             world_.push_back(upload(side.near[i]));
@@ -708,6 +710,7 @@ void SceneRenderer::drawCabDesk(const Air& air) {
 
 // The camera's matrices, the eye, how far things are drawn, and the planes of what it sees.
 void SceneRenderer::setupCamera(const Camera& cam, int width, int height) {
+    viewWidth_ = width, viewHeight_ = height;
     const Transform& ct = cam.transform();
     Eye& e = eye_;
     e.pos = ct.position();
@@ -975,6 +978,70 @@ void SceneRenderer::drawGround(const FrameDraws& f, const Air& air) {
     ++stats_.drawCalls;
 }
 
+// The sky's cells that some face drawn before it (a city block's wall, the cab's window frame)
+// covers whole on the screen: all four corners inside the one face's outline, less a pixel.
+void SceneRenderer::markHiddenSkyCells() {
+    constexpr int n = kSkyCells + 1;
+    skyHidden_.assign(kSkyCells * kSkyCells, 0);
+    if (!skyOccluders) return;
+    std::array<int, n * n> inside{}; // the last face whose outline holds the grid point (1-based)
+    const float w = static_cast<float>(viewWidth_), h = static_cast<float>(viewHeight_);
+    int face = 0;
+    auto use = [&](const Occluder& o) {
+        ++face;
+        if (dot(eye_.pos - o.corner[0], o.outward) <= 0) return; // seen from behind: not drawn
+        Vec2 p[4];
+        for (int k = 0; k < 4; ++k) {
+            const Vec3& c = o.corner[k];
+            float q[4];
+            for (int r = 0; r < 4; ++r)
+                q[r] = cameraViewProj_.at(r, 0) * c.x + cameraViewProj_.at(r, 1) * c.y +
+                       cameraViewProj_.at(r, 2) * c.z + cameraViewProj_.at(r, 3);
+            if (q[3] < 0.05f) return; // at or behind the eye
+            p[k] = {(q[0] / q[3] + 1) * 0.5f * w, (q[1] / q[3] + 1) * 0.5f * h};
+        }
+        // Anticlockwise on the screen, whichever way the corners run.
+        const float turn = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+        if (turn < 0) std::swap(p[1], p[3]);
+        float edge[4][3]; // a·x + b·y + c >= 0 inside, in pixels from the edge
+        float x0 = w, x1 = 0, y0 = h, y1 = 0;
+        for (int k = 0; k < 4; ++k) {
+            const Vec2 a = p[k], b = p[(k + 1) % 4];
+            const float ex = b.x - a.x, ey = b.y - a.y, len = std::sqrt(ex * ex + ey * ey);
+            if (len < 1) return;
+            edge[k][0] = -ey / len, edge[k][1] = ex / len;
+            edge[k][2] = -(edge[k][0] * a.x + edge[k][1] * a.y) - 1.0f; // a pixel's margin
+            x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+        }
+        const int i0 = std::max(0, static_cast<int>(std::ceil(x0 / w * kSkyCells))),
+                  i1 = std::min(kSkyCells, static_cast<int>(std::floor(x1 / w * kSkyCells))),
+                  j0 = std::max(0, static_cast<int>(std::ceil(y0 / h * kSkyCells))),
+                  j1 = std::min(kSkyCells, static_cast<int>(std::floor(y1 / h * kSkyCells)));
+        if (i1 - i0 < 1 || j1 - j0 < 1) return;
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const float x = w * static_cast<float>(i) / kSkyCells, y = h * static_cast<float>(j) / kSkyCells;
+                bool in = true;
+                for (const auto& e : edge)
+                    in = in && e[0] * x + e[1] * y + e[2] >= 0;
+                if (in) inside[static_cast<size_t>(j * n + i)] = face;
+            }
+        for (int j = j0; j < j1; ++j)
+            for (int i = i0; i < i1; ++i) {
+                const size_t a = static_cast<size_t>(j * n + i);
+                if (inside[a] == face && inside[a + 1] == face && inside[a + n] == face && inside[a + n + 1] == face)
+                    skyHidden_[static_cast<size_t>(j * kSkyCells + i)] = 1;
+            }
+    };
+    // Only faces surely drawn: within the reach of the pieces' far forms, which keep the walls.
+    const float reach = std::min(eye_.drawDistance, kDistantWorld) - 10;
+    for (const Occluder& o : occluders_)
+        if (distance(o.corner[0], eye_.pos) < reach) use(o);
+    if (cabDesk_.shown())
+        for (const Occluder& o : CabDesk::occluders(cabDesk_.inputs()))
+            use(o);
+}
+
 // The sky, at the far plane: only where nothing was drawn, and only its cells of the screen
 // that can show some sky. Below the horizon the ground covers every ray that meets it within
 // its square round the eye (and nearer than the far plane): cells that see only such rays
@@ -1011,13 +1078,15 @@ void SceneRenderer::drawSky(const Air& air, float groundY) {
             const float u = -1 + 2.0f * i / kSkyCells, v = -1 + 2.0f * j / kSkyCells;
             dirY[j * n + i] = (unproject(u, v, 1) - unproject(u, v, -1)).normalized().y;
         }
+    markHiddenSkyCells();
     skyIndices_.clear();
     for (int j = 0; j < kSkyCells; ++j)
         for (int i = 0; i < kSkyCells; ++i) {
             const uint32_t a = static_cast<uint32_t>(j * n + i), b = a + 1, c = a + n + 1, d = a + n;
-            if (std::max({dirY[a], dirY[b], dirY[c], dirY[d]}) > lowest)
+            if (std::max({dirY[a], dirY[b], dirY[c], dirY[d]}) > lowest && !skyHidden_[j * kSkyCells + i])
                 skyIndices_.insert(skyIndices_.end(), {a, b, c, a, c, d});
         }
+    stats_.skyCells = static_cast<int>(skyIndices_.size() / 6);
     Uniform3f(su_.zenith, air.zenith.r, air.zenith.g, air.zenith.b);
     Uniform3f(su_.horizon, air.horizon.r, air.horizon.g, air.horizon.b);
     Uniform3f(su_.sunDir, sunDirection.x, sunDirection.y, sunDirection.z);

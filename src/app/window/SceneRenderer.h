@@ -56,6 +56,7 @@ struct SceneStats {
     int objectsDrawn = 0;
     int objectsCulled = 0;
     int figuresDrawn = 0; // people and road vehicles of the scenery (CrowdRenderer)
+    int skyCells = 0;     // cells of the sky's screen grid drawn
     bool hasCamera = false;
     bool raining = false;
 };
@@ -96,6 +97,8 @@ class SceneRenderer {
     Color sunColor{0.78f, 0.74f, 0.66f, 1};
     Color ambientSky{0.46f, 0.5f, 0.58f, 1}, ambientGround{0.3f, 0.28f, 0.24f, 1};
     bool fields = false; // farmland patterns on the ground
+    // Leave out the sky's cells that the city's walls and the cab's window frame cover.
+    bool skyOccluders = true;
 
   private:
     struct GpuMesh {
@@ -153,6 +156,7 @@ class SceneRenderer {
     void drawTrackAndModels(std::vector<Draw>& opaque);
     void drawGround(const FrameDraws& f, const Air& air);
     void drawSky(const Air& air, float groundY);
+    void markHiddenSkyCells();
     void addBoardTexts();
     void drawTransparent(FrameDraws& f);
     void drawRain(double realTime);
@@ -181,6 +185,9 @@ class SceneRenderer {
     } su_{};
     GpuMesh groundGrid_, skyGrid_;
     std::vector<uint32_t> skyIndices_; // the sky's cells drawn this frame
+    std::vector<uint8_t> skyHidden_;   // by cell: covered whole by an occluder
+    std::vector<Occluder> occluders_;  // the lineside's walls
+    int viewWidth_ = 0, viewHeight_ = 0;
     gl::GLuint fxVao_ = 0, fxVbo_ = 0; // rain streaks
     gl::GLuint noise_ = 0;             // value-noise texture for grass and clouds
     std::map<std::string, GpuMesh> meshes_;

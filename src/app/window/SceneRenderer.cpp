@@ -359,7 +359,6 @@ bool SceneRenderer::init(std::string& error) {
     TexParameteri(TEXTURE_2D, TEXTURE_WRAP_T, static_cast<GLint>(REPEAT));
 
     groundGrid_ = upload(grid(24, true));
-    skyGrid_ = upload(grid(kSkyCells, false));
 
     GenVertexArrays(1, &fxVao_);
     GenBuffers(1, &fxVbo_);
@@ -978,6 +977,33 @@ void SceneRenderer::drawGround(const FrameDraws& f, const Air& air) {
     ++stats_.drawCalls;
 }
 
+// The sky's grid lines on the screen (clip space), each on a boundary of the 4 × 4 blocks of
+// pixels the software renderers shade in: no block is then split between the cells above and
+// below it, or left and right, and shaded for both.
+void SceneRenderer::alignSkyGrid() {
+    if (skyGridWidth_ == viewWidth_ && skyGridHeight_ == viewHeight_ && skyGrid_.vao) return;
+    skyGridWidth_ = viewWidth_, skyGridHeight_ = viewHeight_;
+    auto lines = [](int pixels, std::vector<float>& out) {
+        out.resize(kSkyCells + 1);
+        for (int i = 0; i <= kSkyCells; ++i) {
+            const int at = i == kSkyCells ? pixels
+                                          : 4 * static_cast<int>(std::lround(static_cast<double>(i) * pixels /
+                                                                              (4.0 * kSkyCells)));
+            out[static_cast<size_t>(i)] = pixels > 0 ? 2.0f * static_cast<float>(at) / pixels - 1 : 0;
+        }
+    };
+    lines(viewWidth_, skyX_);
+    lines(viewHeight_, skyY_);
+    MeshData m = grid(kSkyCells, false);
+    for (int j = 0; j <= kSkyCells; ++j)
+        for (int i = 0; i <= kSkyCells; ++i) {
+            Vertex& v = m.vertices[static_cast<size_t>(j * (kSkyCells + 1) + i)];
+            v.px = skyX_[static_cast<size_t>(i)], v.py = skyY_[static_cast<size_t>(j)];
+        }
+    release(skyGrid_);
+    skyGrid_ = upload(m);
+}
+
 // The sky's cells that some face drawn before it (a city block's wall, the cab's window frame)
 // covers whole on the screen: all four corners inside the one face's outline, less a pixel.
 void SceneRenderer::markHiddenSkyCells() {
@@ -1013,14 +1039,16 @@ void SceneRenderer::markHiddenSkyCells() {
             edge[k][2] = -(edge[k][0] * a.x + edge[k][1] * a.y) - 1.0f; // a pixel's margin
             x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
         }
-        const int i0 = std::max(0, static_cast<int>(std::ceil(x0 / w * kSkyCells))),
-                  i1 = std::min(kSkyCells, static_cast<int>(std::floor(x1 / w * kSkyCells))),
-                  j0 = std::max(0, static_cast<int>(std::ceil(y0 / h * kSkyCells))),
-                  j1 = std::min(kSkyCells, static_cast<int>(std::floor(y1 / h * kSkyCells)));
+        // The grid's lines lie within half a cell of the even ones.
+        const int i0 = std::max(0, static_cast<int>(std::floor(x0 / w * kSkyCells))),
+                  i1 = std::min(kSkyCells, static_cast<int>(std::ceil(x1 / w * kSkyCells))),
+                  j0 = std::max(0, static_cast<int>(std::floor(y0 / h * kSkyCells))),
+                  j1 = std::min(kSkyCells, static_cast<int>(std::ceil(y1 / h * kSkyCells)));
         if (i1 - i0 < 1 || j1 - j0 < 1) return;
         for (int j = j0; j <= j1; ++j)
             for (int i = i0; i <= i1; ++i) {
-                const float x = w * static_cast<float>(i) / kSkyCells, y = h * static_cast<float>(j) / kSkyCells;
+                const float x = (skyX_[static_cast<size_t>(i)] + 1) * 0.5f * w,
+                            y = (skyY_[static_cast<size_t>(j)] + 1) * 0.5f * h;
                 bool in = true;
                 for (const auto& e : edge)
                     in = in && e[0] * x + e[1] * y + e[2] >= 0;
@@ -1073,9 +1101,10 @@ void SceneRenderer::drawSky(const Air& air, float groundY) {
             p[r] = inv.at(r, 0) * x + inv.at(r, 1) * y + inv.at(r, 2) * z + inv.at(r, 3);
         return Vec3{p[0], p[1], p[2]} * (1.0f / (std::fabs(p[3]) > 1e-12f ? p[3] : 1e-12f));
     };
+    alignSkyGrid();
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
-            const float u = -1 + 2.0f * i / kSkyCells, v = -1 + 2.0f * j / kSkyCells;
+            const float u = skyX_[static_cast<size_t>(i)], v = skyY_[static_cast<size_t>(j)];
             dirY[j * n + i] = (unproject(u, v, 1) - unproject(u, v, -1)).normalized().y;
         }
     markHiddenSkyCells();

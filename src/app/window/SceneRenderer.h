@@ -157,6 +157,7 @@ class SceneRenderer {
     void drawGround(const FrameDraws& f, const Air& air);
     void drawSky(const Air& air, float groundY);
     void markHiddenSkyCells();
+    void alignSkyGrid();
     void addBoardTexts();
     void drawTransparent(FrameDraws& f);
     void drawRain(double realTime);
@@ -188,6 +189,8 @@ class SceneRenderer {
     std::vector<uint8_t> skyHidden_;   // by cell: covered whole by an occluder
     std::vector<Occluder> occluders_;  // the lineside's walls
     int viewWidth_ = 0, viewHeight_ = 0;
+    std::vector<float> skyX_, skyY_; // the sky grid's lines (alignSkyGrid)
+    int skyGridWidth_ = -1, skyGridHeight_ = -1;
     gl::GLuint fxVao_ = 0, fxVbo_ = 0; // rain streaks
     gl::GLuint noise_ = 0;             // value-noise texture for grass and clouds
     std::map<std::string, GpuMesh> meshes_;

@@ -344,6 +344,8 @@ void GameWindow::prepare(double realTime) {
     SDL_GL_GetDrawableSize(m.window, &w, &h);
     m.preparedView = game::readView(game::ViewParts::DriveAndScenery);
     m.scene->prepare(*m.engine, *m.preparedView, w, h, realTime);
+    // The interface's shapes too (about a millisecond of this thread's time a frame).
+    m.ui->prepareWidgets(*m.engine, Letterbox::fit(w, h), m.preparedView->drive.pausePanel, m.help);
 }
 
 void GameWindow::render(double realTime) {
@@ -363,7 +365,10 @@ void GameWindow::render(double realTime) {
             m.ui->drawWorldTexts(m.scene->viewProjection(), m.scene->worldTexts());
             if (m.passHook) m.passHook("world texts");
         }
-        m.ui->drawWidgets(*m.engine, Letterbox::fit(w, h), view.drive.pausePanel, m.help);
+        if (m.ui->prepared(Letterbox::fit(w, h)))
+            m.ui->drawPrepared();
+        else
+            m.ui->drawWidgets(*m.engine, Letterbox::fit(w, h), view.drive.pausePanel, m.help);
         if (m.passHook) m.passHook("interface");
         // Said on screen for as long as the player's progress is not on disk.
         if (PlayerPrefs::store().saveFailed()) m.ui->drawNotice(Letterbox::fit(w, h), kUnsavedNotice);

@@ -648,6 +648,7 @@ void SceneRenderer::render(const Engine& engine, const game::View& view, int wid
     // into again at all.
     if (cabDesk_.shown()) {
         drawCabDesk(air);
+        Flush(); // the threads start on it while this one sorts out the crowd
         const float top = CabDesk::coveredBelow(cabDesk_.inputs(), viewProj_);
         // A pixel row of margin: the desk's own edge stays the desk's.
         const int rows = static_cast<int>(std::floor((top + 1) * 0.5f * static_cast<float>(height))) - 1;

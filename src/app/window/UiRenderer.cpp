@@ -293,10 +293,28 @@ void UiRenderer::splitRuns() {
 
 void UiRenderer::flush() {
     if (verts_.empty()) return;
+    splitRuns();
+    verts_.clear();
+    if (recording_) {
+        batches_.push_back({matrix_, scissor_, std::move(ordered_), runs_});
+        ordered_ = {};
+        return;
+    }
+    drawBatch(matrix_, scissor_, ordered_, runs_);
+}
+
+void UiRenderer::drawBatch(const Mat4& matrix, const std::optional<Scissor>& scissor, const std::vector<V>& vertices,
+                           const std::vector<Run>& runs) {
+    if (scissor) {
+        Enable(SCISSOR_TEST);
+        Scissor(scissor->x, scissor->y, scissor->w, scissor->h);
+    } else {
+        Disable(SCISSOR_TEST);
+    }
     UseProgram(shapeProgram_);
-    UniformMatrix4fv(uShapeMatrix_, 1, 0, matrix_.m);
+    UniformMatrix4fv(uShapeMatrix_, 1, 0, matrix.m);
     UseProgram(program_);
-    UniformMatrix4fv(uMatrix_, 1, 0, matrix_.m);
+    UniformMatrix4fv(uMatrix_, 1, 0, matrix.m);
     Uniform1i(uAtlas_, 0);
     ActiveTexture(TEXTURE0);
     BindTexture(TEXTURE_2D, atlas_);
@@ -307,18 +325,16 @@ void UiRenderer::flush() {
                    UNSIGNED_BYTE, font_.atlas().data());
         atlasVersion_ = font_.atlasVersion();
     }
-    splitRuns();
     BindVertexArray(vao_);
     BindBuffer(ARRAY_BUFFER, vbo_);
-    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(V)), ordered_.data(), STREAM_DRAW);
+    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(), STREAM_DRAW);
     bool textProgram = true;
-    for (const Run& r : runs_) {
+    for (const Run& r : runs) {
         if (r.glyphs != textProgram) UseProgram(r.glyphs ? program_ : shapeProgram_);
         textProgram = r.glyphs;
         DrawArrays(TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
         ++drawCalls_;
     }
-    verts_.clear();
 }
 
 void UiRenderer::tri(Vec2 a, Vec2 b, Vec2 c, Color k) {
@@ -771,15 +787,41 @@ void UiRenderer::star(Rect r, bool lit, float alphaMul) {
 
 void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const GameObject* helpPanel,
                              const std::vector<std::string>& help) {
-    // The whole window, with the reference canvas where the letterbox puts it: a widget laid out
-    // past the canvas edge (a dialog's dimmed backdrop) reaches the sides of a wider screen.
-    const float sideX = box.x / box.scale, sideY = box.y / box.scale;
+    prepareWidgets(engine, box, helpPanel, help);
+    drawPrepared();
+}
+
+bool UiRenderer::prepared(const Letterbox& box) const {
+    const Letterbox& p = preparedBox_;
+    return hasPrepared_ && p.x == box.x && p.y == box.y && p.w == box.w && p.h == box.h && p.scale == box.scale;
+}
+
+void UiRenderer::drawPrepared() {
+    if (!hasPrepared_) return;
+    hasPrepared_ = false;
+    const Letterbox& box = preparedBox_;
+    // The whole window, with the reference canvas where the letterbox puts it.
     Viewport(0, 0, static_cast<GLsizei>(std::lround(box.w + 2 * box.x)),
              static_cast<GLsizei>(std::lround(box.h + 2 * box.y)));
     Disable(DEPTH_TEST);
     Disable(CULL_FACE);
     Enable(BLEND);
     BlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA);
+    for (const Batch& b : batches_)
+        drawBatch(b.matrix, b.scissor, b.vertices, b.runs);
+    Disable(SCISSOR_TEST);
+    batches_.clear();
+}
+
+void UiRenderer::prepareWidgets(const Engine& engine, const Letterbox& box, const GameObject* helpPanel,
+                                const std::vector<std::string>& help) {
+    flush(); // anything drawn before goes first
+    batches_.clear();
+    recording_ = true;
+    preparedBox_ = box;
+    // A widget laid out past the canvas edge (a dialog's dimmed backdrop) reaches the sides of a
+    // wider screen.
+    const float sideX = box.x / box.scale, sideY = box.y / box.scale;
     setMatrix(Mat4::ortho(-sideX, kReferenceWidth + sideX, -sideY, kReferenceHeight + sideY));
     // A picture named "..._clip" is a frame that its children are seen through (a scrolling
     // list): what lies outside it is cut off.
@@ -806,14 +848,13 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
         flush();
         clip = c;
         if (!c) {
-            Disable(SCISSOR_TEST);
+            scissor_.reset();
             return;
         }
-        Enable(SCISSOR_TEST);
-        Scissor(static_cast<GLint>(std::lround(box.x + c->x * box.scale)),
-                static_cast<GLint>(std::lround(box.y + c->y * box.scale)),
-                static_cast<GLsizei>(std::lround(c->w * box.scale)),
-                static_cast<GLsizei>(std::lround(c->h * box.scale)));
+        scissor_ = Scissor{static_cast<GLint>(std::lround(box.x + c->x * box.scale)),
+                           static_cast<GLint>(std::lround(box.y + c->y * box.scale)),
+                           static_cast<GLsizei>(std::lround(c->w * box.scale)),
+                           static_cast<GLsizei>(std::lround(c->h * box.scale))};
     };
     forEachWidget(engine, [&](GameObject& o, const Rect& r) {
         setClip(clipFor(o));
@@ -912,6 +953,8 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
     });
     setClip(std::nullopt);
     flush();
+    recording_ = false;
+    hasPrepared_ = true;
 }
 
 void UiRenderer::drawNotice(const Letterbox& box, const std::string& line) {

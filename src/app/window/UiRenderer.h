@@ -3,6 +3,7 @@
 // window and letter-boxed, and the texts placed in the world. Pictures are drawn from their
 // names with colours and simple shapes (there are no picture files): a panel, a button with
 // its caption, a signal lamp, a meter, a lever.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ class UiRenderer {
     // gets the lines of `help` written in its lower part (the keyboard on the pause panel).
     void drawWidgets(const Engine& engine, const Letterbox& box, const GameObject* helpPanel,
                      const std::vector<std::string>& help);
+    // The same in two halves: prepareWidgets works out every shape (the game's thread's share,
+    // which can run while the frame before is still being filled in) and drawPrepared hands
+    // them over to be drawn. drawPrepared draws nothing unless prepared for the same box.
+    void prepareWidgets(const Engine& engine, const Letterbox& box, const GameObject* helpPanel,
+                        const std::vector<std::string>& help);
+    bool prepared(const Letterbox& box) const;
+    void drawPrepared();
     void drawWorldTexts(const Mat4& viewProj, const std::vector<WorldText>& texts);
     // One line on a red strip low in the middle of the picture (clear of the driving HUD), over
     // everything else.
@@ -110,6 +118,25 @@ class UiRenderer {
     std::vector<V> verts_;
     Mat4 matrix_;
     int drawCalls_ = 0;
+    // The cut-off rectangle (drawable pixels) the shapes are drawn within; none: the whole window.
+    struct Scissor {
+        gl::GLint x, y;
+        gl::GLsizei w, h;
+        bool operator==(const Scissor&) const = default;
+    };
+    std::optional<Scissor> scissor_;
+    // What prepareWidgets worked out: the batches as flush would have drawn them, in order.
+    struct Batch {
+        Mat4 matrix;
+        std::optional<Scissor> scissor;
+        std::vector<V> vertices;
+        std::vector<Run> runs;
+    };
+    bool recording_ = false, hasPrepared_ = false;
+    std::vector<Batch> batches_;
+    Letterbox preparedBox_;
+    void drawBatch(const Mat4& matrix, const std::optional<Scissor>& scissor, const std::vector<V>& vertices,
+                   const std::vector<Run>& runs);
 };
 
 } // namespace lp::window

@@ -328,6 +328,32 @@ TEST_F(WindowTest, APanelOverTextHidesItAndTextOverAPanelShows) {
     EXPECT_GT(green(730, 1150), 100) << "the label on the panel is hidden";
 }
 
+// The interface worked out ahead (while the frame before is being drawn) and handed over later
+// draws the same picture as drawn at once: panels, text, and a list cut off by its frame.
+TEST_F(WindowTest, AnInterfacePreparedAheadDrawsTheSamePicture) {
+    addCamera();
+    auto* hud = addWidget("HUD", {0, 0}, {1280, 720});
+    addWidget("Panel", {-300, 0}, {420, 90}, hud)->addComponent<lp::Image>()->sprite = "panel";
+    auto* label = addWidget("Title", {-300, 0}, {400, 70}, hud)->addComponent<lp::Label>();
+    label->fontSize = 40;
+    label->text = "<color=#ffcc00>DADAR</color> 12:40";
+    auto* frameObj = addWidget("List", {300, 0}, {200, 100}, hud);
+    frameObj->addComponent<lp::Image>()->sprite = "list_clip";
+    auto* row = addWidget("Row", {0, 80}, {180, 120}, frameObj)->addComponent<lp::Image>();
+    row->color = {0.9f, 0.2f, 0.2f, 1}; // half of it outside the frame, cut off
+    const Pixels once = frame();
+    window->prepare(0);
+    const Pixels ahead = frame();
+    EXPECT_EQ(pixelsApart(once, ahead), 0);
+    int red = 0;
+    for (int y = 200; y < 460; y += 2)
+        for (int x = 840; x < 1040; x += 2)
+            red += ahead.at(x, y)[0] > 180 && ahead.at(x, y)[1] < 90;
+    EXPECT_GT(red, 200) << "the row inside its frame";
+    for (int y = 150; y < 300; y += 2)
+        EXPECT_FALSE(ahead.at(940, y)[0] > 180 && ahead.at(940, y)[1] < 90) << "the row past its frame at " << y;
+}
+
 TEST_F(WindowTest, ProgressThatCannotBeSavedIsShownOnScreen) {
     addCamera();
     // A red strip low in the middle of the picture.

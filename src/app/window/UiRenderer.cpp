@@ -303,7 +303,7 @@ void UiRenderer::flush() {
     drawBatch(matrix_, scissor_, ordered_, runs_);
 }
 
-void UiRenderer::drawBatch(const Mat4& matrix, const std::optional<Scissor>& scissor, const std::vector<V>& vertices,
+void UiRenderer::drawBatch(const Mat4& matrix, const std::optional<ClipBox>& scissor, const std::vector<V>& vertices,
                            const std::vector<Run>& runs) {
     if (scissor) {
         Enable(SCISSOR_TEST);
@@ -851,7 +851,7 @@ void UiRenderer::prepareWidgets(const Engine& engine, const Letterbox& box, cons
             scissor_.reset();
             return;
         }
-        scissor_ = Scissor{static_cast<GLint>(std::lround(box.x + c->x * box.scale)),
+        scissor_ = ClipBox{static_cast<GLint>(std::lround(box.x + c->x * box.scale)),
                            static_cast<GLint>(std::lround(box.y + c->y * box.scale)),
                            static_cast<GLsizei>(std::lround(c->w * box.scale)),
                            static_cast<GLsizei>(std::lround(c->h * box.scale))};

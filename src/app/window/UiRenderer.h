@@ -119,23 +119,22 @@ class UiRenderer {
     Mat4 matrix_;
     int drawCalls_ = 0;
     // The cut-off rectangle (drawable pixels) the shapes are drawn within; none: the whole window.
-    struct Scissor {
+    struct ClipBox {
         gl::GLint x, y;
         gl::GLsizei w, h;
-        bool operator==(const Scissor&) const = default;
     };
-    std::optional<Scissor> scissor_;
+    std::optional<ClipBox> scissor_;
     // What prepareWidgets worked out: the batches as flush would have drawn them, in order.
     struct Batch {
         Mat4 matrix;
-        std::optional<Scissor> scissor;
+        std::optional<ClipBox> scissor;
         std::vector<V> vertices;
         std::vector<Run> runs;
     };
     bool recording_ = false, hasPrepared_ = false;
     std::vector<Batch> batches_;
     Letterbox preparedBox_;
-    void drawBatch(const Mat4& matrix, const std::optional<Scissor>& scissor, const std::vector<V>& vertices,
+    void drawBatch(const Mat4& matrix, const std::optional<ClipBox>& scissor, const std::vector<V>& vertices,
                    const std::vector<Run>& runs);
 };
 

@@ -2,17 +2,19 @@
 // software renderer on two threads (LP_NUM_THREADS=2). Each iteration is one whole frame: input,
 // engine step (every figure's script), 3D scene with the figures, interface, and waiting for the
 // drawing to finish (as in the game's loop, the step is taken while the frame before is still
-// being filled in). Counters: "fps", "cpu_ms" (CPU time of all threads a frame), "figures" (people and vehicles drawn in the
-// last frame, on screen or near it), "figures_in_scene" (all of the level's), "draws" (draw calls)
-// and "triangles".
+// being filled in). Counters: "fps", "cpu_ms" (CPU time of all threads a frame), "figures" (people and
+// vehicles drawn in the last frame, on screen or near it), "figures_in_scene" (all of the level's), "draws"
+// (draw calls) and "triangles".
 //
 // - BM_WindowFrameWithCrowd: level 0 taken up at DADAR, its busiest platform at rush hour, the
 //   train standing at the platform with the driver looking out along it (docs/crowd.png). With
 //   argument 0 the same frame is drawn with the crowds and traffic switched off, for their cost.
 // - BM_FramePasses: the same frame with the drawing finished after every pass, its time split
 //   into counters per pass ("view", "prepare", "crowd", "world" (track, lineside and the
-//   scene's objects), "ground", "sky", "transparent", "world texts", "interface"; ms). The
-//   splits cost time of their own: the parts add up to more than a frame.
+//   scene's objects), "ground", "sky", "transparent", "world texts", "interface"; ms), and the
+//   processor time the software renderer's own threads spent on each ("threads world", ...; ms,
+//   both threads together: where the pixels' time goes). The splits cost time of their own:
+//   the parts add up to more than a frame.
 // - BM_BusiestView/N: level N's busiest view. The built-in driver drives the whole level once,
 //   a frame drawn every two seconds of the drive; the frame with the most triangles (then draw
 //   calls) is the one measured, the drive driven again to it and held there (time stands still,
@@ -26,7 +28,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -210,22 +214,47 @@ void BM_WindowFrameWithCrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrameWithCrowd)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Milliseconds of processor time the software renderer's own threads ("llvmpipe-N") have used
+// so far: the share of a pass that is filling pixels, as against this thread's handing over.
+double rendererThreadsCpu() {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(e.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("llvmpipe", 0) != 0) continue;
+        // A thread's own processor clock, by its id (as the kernel numbers such clocks).
+        const pid_t tid = static_cast<pid_t>(std::stol(e.path().filename().string()));
+        const clockid_t clock = static_cast<clockid_t>((~static_cast<unsigned>(tid) << 3) | 6);
+        timespec ts{};
+        if (clock_gettime(clock, &ts) == 0)
+            total += static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+    }
+    return total;
+}
+
 void BM_FramePasses(benchmark::State& state) {
     Fixture& f = fixture();
     if (!atDadar(state, f)) return;
     std::map<std::string, double> spent;
     Clock::time_point last;
+    double lastThreads = 0;
     f.window.setPassHook([&](const char* pass) {
         f.window.finish();
         Clock::time_point now = Clock::now();
         spent[pass] += std::chrono::duration<double, std::milli>(now - last).count();
         last = now;
+        const double threads = rendererThreadsCpu();
+        spent[std::string("threads ") + pass] += threads - lastThreads;
+        lastThreads = threads;
     });
     for (auto _ : state) {
         f.window.pollEvents();
         f.session->engine.step(1.0f / 60);
         f.t += 1.0 / 60;
         last = Clock::now();
+        lastThreads = rendererThreadsCpu();
         f.window.render(f.t);
         f.window.present();
         f.window.finish();

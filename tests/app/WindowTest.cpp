@@ -152,7 +152,6 @@ class WindowTest : public ::testing::Test {
     std::unique_ptr<GameWindow> window;
 };
 
-
 TEST_F(WindowTest, DrivingSceneShowsTrackTrainAndGround) {
     addCamera();
     addLineAndTrain();
@@ -237,7 +236,8 @@ TEST_F(WindowTest, KeptDepthHidesNothingOfTheNextFrame) {
             EXPECT_LT(pixelsApart(frame(), without), kFew) << before << " frames, frame " << i;
         train->setActive(true);
         for (int i = 0; i < 2; ++i)
-            EXPECT_LT(pixelsApart(frame(), withTrain), kFew) << "the train after " << before << ", frame " << i;
+            EXPECT_LT(pixelsApart(frame(), withTrain), kFew)
+                << "the train after " << before << ", frame " << i;
         train->setActive(false);
         for (int i = 0; i < 2; ++i)
             EXPECT_LT(pixelsApart(frame(), without), kFew) << "gone after " << before << ", frame " << i;
@@ -351,7 +351,8 @@ TEST_F(WindowTest, AnInterfacePreparedAheadDrawsTheSamePicture) {
             red += ahead.at(x, y)[0] > 180 && ahead.at(x, y)[1] < 90;
     EXPECT_GT(red, 200) << "the row inside its frame";
     for (int y = 150; y < 300; y += 2)
-        EXPECT_FALSE(ahead.at(940, y)[0] > 180 && ahead.at(940, y)[1] < 90) << "the row past its frame at " << y;
+        EXPECT_FALSE(ahead.at(940, y)[0] > 180 && ahead.at(940, y)[1] < 90)
+            << "the row past its frame at " << y;
 }
 
 TEST_F(WindowTest, ProgressThatCannotBeSavedIsShownOnScreen) {

@@ -151,7 +151,10 @@ Pillar pillar(float s) {
     // The pillar leans back a little towards the roof.
     const Vec3 foot{s * 1.24f, kSillY, kSillZ - 0.05f}, head{s * 1.18f, 0.8f, 1.15f};
     const Vec3 up = (head - foot).normalized();
-    return {(foot + head) * 0.5f, {0.06f, (head - foot).length() / 2, 0.05f}, Vec3::right(), up,
+    return {(foot + head) * 0.5f,
+            {0.06f, (head - foot).length() / 2, 0.05f},
+            Vec3::right(),
+            up,
             cross(Vec3::right(), up).normalized()};
 }
 const Vec3 kRoofEdge{0, 0.86f, 1.2f}, kRoofEdgeHalf{1.4f, 0.1f, 0.08f};

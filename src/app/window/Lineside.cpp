@@ -287,8 +287,8 @@ struct Builder {
                   MeshData::kAll & ~MeshData::kNegY & ~MeshData::kPosZ);
         // Its front and its ends hide the sky behind the block.
         for (auto [axis, sign] : {std::pair{2, -1.0f}, {0, -1.0f}, {0, 1.0f}})
-            occluders.push_back(boxFace(f.at(0, height / 2, depth / 2), {width / 2, height / 2, depth / 2}, f.ax,
-                                        Vec3::up(), f.az, axis, sign));
+            occluders.push_back(boxFace(f.at(0, height / 2, depth / 2), {width / 2, height / 2, depth / 2},
+                                        f.ax, Vec3::up(), f.az, axis, sign));
         // The parapet round the roof (near only: far off it is part of the roof line).
         boxIn(near, f, {0, height + 0.25f, depth / 2}, {width / 2 - 0.2f, 0.25f, depth / 2 - 0.2f}, trim,
               MeshData::kPosY | MeshData::kNegZ | MeshData::kPosX | MeshData::kNegX);

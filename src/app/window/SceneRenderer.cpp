@@ -340,7 +340,8 @@ bool SceneRenderer::init(std::string& error) {
     gu_ = {G("uModel"), G("uViewProj"), G("uEye"),   G("uFogDensity"),
            G("uGrass"), G("uFogColor"), G("uFields")};
     auto S = [&](const char* n) { return GetUniformLocation(skyProgram_, n); };
-    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"), S("uRain"), S("uTurn"), S("uFarDepth")};
+    su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"), S("uSunDir"),
+           S("uRain"),        S("uTurn"),   S("uFarDepth")};
     UseProgram(groundProgram_);
     Uniform1i(G("uNoise"), 0);
     UseProgram(skyProgram_);
@@ -987,9 +988,10 @@ void SceneRenderer::alignSkyGrid() {
     auto lines = [](int pixels, std::vector<float>& out) {
         out.resize(kSkyCells + 1);
         for (int i = 0; i <= kSkyCells; ++i) {
-            const int at = i == kSkyCells ? pixels
-                                          : 4 * static_cast<int>(std::lround(static_cast<double>(i) * pixels /
-                                                                              (4.0 * kSkyCells)));
+            const int at =
+                i == kSkyCells
+                    ? pixels
+                    : 4 * static_cast<int>(std::lround(static_cast<double>(i) * pixels / (4.0 * kSkyCells)));
             out[static_cast<size_t>(i)] = pixels > 0 ? 2.0f * static_cast<float>(at) / pixels - 1 : 0;
         }
     };
@@ -1058,7 +1060,8 @@ void SceneRenderer::markHiddenSkyCells() {
         for (int j = j0; j < j1; ++j)
             for (int i = i0; i < i1; ++i) {
                 const size_t a = static_cast<size_t>(j * n + i);
-                if (inside[a] == face && inside[a + 1] == face && inside[a + n] == face && inside[a + n + 1] == face)
+                if (inside[a] == face && inside[a + 1] == face && inside[a + n] == face &&
+                    inside[a + n + 1] == face)
                     skyHidden_[static_cast<size_t>(j * kSkyCells + i)] = 1;
             }
     };

@@ -303,8 +303,8 @@ void UiRenderer::flush() {
     drawBatch(matrix_, scissor_, ordered_, runs_);
 }
 
-void UiRenderer::drawBatch(const Mat4& matrix, const std::optional<ClipBox>& scissor, const std::vector<V>& vertices,
-                           const std::vector<Run>& runs) {
+void UiRenderer::drawBatch(const Mat4& matrix, const std::optional<ClipBox>& scissor,
+                           const std::vector<V>& vertices, const std::vector<Run>& runs) {
     if (scissor) {
         Enable(SCISSOR_TEST);
         Scissor(scissor->x, scissor->y, scissor->w, scissor->h);
@@ -327,7 +327,8 @@ void UiRenderer::drawBatch(const Mat4& matrix, const std::optional<ClipBox>& sci
     }
     BindVertexArray(vao_);
     BindBuffer(ARRAY_BUFFER, vbo_);
-    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(), STREAM_DRAW);
+    BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(),
+               STREAM_DRAW);
     bool textProgram = true;
     for (const Run& r : runs) {
         if (r.glyphs != textProgram) UseProgram(r.glyphs ? program_ : shapeProgram_);
@@ -793,7 +794,8 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
 
 bool UiRenderer::prepared(const Letterbox& box) const {
     const Letterbox& p = preparedBox_;
-    return hasPrepared_ && p.x == box.x && p.y == box.y && p.w == box.w && p.h == box.h && p.scale == box.scale;
+    return hasPrepared_ && p.x == box.x && p.y == box.y && p.w == box.w && p.h == box.h &&
+           p.scale == box.scale;
 }
 
 void UiRenderer::drawPrepared() {

@@ -261,10 +261,7 @@ float CabDesk::coveredBelow(const Inputs& in, const Mat4& viewProj) {
     const Vec3 corners[4] = {{-w, kNearY, kNearZ}, {-w, kSillY, kSillZ}, {w, kSillY, kSillZ}, {w, kNearY, kNearZ}};
     float sx[4], sy[4];
     for (int i = 0; i < 4; ++i) {
-        const Vec3 p = in.frame.transformPoint(corners[i]);
-        float c[4];
-        for (int r = 0; r < 4; ++r)
-            c[r] = viewProj.at(r, 0) * p.x + viewProj.at(r, 1) * p.y + viewProj.at(r, 2) * p.z + viewProj.at(r, 3);
+        const auto c = viewProj.clip(in.frame.transformPoint(corners[i]));
         if (c[3] < 0.05f) return -1; // behind the eye or at it: no sure band
         sx[i] = c[0] / c[3];
         sy[i] = c[1] / c[3];

@@ -1,6 +1,7 @@
 #pragma once
 // 4×4 matrices for the renderer, column-major as OpenGL takes them. World space is the
 // game's: left-handed, y up, z forward; a camera looks along its +z.
+#include <array>
 #include <cmath>
 
 #include "platform/Math.h"
@@ -23,6 +24,13 @@ struct Mat4 {
                 r.at(rr, c) = s;
             }
         return r;
+    }
+    // The point in the matrix's four-dimensional (clip) space: x, y, z, w.
+    std::array<float, 4> clip(Vec3 p) const {
+        std::array<float, 4> c;
+        for (int r = 0; r < 4; ++r)
+            c[static_cast<size_t>(r)] = at(r, 0) * p.x + at(r, 1) * p.y + at(r, 2) * p.z + at(r, 3);
+        return c;
     }
     Vec3 transformPoint(Vec3 p) const {
         return {at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),

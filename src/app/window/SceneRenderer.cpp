@@ -898,14 +898,12 @@ void SceneRenderer::beginOpaque(const Air& air, int width, int height) {
         ClearColor(air.horizon.r, air.horizon.g, air.horizon.b, 1);
         Clear(COLOR_BUFFER_BIT | DEPTH_BUFFER_BIT);
     }
-    nearer_ = upperHalf_ ? GREATER : LESS;
-    nearerOrSame_ = upperHalf_ ? GEQUAL : LEQUAL;
     viewProj_ = cameraViewProj_;
     if (upperHalf_)
         for (int c = 0; c < 4; ++c)
             viewProj_.at(2, c) = -viewProj_.at(2, c); // the near plane at +1, the far one at −1
     Enable(DEPTH_TEST);
-    DepthFunc(nearer_);
+    DepthFunc(nearer());
     Enable(CULL_FACE);
     CullFace(BACK);
     FrontFace(CW);
@@ -1021,11 +1019,7 @@ void SceneRenderer::markHiddenSkyCells() {
         if (dot(eye_.pos - o.corner[0], o.outward) <= 0) return; // seen from behind: not drawn
         Vec2 p[4];
         for (int k = 0; k < 4; ++k) {
-            const Vec3& c = o.corner[k];
-            float q[4];
-            for (int r = 0; r < 4; ++r)
-                q[r] = cameraViewProj_.at(r, 0) * c.x + cameraViewProj_.at(r, 1) * c.y +
-                       cameraViewProj_.at(r, 2) * c.z + cameraViewProj_.at(r, 3);
+            const auto q = cameraViewProj_.clip(o.corner[k]);
             if (q[3] < 0.05f) return; // at or behind the eye
             p[k] = {(q[0] / q[3] + 1) * 0.5f * w, (q[1] / q[3] + 1) * 0.5f * h};
         }
@@ -1068,7 +1062,7 @@ void SceneRenderer::markHiddenSkyCells() {
     // Only faces surely drawn: within the reach of the pieces' far forms, which keep the walls.
     const float reach = std::min(eye_.drawDistance, kDistantWorld) - 10;
     for (const Occluder& o : occluders_)
-        if (distance(o.corner[0], eye_.pos) < reach) use(o);
+        if ((o.corner[0] - eye_.pos).sqrLength() < reach * reach) use(o);
     if (cabDesk_.shown())
         for (const Occluder& o : CabDesk::occluders(cabDesk_.inputs()))
             use(o);
@@ -1082,7 +1076,7 @@ void SceneRenderer::drawSky(const Air& air, float groundY) {
     // Where the depth is kept the sky leaves its own there (the far plane), which the next
     // frame's, in the other half of the range, lies in front of.
     DepthMask(keepDepth_ ? 1 : 0);
-    DepthFunc(nearerOrSame_);
+    DepthFunc(upperHalf_ ? GEQUAL : LEQUAL);
     Disable(CULL_FACE);
     UseProgram(skyProgram_);
     Mat4 inv = inverse(cameraViewProj_);
@@ -1100,9 +1094,7 @@ void SceneRenderer::drawSky(const Air& air, float groundY) {
     constexpr int n = kSkyCells + 1;
     float dirY[n * n];
     auto unproject = [&](float x, float y, float z) {
-        float p[4];
-        for (int r = 0; r < 4; ++r)
-            p[r] = inv.at(r, 0) * x + inv.at(r, 1) * y + inv.at(r, 2) * z + inv.at(r, 3);
+        const auto p = inv.clip({x, y, z});
         return Vec3{p[0], p[1], p[2]} * (1.0f / (std::fabs(p[3]) > 1e-12f ? p[3] : 1e-12f));
     };
     alignSkyGrid();
@@ -1134,7 +1126,7 @@ void SceneRenderer::drawSky(const Air& air, float groundY) {
         DrawElements(TRIANGLES, static_cast<GLsizei>(skyIndices_.size()), UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
     }
-    DepthFunc(nearer_);
+    DepthFunc(nearer());
     setCommonUniforms(eye_.pos, air.fogDensity, air.horizon);
 }
 

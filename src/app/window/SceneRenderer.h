@@ -240,7 +240,8 @@ class SceneRenderer {
     bool depthHeld_ = false; // the depth buffer holds the last frame's, at this size
     int depthWidth_ = 0, depthHeight_ = 0;
     bool upperHalf_ = false; // this frame draws into [0.5, 1]
-    gl::GLenum nearer_ = gl::LESS, nearerOrSame_ = gl::LEQUAL;
+    // The depth test that passes what is nearer than what is there, in this frame's half.
+    gl::GLenum nearer() const { return upperHalf_ ? gl::GREATER : gl::LESS; }
     CrowdRenderer crowd_;
     CabDesk cabDesk_; // the driver's desk, over the cab camera's view
     SceneStats stats_;

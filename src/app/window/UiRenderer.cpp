@@ -793,9 +793,7 @@ void UiRenderer::drawWidgets(const Engine& engine, const Letterbox& box, const G
 }
 
 bool UiRenderer::prepared(const Letterbox& box) const {
-    const Letterbox& p = preparedBox_;
-    return hasPrepared_ && p.x == box.x && p.y == box.y && p.w == box.w && p.h == box.h &&
-           p.scale == box.scale;
+    return hasPrepared_ && preparedBox_ == box;
 }
 
 void UiRenderer::drawPrepared() {

@@ -20,6 +20,7 @@ namespace lp::window {
 struct Letterbox {
     float x = 0, y = 0, w = kReferenceWidth, h = kReferenceHeight;
     float scale = 1;
+    bool operator==(const Letterbox&) const = default;
     static Letterbox fit(int drawableW, int drawableH);
     // Drawable pixel (origin top-left, y down) to reference pixels (y up).
     Vec2 toReference(float px, float py, int drawableH) const;
